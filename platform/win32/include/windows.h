@@ -1,0 +1,12 @@
+// Our stand-in for the Win32 API: the subset this product calls, with
+// char16_t text. See winsim/testing.h for the controls tests use.
+#pragma once
+
+#include "win32/types.h"
+#include "win32/kernel.h"
+#include "win32/codepage.h"
+#include "win32/files.h"
+#include "win32/profile.h"
+#include "win32/registry.h"
+#include "win32/module.h"
+#include "win32/user.h"
