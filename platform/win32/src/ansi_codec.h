@@ -1,0 +1,20 @@
+// GBK (the ANSI code page) <-> UTF-16 over iconv, with one pair of iconv
+// descriptors per thread: iconv keeps shift state in its descriptor, so a
+// descriptor is never shared between threads, and opening one per call would
+// cost more than the conversion.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace winsim::detail {
+
+// Invalid or incomplete byte sequences become U+FFFD unless strict, in which
+// case the call answers false.
+bool DecodeAnsi(std::string_view ansi, bool strict, std::u16string& out);
+
+// Characters GBK cannot hold become `defaultChar`; `usedDefault` tells whether
+// that happened.
+void EncodeAnsi(std::u16string_view text, std::string_view defaultChar, std::string& out, bool& usedDefault);
+
+}  // namespace winsim::detail
