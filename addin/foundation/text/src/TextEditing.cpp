@@ -31,12 +31,19 @@ std::string CStringUtility::FormatStringV(const char* format, std::va_list argum
 
 void CStringUtility::ReplaceAll(std::string& text, std::string_view searched, std::string_view replacement) const {
   if (text.empty() || searched.empty()) return;
-  // Searching on after the inserted replacement always ends, even when the
-  // replacement contains the searched text.
+  // Each round replaces the first occurrence counted from the start of the
+  // text. No occurrence can begin more than searched.size() - 1 characters
+  // before the last replacement, so the search resumes there instead of at 0.
+  // A replacement that contains the searched text would be found again
+  // forever: then the search resumes after the inserted replacement.
+  const bool replacementContainsSearched = replacement.find(searched) != std::string_view::npos;
   std::size_t position = text.find(searched);
   while (position != std::string::npos) {
     text.replace(position, searched.size(), replacement);
-    position = text.find(searched, position + replacement.size());
+    const std::size_t resume = replacementContainsSearched ? position + replacement.size()
+                               : position >= searched.size() - 1 ? position - (searched.size() - 1)
+                                                                  : 0;
+    position = text.find(searched, resume);
   }
 }
 

@@ -30,6 +30,10 @@ TEST(TextEditing, ReplaceAllReplacesEveryOccurrence) {
       {"aaaa", "aa", "b", "bb"},
       {"abc", "abc", "x", "x"},
       {"no match", "WLSI", "WLSD", "no match"},
+      // A replacement that joins the text before it into a new occurrence is
+      // replaced again, as when every round searches from the start.
+      {"aab", "ab", "b", "b"},
+      {"xaaab", "ab", "b", "xb"},
       // A replacement that contains the searched text ends, replacing each
       // original occurrence once.
       {"a-a", "a", "aa", "aa-aa"},
