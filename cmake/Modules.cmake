@@ -30,7 +30,7 @@ function(winsim_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} winsim_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     PROPERTIES LABELS "${ARG_LABELS}"
-    ENVIRONMENT "WINSIM_ARTIFACTS=${WINSIM_ARTIFACTS_DIR};QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "WINSIM_ARTIFACTS=${WINSIM_ARTIFACTS_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(g_sandbox / "tmp");
   setenv("WINSIM_ROOT", (g_sandbox / "machine").c_str(), 1);
   setenv("TMPDIR", (g_sandbox / "tmp").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // windows are drawn, never shown
 
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

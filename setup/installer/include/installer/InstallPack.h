@@ -1,0 +1,81 @@
+// The installer's engine: reads the package once, then runs the install on a
+// pool thread and reports each step through its signals.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+
+#include "installer/PackageFile.h"
+#include "setup/SetupConfig.h"
+
+class QWidget;
+
+extern const char16_t kUninstallKey[];  // HKLM\SOFTWARE\...\Uninstall\Vantrel, below HKLM
+
+class InstallPack : public QObject {
+  Q_OBJECT
+
+ public:
+  InstallPack();
+
+  // Reads the package file (the program's path + ".pkg"). False when it cannot
+  // be opened or is damaged; packageError() then says why for the user.
+  bool readPackage(const QString& packagePath);
+  bool parseSetupConfig(const QByteArray& bytes);
+
+  // The whole install into dir (existing, Windows form, ending with "\").
+  bool StartInstall(const QString& dir);
+  void killListedProcesses();
+  // Asks the already-installed question; true when the uninstaller was started.
+  bool checkInstalled(QWidget* parent = nullptr);
+  void showLicence(QWidget* parent = nullptr);
+
+  // Helpers of the sequence (public for tests).
+  bool unzipTo(const QString& archiveHostPath, const QString& dirWindows);
+  void createDesktopShortcut(const QString& name, const QString& target);
+  void createProgramGroupShortcut(const QString& group, const QString& name, const QString& target);
+  static qint64 dirSizeBytes(const QString& hostFolder);
+  static void writeUninstallEntry(const QString& icon, const QString& displayName, const QString& version,
+                                  quint32 sizeKb, const QString& helpLink, const QString& installLocation,
+                                  const QString& publisher, const QString& uninstallString);
+  static int registerControl(const QString& windowsPath);
+  static void runBatch(const QString& dirWindows, const QString& file);
+  static bool findProcessByName(const QString& exeName, quint32& processId);
+
+  bool createDesktopLinks = false;
+
+  // Package fields and configuration values.
+  std::int32_t imageSize = 0;
+  std::int32_t licenceLength = 0;
+  QByteArray licence;
+  std::int32_t configLength = 0;
+  QByteArray config;
+  QVector<std::int32_t> partSizes;
+  QString packagePath;
+  setup::SetupConfig settings;
+
+  bool packageReadable() const { return packageStatus_ == installer::PackageStatus::Ok; }
+  QString packageError() const;
+  QString lastFailure() const { return lastFailure_; }
+  // The pauses after a registration and before the end (1000 ms).
+  void setPauseMs(int ms) { pauseMs_ = ms; }
+
+ signals:
+  void SetFileName_signals(const QString& text);
+  void SetProgress_signals(int value);
+  void finish_signals();
+  // The install stopped: the message for the user. No finish_signals follows.
+  void failed_signals(const QString& message);
+  // A listed control could not be registered; the install goes on.
+  void registerFailed_signals(const QString& path, int code);
+
+ private:
+  bool fail(const QString& message, const QString& detail);
+  void pause();
+
+  installer::PackageStatus packageStatus_ = installer::PackageStatus::CannotOpen;
+  QString packageReason_;
+  QString lastFailure_;
+  int pauseMs_ = 1000;
+};

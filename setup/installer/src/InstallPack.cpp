@@ -1,0 +1,163 @@
+#include "installer/InstallPack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include "setup/MachinePath.h"
+#include "shell/process.h"
+#include "setup/SafePath.h"
+
+const char16_t kUninstallKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel";
+
+namespace {
+
+constexpr qint64 kCopyChunk = 1 << 20;
+
+QString hostFolder(const QString& dirWindows) {
+  QString host = setup::hostPath(dirWindows);
+  if (!host.endsWith(u'/')) host += u'/';
+  return host;
+}
+
+}  // namespace
+
+InstallPack::InstallPack() : QObject(nullptr) {}
+
+bool InstallPack::readPackage(const QString& path) {
+  packagePath = path;
+  installer::PackageContents contents;
+  packageStatus_ = installer::readPackageFile(path, contents, packageReason_);
+  if (packageStatus_ != installer::PackageStatus::Ok) return false;
+  imageSize = contents.layout.imageSize;
+  licenceLength = contents.layout.licenceLength;
+  configLength = contents.layout.configLength;
+  partSizes = contents.layout.partSizes;
+  licence = contents.licence;
+  config = contents.config;
+  parseSetupConfig(config);
+  return true;
+}
+
+bool InstallPack::parseSetupConfig(const QByteArray& bytes) { return setup::parseSetupConfig(bytes, settings); }
+
+QString InstallPack::packageError() const {
+  switch (packageStatus_) {
+    case installer::PackageStatus::Ok: return {};
+    case installer::PackageStatus::CannotOpen: return QStringLiteral("安装失败，无法读取安装包！");
+    case installer::PackageStatus::Damaged: return QStringLiteral("安装包已损坏，无法安装！");
+  }
+  return {};
+}
+
+bool InstallPack::fail(const QString& message, const QString& detail) {
+  lastFailure_ = detail;
+  emit failed_signals(message);
+  return false;
+}
+
+void InstallPack::pause() {
+  if (pauseMs_ > 0) QThread::msleep(static_cast<unsigned long>(pauseMs_));
+}
+
+bool InstallPack::StartInstall(const QString& dir) {
+  const QString host = hostFolder(dir);
+  emit SetFileName_signals(QStringLiteral("正在初始化系统..."));
+  emit SetProgress_signals(1);
+  {
+    QFile copy(host + QStringLiteral("SetupCfg.xml"));
+    if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) copy.write(setup::encodeSetupCfg(config));
+  }
+
+  // A damaged package is never read past its table.
+  if (packageStatus_ != installer::PackageStatus::Ok) return fail(packageError(), packageReason_);
+  QFile package(packagePath);
+  if (!package.open(QIODevice::ReadOnly)) return fail(QStringLiteral("安装失败，无法读取安装包！"), packagePath);
+  if (!package.seek(qint64{imageSize} + licenceLength + configLength))
+    return fail(QStringLiteral("安装包已损坏，无法安装！"), QStringLiteral("seek"));
+  emit SetFileName_signals(QStringLiteral("正在解压文件..."));
+  emit SetProgress_signals(10);
+
+  const QString tempArchive = host + QStringLiteral("$$temp$$.zip");
+  const int parts = partSizes.size();
+  QByteArray buffer;
+  for (int i = 0; i < parts; ++i) {
+    {
+      // The part is copied in chunks: memory stays small however big it is.
+      QFile temp(tempArchive);
+      if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("安装失败，请检查安装目录！"), tempArchive);
+      qint64 left = partSizes[i];
+      while (left > 0) {
+        buffer = package.read(std::min(left, kCopyChunk));
+        if (buffer.isEmpty()) return fail(QStringLiteral("安装包已损坏，无法安装！"), QStringLiteral("short part"));
+        if (temp.write(buffer) != buffer.size())
+          return fail(QStringLiteral("安装失败，请检查安装目录！"), tempArchive);
+        left -= buffer.size();
+      }
+      buffer.clear();
+      if (!temp.flush()) return fail(QStringLiteral("安装失败，请检查安装目录！"), tempArchive);
+    }
+    if (!unzipTo(tempArchive, dir)) return fail(QStringLiteral("安装失败，解压文件出错！"), lastFailure_);
+    emit SetFileName_signals(QStringLiteral("正在解压：") + dir + QStringLiteral("//") + dir + QStringLiteral("$$temp$$.zip"));
+    emit SetProgress_signals(20 + 4 * i / parts);
+    QFile::remove(tempArchive);
+  }
+
+  int k = 0;
+  const int exeCount = settings.ShowExe.size();
+  for (auto it = settings.ShowExe.cbegin(); it != settings.ShowExe.cend(); ++it, ++k) {
+    emit SetFileName_signals(QStringLiteral("正在创建桌面：") + dir + it.value() + QStringLiteral("//") + it.key());
+    emit SetProgress_signals(30 + 4 * k / exeCount);
+    if (setup::isSafeRelativePath(it.value())) createDesktopShortcut(it.key(), dir + it.value());
+  }
+  k = 0;
+  const int menuCount = settings.ShowMenu.size();
+  for (auto it = settings.ShowMenu.cbegin(); it != settings.ShowMenu.cend(); ++it, ++k) {
+    emit SetFileName_signals(QStringLiteral("正在创建程序组：") + dir + it.value() + QStringLiteral("//") + it.key());
+    emit SetProgress_signals(40 + 4 * k / menuCount);
+    if (setup::isSafeRelativePath(it.value()))
+      createProgramGroupShortcut(settings.ProductName, it.key(), dir + it.value());
+  }
+
+  emit SetFileName_signals(QStringLiteral("正在计算容量：") + dir);
+  emit SetProgress_signals(50);
+  const qint64 sizeKb = dirSizeBytes(host) / 1024;
+
+  emit SetFileName_signals(QStringLiteral("正在写入注册表：") + dir);
+  emit SetProgress_signals(60);
+  writeUninstallEntry(dir + QStringLiteral("WPS.exe"), settings.ProductName, settings.Version,
+                      static_cast<quint32>(std::min<qint64>(sizeKb, 0xFFFFFFFFll)), settings.CompanyUrl, dir,
+                      settings.CompanyName, dir + QStringLiteral("VantrelUnInstall.exe"));
+
+  const int controls = settings.RegisterDLL.size();
+  for (int j = 0; j < controls; ++j) {
+    const QString& item = settings.RegisterDLL[j];
+    if (!setup::isSafeRelativePath(item) || !QFile::exists(host + item)) continue;
+    const int code = registerControl(dir + item);
+    if (code != 0) emit registerFailed_signals(dir + item, code);
+    emit SetFileName_signals(QStringLiteral("正在注册控件：") + dir + item);
+    pause();
+    emit SetProgress_signals(70 + 4 * j / controls);
+  }
+
+  QDir::setCurrent(host);
+  const int servers = settings.RunServer.size();
+  for (int j = 0; j < servers; ++j) {
+    const QString& item = settings.RunServer[j];
+    if (!setup::isSafeRelativePath(item) || !QFile::exists(host + item)) continue;
+    emit SetFileName_signals(QStringLiteral("正在启动服务：") + dir + item);
+    emit SetProgress_signals(80 + 4 * j / servers);
+    if (item.endsWith(QStringLiteral(".bat")))
+      runBatch(dir, item);
+    else
+      winsim::shell::StartDetached({(dir + item).toStdU16String(), {}, dir.toStdU16String()});
+  }
+
+  package.close();
+  emit SetFileName_signals(QStringLiteral("安装完成"));
+  emit SetProgress_signals(100);
+  pause();
+  emit finish_signals();
+  return true;
+}

@@ -1,0 +1,192 @@
+#include "uninstaller/CorvaneUnInstall.h"
+
+#include <QVariant>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrent>
+
+#include "setup/KTCustomMsgBox.h"
+#include "setup/SetupScale.h"
+#include "setup/TitleDrag.h"
+#include "uninstaller/UnInstallPack.h"
+
+using setup::scaled;
+
+CorvaneUnInstall::CorvaneUnInstall(const QString& installFolder, QWidget* parent)
+    : QDialog(parent), installFolder_(installFolder) {
+  setWindowIcon(QIcon(QStringLiteral(":/new/prefix1/Resources/logo.ico")));
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_QuitOnClose);
+
+  auto* frame = new QWidget(this);
+  frame->setAttribute(Qt::WA_StyledBackground);
+  frame->setProperty("mode", QStringLiteral("white"));
+  auto* shadow = new QGraphicsDropShadowEffect(frame);
+  shadow->setOffset(0, 0);
+  shadow->setColor(QColor(QStringLiteral("#30373F")));
+  shadow->setBlurRadius(7);
+  frame->setGraphicsEffect(shadow);
+
+  banners_ = new QStackedWidget(frame);
+  banners_->setFixedHeight(scaled(275));
+  banners_->addWidget(
+      buildBannerPage(QStringLiteral(".QWidget{border-image:url(:/new/prefix1/Resources/bg_top.png);border:none;}")));
+  banners_->addWidget(buildBannerPage(QStringLiteral(".QWidget{border-image:url(:/new/prefix1/Resources/bg_top2.png);}")));
+
+  pages_ = new QStackedWidget(frame);
+  pages_->setFixedHeight(scaled(107));
+  const QString px14 = scaledPx(14);
+  const QString green = QStringLiteral(
+                            "QPushButton{background:#2AC47A;border-radius:0px;font-size:%1px;color:rgba(255,255,255,100%);"
+                            "font-family:\"黑体\";font-weight:400;}"
+                            "QPushButton:hover,QPushButton:pressed{background:#2AC47A;border-radius:0px;font-size:%1px;"
+                            "color:rgba(255,255,255,80%);font-family:\"黑体\";font-weight:400;}")
+                            .arg(px14);
+  const QString outline =
+      QStringLiteral(
+          "QPushButton{background:white;border:1px solid #2AC47A;border-radius:0px;font-size:%1px;"
+          "color:rgba(42,196,122,100%);font-family:\"黑体\";font-weight:400;}"
+          "QPushButton:hover,QPushButton:pressed{background:white;border:1px solid #2AC47A;border-radius:0px;"
+          "font-size:%1px;color:rgba(42,196,122,80%);font-family:\"黑体\";font-weight:400;}")
+          .arg(px14);
+
+  auto* question = new QWidget;
+  think_ = new QPushButton(QStringLiteral("考虑一下"), question);
+  uninstall_ = new QPushButton(QStringLiteral("一键卸载"), question);
+  think_->setStyleSheet(green);
+  uninstall_->setStyleSheet(outline);
+  auto* questionRow = new QHBoxLayout(question);
+  questionRow->setSpacing(scaled(31));
+  questionRow->addStretch();
+  for (QPushButton* button : {think_, uninstall_}) {
+    button->setFixedSize(scaled(120), scaled(32));
+    questionRow->addWidget(button, 0, Qt::AlignCenter);
+  }
+  questionRow->addStretch();
+
+  auto* progressPage = new QWidget;
+  progress_ = new QProgressBar(progressPage);
+  progress_->setFixedSize(scaled(582), scaled(12));
+  progress_->setTextVisible(false);
+  progress_->setAlignment(Qt::AlignCenter);
+  progress_->setStyleSheet(QStringLiteral(
+      "QProgressBar{background:rgba(255,255,255,0);border:none;border-radius:5px;}"
+      "QProgressBar::chunk{border:none;border-radius:5px;"
+      "background:qlineargradient(spread:pad,x1:0,y1:0,x2:1,y2:0,stop:0 rgba(42,196,122,255),"
+      "stop:1 rgba(42,196,122,255));}"));
+  progressLabel_ = new QLabel(progressPage);
+  progressLabel_->setProperty("mode", QStringLiteral("t2black"));
+  auto* labelRow = new QHBoxLayout;
+  labelRow->addStretch();
+  labelRow->addWidget(progressLabel_);
+  labelRow->addStretch();
+  auto* progressColumn = new QVBoxLayout(progressPage);
+  progressColumn->addStretch();
+  progressColumn->addWidget(progress_, 1, Qt::AlignHCenter);
+  progressColumn->addLayout(labelRow);
+  progressColumn->addStretch();
+
+  auto* end = new QWidget;
+  done_ = new QPushButton(QStringLiteral("卸载完成"), end);
+  done_->setFixedSize(scaled(120), scaled(32));
+  done_->setStyleSheet(green);
+  auto* endColumn = new QVBoxLayout(end);
+  endColumn->addWidget(done_, 0, Qt::AlignCenter);
+
+  pages_->addWidget(question);
+  pages_->addWidget(progressPage);
+  pages_->addWidget(end);
+
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(banners_);
+  column->addWidget(pages_);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(7, 7, 7, 7);
+  outer->addWidget(frame);
+
+  connect(uninstall_, &QPushButton::clicked, this, &CorvaneUnInstall::unInstall);
+  connect(think_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(done_, &QPushButton::clicked, this, &QDialog::reject);
+
+  engine_ = new UnInstallPack;
+  engine_->readSetupConfig(installFolder_);
+  connect(engine_, &UnInstallPack::SetFileName_signals, this, &CorvaneUnInstall::filename_slot);
+  connect(engine_, &UnInstallPack::SetProgress_signals, this, &CorvaneUnInstall::progress_slot);
+  connect(engine_, &UnInstallPack::finish_signals, this, &CorvaneUnInstall::endInstall_slot);
+  setFixedSize(scaled(717), scaled(382));
+}
+
+CorvaneUnInstall::~CorvaneUnInstall() {
+  // The uninstall runs to its end before its engine goes away.
+  QThreadPool::globalInstance()->waitForDone();
+  delete engine_;
+}
+
+QWidget* CorvaneUnInstall::buildBannerPage(const QString& style) {
+  auto* page = new QWidget;
+  page->setAttribute(Qt::WA_StyledBackground);
+  page->setStyleSheet(style);
+  auto* strip = new QFrame(page);
+  strip->setFixedSize(scaled(717), scaled(25));
+  strip->setStyleSheet(QStringLiteral(".QFrame{background-color: transparent;border-radius:0px;}"));
+  auto* close = new QPushButton(strip);
+  close->setProperty("mode", QStringLiteral("close"));
+  close->setFixedSize(scaled(12), scaled(12));
+  auto* row = new QHBoxLayout(strip);
+  row->setSpacing(scaled(23));
+  row->setContentsMargins(0, 0, scaled(43), 0);
+  row->addStretch();
+  row->addWidget(close, 0, Qt::AlignVCenter);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(strip);
+  column->addStretch();
+  return page;
+}
+
+void CorvaneUnInstall::unInstall() {
+  const QString px18 = scaledPx(18);
+  const QString question =
+      QStringLiteral("<html><head/><body><p>"
+                     "<span style=\"font-size:%1px;\">您即将</span>"
+                     "<span style=\"font-size:%1px; color:#ff0000;\">卸载</span>"
+                     "<span style=\"font-size:%1px;\">Sorvik签章Office插件！</span>"
+                     "</p></body></html>")
+          .arg(px18);
+  KTCustomMsgBox box(this);
+  box.setup(0, QStringLiteral("卸载程序"), question, 3, 0);
+  if (box.exec() != 1) return;
+  pages_->setCurrentIndex(1);
+  QtConcurrent::run(engine_, &UnInstallPack::StartUnInstall);
+}
+
+void CorvaneUnInstall::endInstall_slot() {
+  progress_->setValue(100);
+  pages_->setCurrentIndex(2);
+  banners_->setCurrentIndex(1);
+}
+
+void CorvaneUnInstall::progress_slot(int value) {
+  progress_->setValue(value);
+  progressLabel_->setText(QStringLiteral("已卸载%1%").arg(value));
+}
+
+void CorvaneUnInstall::filename_slot(const QString&) {}
+
+void CorvaneUnInstall::min_slot() { showMinimized(); }
+
+void CorvaneUnInstall::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) setup::startSystemMove(this);
+}

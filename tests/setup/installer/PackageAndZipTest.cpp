@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "InstallTestSupport.h"
+#include "installer/PackageFile.h"
+#include "packer/ZipWriter.h"
+
+namespace {
+
+using namespace setuptest;
+
+// Overwrites one 32-bit word of a package file.
+void Patch(const QString& path, qint64 offset, qint32 value) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  uchar bytes[4];
+  qToLittleEndian(value, bytes);
+  file.seek(offset);
+  file.write(reinterpret_cast<const char*>(bytes), 4);
+}
+
+QString GoodPackage(const QString& name) {
+  return BuildPackage(Scratch(name), {MakeProductFolder(name + QStringLiteral("-product"))}, ShippedConfig());
+}
+
+TEST(PackageFile, ReadsTheTableAndTheOverlay) {
+  EnsureApp();
+  const QString path = GoodPackage(QStringLiteral("good.pkg"));
+  installer::PackageContents contents;
+  QString reason;
+  ASSERT_EQ(installer::readPackageFile(path, contents, reason), installer::PackageStatus::Ok) << reason.toStdString();
+  EXPECT_EQ(contents.layout.imageSize, 128);
+  EXPECT_EQ(contents.layout.licenceLength, SampleLicence().size());
+  EXPECT_EQ(contents.layout.configLength, ShippedConfig().size());
+  ASSERT_EQ(contents.layout.partSizes.size(), 1);
+  EXPECT_EQ(contents.config, ShippedConfig());
+  EXPECT_EQ(contents.licence, SampleLicence() + QByteArray(2, '\0'));
+  EXPECT_EQ(installer::packagePathFor(QStringLiteral("/opt/VantrelInstall")), QStringLiteral("/opt/VantrelInstall.pkg"));
+}
+
+TEST(PackageFile, DamagedPackagesAreRefused) {
+  EnsureApp();
+  struct Damage {
+    const char* what;
+    qint64 offset;
+    qint32 value;
+  };
+  const Damage cases[] = {{"part count beyond the table's room", 92, 9},
+                          {"negative part count", 92, -1},
+                          {"licence longer than the file", 76, 0x7FFFFFF0},
+                          {"negative configuration length", 84, -5},
+                          {"part larger than the file", 96, 0x7FFFFFF0},
+                          {"negative part size", 96, -100},
+                          {"overlay inside the table", 68, 40},
+                          {"PE header before the table's end", 60, 64}};
+  for (const auto& damage : cases) {
+    const QString path = GoodPackage(QStringLiteral("damaged.pkg"));
+    Patch(path, damage.offset, damage.value);
+    InstallPack engine;
+    EXPECT_FALSE(engine.readPackage(path)) << damage.what;
+    EXPECT_EQ(engine.packageError(), QStringLiteral("安装包已损坏，无法安装！")) << damage.what;
+    EXPECT_TRUE(engine.licence.isEmpty()) << damage.what;
+  }
+}
+
+TEST(PackageFile, TruncatedOrMissingPackage) {
+  EnsureApp();
+  const QString path = GoodPackage(QStringLiteral("short.pkg"));
+  QFile file(path);
+  ASSERT_TRUE(file.resize(file.size() - 200));
+  InstallPack engine;
+  EXPECT_FALSE(engine.readPackage(path));
+  EXPECT_EQ(engine.packageError(), QStringLiteral("安装包已损坏，无法安装！"));
+  ASSERT_TRUE(file.resize(70));
+  EXPECT_FALSE(engine.readPackage(path));
+
+  InstallPack missing;
+  EXPECT_FALSE(missing.readPackage(Scratch(QStringLiteral("absent.pkg"))));
+  EXPECT_EQ(missing.packageError(), QStringLiteral("安装失败，无法读取安装包！"));
+}
+
+TEST(PackageFile, DamagedPackageStopsTheInstallWithAMessage) {
+  EnsureApp();
+  const QString path = GoodPackage(QStringLiteral("damaged2.pkg"));
+  Patch(path, 92, 20);
+  InstallPack engine;
+  engine.readPackage(path);
+  engine.setPauseMs(0);
+  SignalLog log;
+  Record(engine, log);
+  const QString host = InstallFolderHost();
+  EXPECT_FALSE(engine.StartInstall(Dir()));
+  EXPECT_EQ(log.values, QVector<int>{1});
+  EXPECT_EQ(log.failures, QStringList{QStringLiteral("安装包已损坏，无法安装！")});
+  EXPECT_EQ(log.finished, 0);
+  EXPECT_FALSE(QFileInfo::exists(host + QStringLiteral("DLV.xml")));
+}
+
+class ZipPartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    host_ = InstallFolderHost();
+  }
+  // Installs a package whose one part is the ZIP the writer fills.
+  bool InstallZip(const std::function<void(packer::ZipWriter&)>& fill) {
+    const QString zip = Scratch(QStringLiteral("part.zip"));
+    packer::ZipWriter writer;
+    EXPECT_TRUE(writer.open(zip.toStdString()));
+    fill(writer);
+    EXPECT_TRUE(writer.close());
+    const QString package = BuildPackageFromParts(Scratch(QStringLiteral("zip.pkg")), {zip}, ShippedConfig());
+    EXPECT_TRUE(engine_.readPackage(package));
+    engine_.setPauseMs(0);
+    Record(engine_, log_);
+    return engine_.StartInstall(Dir());
+  }
+  InstallPack engine_;
+  SignalLog log_;
+  QString host_;
+};
+
+TEST_F(ZipPartTest, FoldersWithAttribute16ComeFirst) {
+  ASSERT_TRUE(InstallZip([](packer::ZipWriter& zip) {
+    zip.addFolder("Resources/");
+    zip.addFolder("Resources/img/");
+    zip.addFile("Resources/img/x.png", std::string(10000, 'x'), 6);
+    zip.addFile("stored.bin", "stored", 0);
+    zip.addFile("名字.txt", "utf-8 name", 6);
+  }));
+  EXPECT_TRUE(QFileInfo(host_ + QStringLiteral("Resources/img")).isDir());
+  EXPECT_EQ(QFileInfo(host_ + QStringLiteral("Resources/img/x.png")).size(), 10000);
+  EXPECT_EQ(ReadFile(host_ + QStringLiteral("stored.bin")), QByteArray("stored"));
+  EXPECT_TRUE(QFileInfo(host_ + QStringLiteral("名字.txt")).isFile());
+  EXPECT_EQ(log_.finished, 1);
+}
+
+TEST_F(ZipPartTest, FolderEntryWithUnixBitsIsAFileAndStopsTheInstall) {
+  // Made on Unix: the high word carries the mode bits besides 16.
+  EXPECT_FALSE(InstallZip([](packer::ZipWriter& zip) {
+    zip.addFolder("Resources/", 0x41ED0010u);
+    zip.addFile("Resources/a.png", "a", 6);
+  }));
+  EXPECT_EQ(log_.values, (QVector<int>{1, 10}));
+  EXPECT_EQ(log_.finished, 0);
+  EXPECT_EQ(log_.failures, QStringList{QStringLiteral("安装失败，解压文件出错！")});
+  EXPECT_TRUE(engine_.lastFailure().contains(QStringLiteral("Resources/")));
+}
+
+TEST_F(ZipPartTest, EntriesOutsideTheInstallFolderAreRefused) {
+  const char* names[] = {"../escaped.txt", "a/../../escaped.txt", "/tmp/absolute.txt", "C:/escaped.txt",
+                         "..\\escaped.txt"};
+  for (const char* name : names) {
+    InstallPack engine;
+    engine.setPauseMs(0);
+    SignalLog log;
+    Record(engine, log);
+    const QString zip = Scratch(QStringLiteral("evil.zip"));
+    {
+      packer::ZipWriter writer;
+      ASSERT_TRUE(writer.open(zip.toStdString()));
+      writer.addFile(name, "evil", 6);
+      ASSERT_TRUE(writer.close());
+    }
+    ASSERT_TRUE(engine.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("evil.pkg")), {zip}, ShippedConfig())));
+    EXPECT_FALSE(engine.StartInstall(Dir())) << name;
+    EXPECT_EQ(log.failures.size(), 1) << name;
+    EXPECT_TRUE(engine.lastFailure().contains(QStringLiteral("outside"))) << name;
+  }
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(host_ + QStringLiteral("..")).absolutePath() + QStringLiteral("/escaped.txt")));
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolute.txt")));
+}
+
+TEST_F(ZipPartTest, FileInAMissingFolderStopsTheInstall) {
+  EXPECT_FALSE(InstallZip([](packer::ZipWriter& zip) { zip.addFile("nofolder/a.txt", "a", 6); }));
+  EXPECT_EQ(log_.finished, 0);
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("$$temp$$.zip")));  // left behind, as before
+}
+
+TEST_F(ZipPartTest, DamagedEntryDataIsAFailure) {
+  const QString zip = Scratch(QStringLiteral("crc.zip"));
+  {
+    packer::ZipWriter writer;
+    ASSERT_TRUE(writer.open(zip.toStdString()));
+    writer.addFile("data.txt", std::string(5000, 'z') + "tail", 0);
+    ASSERT_TRUE(writer.close());
+  }
+  QByteArray bytes = ReadFile(zip);
+  const int at = bytes.indexOf("tail");
+  ASSERT_GT(at, 0);
+  bytes[at] = 'T';
+  WriteFile(zip, bytes);
+  ASSERT_TRUE(engine_.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("crc.pkg")), {zip}, ShippedConfig())));
+  engine_.setPauseMs(0);
+  Record(engine_, log_);
+  EXPECT_FALSE(engine_.StartInstall(Dir()));
+  EXPECT_EQ(log_.finished, 0);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "SetupTestSupport.h"
+#include "installer/InstallPack.h"
+#include "setup/MachinePath.h"
+#include "setup/RegistrySettings.h"
+#include "shell/shellapi.h"
+#include "shell/testing.h"
+#include "uninstaller/UnInstallPack.h"
+
+namespace {
+
+using namespace setuptest;
+
+const QString kFolder = QStringLiteral("C:/VantrelSoft");
+
+QString ShellFolderHost(int which) {
+  WCHAR path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, which, nullptr, 0, path);
+  return setup::hostPath(QString::fromUtf16(path));
+}
+
+setup::RegistrySettings UninstallKey() {
+  return setup::RegistrySettings(HKEY_LOCAL_MACHINE,
+                                 QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel"));
+}
+
+class UnInstallPackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp(true);
+    host_ = InstallFolderHost();
+  }
+  // Installs the sample product with the configuration, as the installer does.
+  void Install(const QByteArray& config, const QString& product = QString()) {
+    const QString folder = product.isEmpty() ? MakeProductFolder() : product;
+    ASSERT_FALSE(BuildPackage(Scratch(QStringLiteral("VantrelInstall.pkg")), {folder}, config).isEmpty());
+    InstallPack installer;
+    ASSERT_TRUE(installer.readPackage(Scratch(QStringLiteral("VantrelInstall.pkg"))));
+    installer.setPauseMs(0);
+    installer.createDesktopLinks = true;
+    ASSERT_TRUE(installer.StartInstall(QString::fromUtf16(kInstallDir)));
+  }
+  void Uninstall(const QString& folder = kFolder) {
+    engine_.setPausesEnabled(false);
+    QObject::connect(&engine_, &UnInstallPack::SetFileName_signals, [this](const QString& t) { log_.texts.append(t); });
+    QObject::connect(&engine_, &UnInstallPack::SetProgress_signals, [this](int v) { log_.values.append(v); });
+    QObject::connect(&engine_, &UnInstallPack::finish_signals, [this]() { ++log_.finished; });
+    engine_.readSetupConfig(folder);
+    engine_.StartUnInstall();
+  }
+  UnInstallPack engine_;
+  SignalLog log_;
+  QString host_;
+};
+
+TEST_F(UnInstallPackTest, ShippedConfigurationRemovesWhatWasInstalled) {
+  Install(ShippedConfig());
+  Uninstall();
+  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 20, 70, 70, 70, 70, 70, 100}));
+  EXPECT_EQ(log_.texts, (QStringList{QStringLiteral("正在卸载文件..."), QStringLiteral("正在卸载:Sorvik签章Office插件"),
+                                     QStringLiteral("正在删除注册表..."),
+                                     QStringLiteral("正在反注册:C:/VantrelSoft/PAVO18.ocx"), QStringLiteral("卸载完成")}));
+  EXPECT_EQ(log_.finished, 1);
+  EXPECT_FALSE(QFileInfo::exists(host_));
+  EXPECT_FALSE(UninstallKey().exists());
+  EXPECT_EQ(StubCalls().filter(QStringLiteral("unregister")).size(), 1);
+}
+
+TEST_F(UnInstallPackTest, ShortcutsProgramGroupAndOrder) {
+  Install(ShippedConfig(QStringLiteral("<ShowExe><Item name=\"b\">DLV.xml</Item><Item name=\"a\">DLV.xml</Item></ShowExe>"
+                                       "<ShowMenu><Item name=\"m\">DLV.xml</Item></ShowMenu>")));
+  const QString desktop = ShellFolderHost(CSIDL_DESKTOPDIRECTORY);
+  const QString group = ShellFolderHost(CSIDL_PROGRAMS) + QStringLiteral("/Sorvik签章Office插件");
+  ASSERT_TRUE(QFileInfo(desktop + QStringLiteral("/a.lnk")).isSymLink());
+  ASSERT_TRUE(QFileInfo(group).isDir());
+  WriteFile(desktop + QStringLiteral("/unrelated.txt"), "stays");
+  Uninstall();
+  const int a = log_.texts.indexOf(QStringLiteral("正在卸载:a"));
+  EXPECT_GE(a, 0);
+  EXPECT_EQ(log_.texts.indexOf(QStringLiteral("正在卸载:b")), a + 1);
+  EXPECT_EQ(log_.values.mid(4, 2), (QVector<int>{30, 32}));
+  EXPECT_FALSE(QFileInfo(desktop + QStringLiteral("/a.lnk")).isSymLink());
+  EXPECT_FALSE(QFileInfo(desktop + QStringLiteral("/b.lnk")).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(desktop + QStringLiteral("/unrelated.txt")));
+  EXPECT_FALSE(QFileInfo::exists(group));
+}
+
+TEST_F(UnInstallPackTest, ProgramGroupWithAHiddenFileStays) {
+  Install(ShippedConfig(QStringLiteral("<ShowMenu><Item name=\"m\">DLV.xml</Item></ShowMenu>")));
+  const QString group = ShellFolderHost(CSIDL_PROGRAMS) + QStringLiteral("/Sorvik签章Office插件");
+  WriteFile(group + QStringLiteral("/.hidden"), "h");
+  Uninstall();
+  EXPECT_TRUE(QFileInfo::exists(group + QStringLiteral("/.hidden")));
+  EXPECT_FALSE(QFileInfo(group + QStringLiteral("/m.lnk")).isSymLink());
+}
+
+TEST_F(UnInstallPackTest, TwoControlsAndTheProgramsToRun) {
+  const QString product = MakeProductFolder();
+  QFile::copy(StubRegisterOk(), product + QStringLiteral("/Second.ocx"));
+  WriteFile(product + QStringLiteral("/clean.bat"), "echo cleaned > \"$TMPDIR/cleaned.txt\"\n");
+  WriteFile(product + QStringLiteral("/Tool.BAT"), "#!/bin/sh\nexit 0\n");
+  Install(ConfigWith(QStringLiteral("P"), QStringLiteral("<RegisterDLL><i>PAVO18.ocx</i><i>Second.ocx</i></RegisterDLL>"
+                                                         "<RunUnInstall><i>clean.bat</i><i>Tool.BAT</i><i>gone.exe</i></RunUnInstall>")),
+          product);
+  winsim::shell::testing::ClearShellExecuteCalls();
+  Uninstall();
+  EXPECT_EQ(log_.values.mid(0, 7), (QVector<int>{1, 6, 16, 15, 16, 20, 22}));
+  EXPECT_EQ(ReadFile(QDir::tempPath() + QStringLiteral("/cleaned.txt")), QByteArray("cleaned\n"));
+  const auto calls = winsim::shell::testing::ShellExecuteCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].verb, u"runas");
+  EXPECT_EQ(calls[0].file, u"C:/VantrelSoft/Tool.BAT");
+  EXPECT_EQ(calls[0].show, 1);
+  EXPECT_EQ(StubCalls().filter(QStringLiteral("unregister")).size(), 2);
+}
+
+TEST_F(UnInstallPackTest, AFolderThatIsNotTheRecordedOneIsNeverRemoved) {
+  Install(ShippedConfig());
+  const QString other = setup::hostPath(QStringLiteral("C:\\Other\\"));
+  QDir().mkpath(other);
+  QFile::copy(host_ + QStringLiteral("SetupCfg.xml"), other + QStringLiteral("SetupCfg.xml"));
+  WriteFile(other + QStringLiteral("precious.doc"), "keep me");
+  Uninstall(QStringLiteral("C:/Other"));
+  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 100}));
+  EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("precious.doc")));
+  EXPECT_TRUE(UninstallKey().exists());  // the real installation is still there
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("DLV.xml")));
+}
+
+TEST_F(UnInstallPackTest, WithoutUninstallValuesNothingIsRemoved) {
+  WriteFile(host_ + QStringLiteral("file.txt"), "x");
+  Uninstall();
+  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 100}));
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("file.txt")));
+}
+
+TEST_F(UnInstallPackTest, EmptyOrMissingFolder) {
+  UninstallKey().setString(QStringLiteral("InstallLocation"), QString::fromUtf16(kInstallDir));
+  Uninstall();
+  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 92, 100}));  // empty: only the folder itself
+  EXPECT_FALSE(QFileInfo::exists(host_));
+  EXPECT_FALSE(UninstallKey().exists());
+
+  UninstallKey().setString(QStringLiteral("InstallLocation"), QString::fromUtf16(kInstallDir));
+  UnInstallPack again;
+  again.setPausesEnabled(false);
+  QVector<int> values;
+  QObject::connect(&again, &UnInstallPack::SetProgress_signals, [&values](int v) { values.append(v); });
+  again.readSetupConfig(kFolder);
+  again.StartUnInstall();
+  EXPECT_EQ(values, (QVector<int>{1, 6, 16, 100}));
+}
+
+TEST_F(UnInstallPackTest, NamesFromTheConfigurationCannotClimbOut) {
+  const QString desktop = ShellFolderHost(CSIDL_DESKTOPDIRECTORY);
+  const QString outside = QFileInfo(desktop).absolutePath();
+  WriteFile(outside + QStringLiteral("/victim.lnk"), "keep");
+  QDir().mkpath(setup::hostPath(QStringLiteral("C:\\victim")));
+  WriteFile(setup::hostPath(QStringLiteral("C:\\victim\\a.txt")), "keep");
+  const QByteArray config = ConfigWith(QStringLiteral("../../drive_c/victim"),
+                                       QStringLiteral("<ShowExe><Item name=\"../victim\">x</Item></ShowExe>"));
+  WriteFile(host_ + QStringLiteral("SetupCfg.xml"), config.toBase64());
+  Uninstall();
+  EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/victim.lnk")));
+  EXPECT_TRUE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\victim\\a.txt"))));
+}
+
+TEST_F(UnInstallPackTest, UnreadableConfigurationLeavesValuesEmpty) {
+  EXPECT_FALSE(engine_.readSetupConfig(QStringLiteral("C:/Nowhere")));
+  WriteFile(host_ + QStringLiteral("SetupCfg.xml"), "!!!not base64 of xml");
+  EXPECT_TRUE(engine_.readSetupConfig(kFolder));
+  EXPECT_TRUE(engine_.settings().ProductName.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThreadPool>
+
+#include "SetupTestSupport.h"
+#include "installer/InstallPack.h"
+#include "setup/KTCustomMsgBox.h"
+#include "setup/MachinePath.h"
+#include "setup/SetupScale.h"
+#include "uninstaller/CorvaneUnInstall.h"
+#include "uninstaller/UnInstallPack.h"
+
+namespace {
+
+using namespace setuptest;
+
+void InstallShipped() {
+  InstallFolderHost();
+  const QString package = BuildPackage(Scratch(QStringLiteral("VantrelInstall.pkg")), {MakeProductFolder()}, ShippedConfig());
+  InstallPack installer;
+  ASSERT_TRUE(installer.readPackage(package));
+  installer.setPauseMs(0);
+  ASSERT_TRUE(installer.StartInstall(QString::fromUtf16(kInstallDir)));
+}
+
+TEST(UnInstallWindow, CancelKeepsTheQuestionConfirmRemovesEverything) {
+  EnsureApp(true);
+  InstallShipped();
+  CorvaneUnInstall window(QStringLiteral("C:/VantrelSoft"));
+  window.engine()->setPausesEnabled(false);
+  window.show();
+  EXPECT_EQ(window.size(), QSize(717, 382));
+  EXPECT_EQ(window.engine()->settings().ProductName, QStringLiteral("Sorvik签章Office插件"));
+
+  QString question;
+  OnNextModal([&question](QWidget* w) {
+    auto* box = qobject_cast<KTCustomMsgBox*>(w);
+    ASSERT_NE(box, nullptr);
+    question = box->text();
+    EXPECT_EQ(box->title(), QStringLiteral("卸载程序"));
+    box->cancelButton()->click();
+  });
+  window.uninstallButton()->click();
+  EXPECT_TRUE(question.contains(QStringLiteral("font-size:19px; color:#ff0000;\">卸载</span>")));
+  EXPECT_EQ(window.pageStack()->currentIndex(), 0);
+  EXPECT_TRUE(QFileInfo::exists(InstallFolderHost() + QStringLiteral("DLV.xml")));
+
+  QStringList labels;
+  QObject::connect(window.engine(), &UnInstallPack::SetProgress_signals, &window,
+                   [&window, &labels](int) { labels.append(window.progressLabel()->text()); }, Qt::QueuedConnection);
+  OnNextModal([](QWidget* w) { qobject_cast<KTCustomMsgBox*>(w)->yesButton()->click(); });
+  window.uninstallButton()->click();
+  EXPECT_EQ(window.pageStack()->currentIndex(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return window.pageStack()->currentIndex() == 2; }));
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(window.bannerStack()->currentIndex(), 1);
+  EXPECT_EQ(window.progressBar()->value(), 100);
+  EXPECT_EQ(labels.first(), QStringLiteral("已卸载1%"));
+  EXPECT_EQ(labels.last(), QStringLiteral("已卸载100%"));
+  EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\VantrelSoft"))));
+}
+
+TEST(UnInstallWindowScreenshots, EveryPageAtBothScales) {
+  for (const double scale : {1.0, 1.35}) {
+    EnsureApp(true, scale);
+    const QString suffix = scale == 1.0 ? QStringLiteral("100") : QStringLiteral("135");
+    CorvaneUnInstall window(QStringLiteral("C:/VantrelSoft"));
+    window.show();
+    EXPECT_EQ(window.width(), static_cast<int>(717 * scale));
+    SaveScreenshot(&window, QStringLiteral("uninstaller_page0_%1").arg(suffix));
+    window.pageStack()->setCurrentIndex(1);
+    window.progress_slot(70);
+    SaveScreenshot(&window, QStringLiteral("uninstaller_progress70_%1").arg(suffix));
+    window.endInstall_slot();
+    SaveScreenshot(&window, QStringLiteral("uninstaller_done_%1").arg(suffix));
+    KTCustomMsgBox box(&window);
+    box.setup(0, QStringLiteral("卸载程序"),
+              QStringLiteral("<html><head/><body><p><span style=\"font-size:%1px;\">您即将</span>"
+                             "<span style=\"font-size:%1px; color:#ff0000;\">卸载</span>"
+                             "<span style=\"font-size:%1px;\">Sorvik签章Office插件！</span></p></body></html>")
+                  .arg(scaledPx(18)),
+              3, 0);
+    box.show();
+    SaveScreenshot(&box, QStringLiteral("uninstaller_question_%1").arg(suffix));
+    KTCustomMsgBox admin;
+    admin.setup(1, QStringLiteral("提示框"),
+                QStringLiteral("<html><head/><body><p><span style=\"font-size:14px;\">请以管理员权限运行本安装程序！</span></p></body></html>"),
+                2, 0);
+    admin.show();
+    SaveScreenshot(&admin, QStringLiteral("uninstaller_admin_%1").arg(suffix));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <minizip/unzip.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "packer/PackageWriter.h"
+#include "packer/ZipWriter.h"
+#include "test_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Scratch(const std::string& name) {
+  const fs::path dir = winsim::testing::Sandbox() / "scratch";
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::int32_t Word(const std::string& bytes, std::size_t offset) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+  return static_cast<std::int32_t>(v);
+}
+
+TEST(PackageWriter, LayoutOfTableAndOverlay) {
+  const fs::path a = Scratch("a.zip");
+  const fs::path b = Scratch("b.zip");
+  std::ofstream(a, std::ios::binary) << "PK-first";
+  std::ofstream(b, std::ios::binary) << "PK-second-part";
+  packer::PackageInput input{"licence", "<Param/>", {a.string(), b.string()}};
+  std::string error;
+  ASSERT_TRUE(packer::WritePackage(Scratch("p.pkg").string(), input, error)) << error;
+  const std::string bytes = Read(Scratch("p.pkg"));
+  EXPECT_EQ(bytes.substr(0, 2), "MZ");
+  EXPECT_EQ(Word(bytes, 60), 128);
+  const std::int32_t expected[] = {100, 128, 101, 7, 102, 8, 103, 2, 8, 14};
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(Word(bytes, 64 + 4 * i), expected[i]) << i;
+  EXPECT_EQ(bytes.substr(128), std::string("licence<Param/>PK-firstPK-second-part") + std::string(5, '\0'));
+}
+
+TEST(PackageWriter, AtMostEightParts) {
+  const fs::path part = Scratch("x.zip");
+  std::ofstream(part) << "x";
+  packer::PackageInput input;
+  input.partFiles.assign(9, part.string());
+  std::string error;
+  EXPECT_FALSE(packer::WritePackage(Scratch("nine.pkg").string(), input, error));
+  input.partFiles.resize(8);
+  EXPECT_TRUE(packer::WritePackage(Scratch("eight.pkg").string(), input, error)) << error;
+}
+
+TEST(PackageWriter, LicenceFromUtf8IsGbkWithCrLf) {
+  EXPECT_EQ(packer::LicenceFromUtf8("许可\n第二行\r\n"), std::string("\xD0\xED\xBF\xC9\r\n\xB5\xDA\xB6\xFE\xD0\xD0\r\n"));
+}
+
+TEST(ZipFolder, FoldersComeFirstWithAttribute16AndRandomDataIsStored) {
+  const fs::path root = Scratch("product");
+  fs::create_directories(root / "Resources/img");
+  std::ofstream(root / "Resources/img/a.txt") << std::string(20000, 'a');
+  std::string noise(200000, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+  std::ofstream(root / "noise.bin", std::ios::binary) << noise;
+  ASSERT_TRUE(packer::ZipFolder(root.string(), Scratch("product.zip").string()));
+
+  unzFile zip = unzOpen64(Scratch("product.zip").c_str());
+  ASSERT_NE(zip, nullptr);
+  std::vector<std::pair<std::string, unz_file_info64>> entries;
+  for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+    unz_file_info64 info{};
+    char name[260];
+    unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    entries.emplace_back(name, info);
+  }
+  unzClose(zip);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].first, "Resources/");
+  EXPECT_EQ(entries[0].second.external_fa, 16u);
+  EXPECT_EQ(entries[1].first, "Resources/img/");
+  EXPECT_EQ(entries[2].first, "Resources/img/a.txt");
+  EXPECT_EQ(entries[2].second.compression_method, 8u);
+  EXPECT_NE(entries[2].second.flag & (1u << 11), 0u);
+  EXPECT_EQ(entries[3].first, "noise.bin");
+  EXPECT_EQ(entries[3].second.compression_method, 0u);
+}
+
+}  // namespace
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+int RunPacker(std::vector<std::string> args) {
+  args.insert(args.begin(), VANTREL_PACK_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(VantrelPack, BuildsAPackageFromAFolderAndAConfiguration) {
+  const fs::path root = Scratch("cli-product");
+  fs::create_directories(root / "Resources");
+  std::ofstream(root / "Resources/a.txt") << "a";
+  std::ofstream(root / "PAVO18.ocx") << "ocx";
+  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
+  std::ofstream(Scratch("licence.txt")) << "许可\n";
+  const fs::path out = Scratch("VantrelInstall.pkg");
+  ASSERT_EQ(RunPacker({out.string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
+                       Scratch("licence.txt").string(), "--part", root.string()}),
+            0);
+  const std::string bytes = Read(out);
+  EXPECT_EQ(Word(bytes, 76), 6);   // "许可\r\n" in GBK
+  EXPECT_EQ(Word(bytes, 84), 11);  // the configuration with its byte order mark
+  EXPECT_EQ(Word(bytes, 92), 1);
+  EXPECT_EQ(bytes.substr(128 + 6 + 11, 2), "PK");
+  EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), 128 + 6 + 11 + Word(bytes, 96) + 5);
+  EXPECT_FALSE(fs::exists(out.string() + ".part0.zip"));
+  EXPECT_NE(RunPacker({out.string(), "--bogus", "x"}), 0);
+  EXPECT_NE(RunPacker({out.string(), "--config", Scratch("absent.xml").string()}), 0);
+}
+
+}  // namespace

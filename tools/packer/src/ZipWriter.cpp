@@ -1,0 +1,122 @@
+#include "packer/ZipWriter.h"
+
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace packer {
+namespace {
+
+zipFile Z(void* p) { return static_cast<zipFile>(p); }
+
+// Incompressible content (already packed, random) is stored: deflating it
+// costs time and saves nothing.
+bool LooksCompressible(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> sample(64 * 1024);
+  in.read(sample.data(), static_cast<std::streamsize>(sample.size()));
+  const auto got = static_cast<uLong>(in.gcount());
+  if (got < 4096) return true;
+  uLongf outSize = compressBound(got);
+  std::vector<Bytef> out(outSize);
+  if (compress2(out.data(), &outSize, reinterpret_cast<const Bytef*>(sample.data()), got, 1) != Z_OK) return true;
+  return outSize < got * 97 / 100;
+}
+
+}  // namespace
+
+ZipWriter::ZipWriter() = default;
+ZipWriter::~ZipWriter() { close(); }
+
+bool ZipWriter::open(const std::string& zipPath) {
+  close();
+  zip_ = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
+  return zip_ != nullptr;
+}
+
+bool ZipWriter::begin(const std::string& name, int level, std::uint32_t externalAttributes) {
+  if (zip_ == nullptr) return false;
+  zip_fileinfo info{};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+  info.external_fa = externalAttributes;
+  // Made by MS-DOS (0), so the external attributes are DOS attributes; the
+  // names are UTF-8 (flag bit 11).
+  const int method = level == 0 ? 0 : Z_DEFLATED;
+  return zipOpenNewFileInZip4_64(Z(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 0,
+                                 -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 1u << 11, 0) == ZIP_OK;
+}
+
+bool ZipWriter::addFolder(const std::string& name, std::uint32_t externalAttributes) {
+  const std::string entry = name.ends_with('/') ? name : name + "/";
+  if (!begin(entry, 0, externalAttributes)) return false;
+  return zipCloseFileInZip(Z(zip_)) == ZIP_OK;
+}
+
+bool ZipWriter::addFile(const std::string& name, std::string_view data, int level, std::uint32_t externalAttributes) {
+  if (!begin(name, level, externalAttributes)) return false;
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < data.size()) {
+    const auto chunk = static_cast<unsigned>(std::min<std::size_t>(data.size() - done, 1u << 20));
+    ok = zipWriteInFileInZip(Z(zip_), data.data() + done, chunk) == ZIP_OK;
+    done += chunk;
+  }
+  return zipCloseFileInZip(Z(zip_)) == ZIP_OK && ok;
+}
+
+bool ZipWriter::addFileFrom(const std::string& name, const std::string& sourcePath, int level) {
+  std::ifstream in(sourcePath, std::ios::binary);
+  if (!in) return false;
+  if (level != 0 && !LooksCompressible(sourcePath)) level = 0;
+  if (!begin(name, level, 0x20)) return false;
+  std::vector<char> buffer(1u << 20);
+  bool ok = true;
+  while (ok && in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<unsigned>(in.gcount());
+    if (got > 0) ok = zipWriteInFileInZip(Z(zip_), buffer.data(), got) == ZIP_OK;
+  }
+  return zipCloseFileInZip(Z(zip_)) == ZIP_OK && ok && in.eof();
+}
+
+bool ZipWriter::close() {
+  if (zip_ == nullptr) return true;
+  const bool ok = zipClose(Z(zip_), nullptr) == ZIP_OK;
+  zip_ = nullptr;
+  return ok;
+}
+
+bool ZipFolder(const std::string& root, const std::string& zipPath, int level) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<fs::path> entries;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+    entries.push_back(it->path());
+  if (error) return false;
+  // Name order puts every folder before what it holds.
+  std::sort(entries.begin(), entries.end());
+  ZipWriter zip;
+  if (!zip.open(zipPath)) return false;
+  for (const auto& path : entries) {
+    const std::string name = fs::relative(path, root).generic_string();
+    const bool ok = fs::is_directory(path) ? zip.addFolder(name) : zip.addFileFrom(name, path.string(), level);
+    if (!ok) return false;
+  }
+  return zip.close();
+}
+
+}  // namespace packer
