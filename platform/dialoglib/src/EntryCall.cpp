@@ -38,7 +38,7 @@ std::filesystem::path AnswersPath() {
 // answers, which would otherwise read as "the user cancelled".
 constexpr std::string_view kKnownAnswers[] = {"account",  "myAccount",     "seal",          "pagingOptions",
                                               "settings", "messageResult", "passwordCheck", "smsCheck",
-                                              "sign",     "sealTime",      "hold"};
+                                              "sign",     "sealTime",      "hold",          "sealServer"};
 
 void ReportUnknownAnswers(const char* entry, const Json::Value& answers) {
   for (const std::string& name : answers.getMemberNames()) {
@@ -103,6 +103,11 @@ const Json::Value* EntryCall::Answer(const char* key) {
   const Json::ArrayIndex last = answer->size() - 1;
   const std::size_t index = NextAnswerIndex(key);
   return &(*answer)[index < last ? static_cast<Json::ArrayIndex>(index) : last];
+}
+
+const Json::Value* EntryCall::Setting(const char* key) const {
+  const Json::Value* setting = answers_.find(key, key + std::char_traits<char>::length(key));
+  return setting == nullptr || setting->isNull() ? nullptr : setting;
 }
 
 std::int32_t EntryCall::Fail(const std::string& message) const {

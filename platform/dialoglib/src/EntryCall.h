@@ -25,6 +25,10 @@ class EntryCall {
   // element per call of the process, in order; its last element repeats.
   const Json::Value* Answer(const char* key);
 
+  // A setting of the answers file under the key, taken as it stands (no
+  // per-call sequence), or null when absent.
+  const Json::Value* Setting(const char* key) const;
+
   // Reports the failure and answers -1, the library's failure value.
   std::int32_t Fail(const std::string& message) const;
 

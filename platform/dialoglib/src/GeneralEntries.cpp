@@ -1,16 +1,21 @@
 // Start-up, settings, message, account, about and SMS-check entries.
 #include "EntryArguments.h"
+#include "ServerLog.h"
 #include "dialoglib/MVOfficeUILayerExports.h"
 
 using namespace dialoglib;
 
+// Starts Tellwire's log in the install folder, where the library's server
+// requests are written.
 std::int32_t InitLog(char** installFolder) {
   return GuardEntry("InitLog", [&] {
     Json::Value arguments(Json::objectValue);
     const bool given = installFolder != nullptr && *installFolder != nullptr;
     arguments["folder"] = given ? Json::Value(AnsiToUtf8(*installFolder)) : Json::Value();
     EntryCall call("InitLog", std::move(arguments));
-    return given ? 0 : call.Fail("null install folder");
+    if (!given) return call.Fail("null install folder");
+    StartServerLog(*installFolder);
+    return 0;
   });
 }
 

@@ -1,25 +1,45 @@
 // The entries that reach the seal server in the real library: the login, the
-// signing and the seal time. Here they answer from the answers file.
+// signing and the seal time. With a "sealServer" in the answers file they go
+// through Tellwire to that server; without one they answer from the file.
+#include "AnsweredServerCalls.h"
 #include "EntryArguments.h"
+#include "SealServerAddress.h"
+#include "SealServerCalls.h"
 #include "dialoglib/MVOfficeUILayerExports.h"
 
 using namespace dialoglib;
 
-// "account": the account the user logs in to; without it the login was
-// cancelled and the record stays as it was.
+namespace {
+
+// Sets the configured server, if any; false (reported) when "sealServer" is
+// broken or an answer stands beside it that would otherwise be ignored.
+bool ChooseServer(EntryCall& call, const char* answeredBy, std::optional<SealServerAddress>& server) {
+  std::string error;
+  server = FindSealServer(call, error);
+  if (!error.empty()) {
+    call.Fail(error);
+    return false;
+  }
+  if (server && answeredBy != nullptr && call.Setting(answeredBy) != nullptr) {
+    call.Fail(std::string(answeredBy) + " is answered by the seal server: drop it or the sealServer");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::int32_t RudeZedinDlg(HWND parent, std::string folder, _System_Login_Info* account) {
   return GuardEntry("RudeZedinDlg", [&] {
+    // The window and folder only: the record may hold a password.
     EntryCall call("RudeZedinDlg", WindowAndFolder(parent, folder));
     if (account == nullptr) return call.Fail("null account record");
-    const Json::Value* answer = call.Answer("account");
-    if (answer == nullptr) return -1;
-    std::string error;
-    return FillLoginInfo(*answer, *account, error) ? 0 : call.Fail("account: " + error);
+    std::optional<SealServerAddress> server;
+    if (!ChooseServer(call, nullptr, server)) return -1;
+    return server ? LoginAtServer(call, *server, *account) : LoginFromAnswers(call, *account);
   });
 }
 
-// "sign": {"code", "r", "s", "timestamp"}; code 0 fills the answer fields,
-// any other code is the result. Without it the server could not be reached.
 std::int32_t SealSignMessage(_Sign_Message_Info* request) {
   return GuardEntry("SealSignMessage", [&] {
     Json::Value arguments(Json::objectValue);
@@ -33,34 +53,18 @@ std::int32_t SealSignMessage(_Sign_Message_Info* request) {
     }
     EntryCall call("SealSignMessage", std::move(arguments));
     if (request == nullptr) return call.Fail("null signing request");
-    const Json::Value* answer = call.Answer("sign");
-    if (answer == nullptr) return -1;
-    if (!answer->isObject() || !(*answer)["code"].isInt()) return call.Fail("sign: needs an integer code");
-    const std::int32_t code = (*answer)["code"].asInt();
-    if (code != 0) return code;
-    _Sign_Message_Info signedRequest = *request;
-    for (auto [name, field] : {std::pair{"r", &_Sign_Message_Info::r}, std::pair{"s", &_Sign_Message_Info::s},
-                               std::pair{"timestamp", &_Sign_Message_Info::timestamp}}) {
-      const Json::Value& value = (*answer)[name];
-      if (!value.isString() || !Utf8ToAnsi(value.asString(), signedRequest.*field)) {
-        return call.Fail(std::string("sign: ") + name + " must be a GBK text");
-      }
-    }
-    *request = std::move(signedRequest);
-    return 0;
+    std::optional<SealServerAddress> server;
+    if (!ChooseServer(call, "sign", server)) return -1;
+    return server ? SignAtServer(*server, *request) : SignFromAnswers(call, *request);
   });
 }
 
-// "sealTime": the server's time text.
 std::int32_t GetSealTime(std::string* sealTime) {
   return GuardEntry("GetSealTime", [&] {
     EntryCall call("GetSealTime", Json::Value(Json::objectValue));
     if (sealTime == nullptr) return call.Fail("null time text");
-    const Json::Value* answer = call.Answer("sealTime");
-    if (answer == nullptr) return -1;
-    std::string text;
-    if (!answer->isString() || !Utf8ToAnsi(answer->asString(), text)) return call.Fail("sealTime must be a GBK text");
-    *sealTime = std::move(text);
-    return 0;
+    std::optional<SealServerAddress> server;
+    if (!ChooseServer(call, "sealTime", server)) return -1;
+    return server ? SealTimeFromServer(*server, *sealTime) : SealTimeFromAnswers(call, *sealTime);
   });
 }
