@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "file_time.h"
+#include "tick_count.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -27,11 +28,7 @@ timespec RealNow() {
 
 }  // namespace
 
-extern "C" ULONGLONG GetTickCount64() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<ULONGLONG>(now.tv_sec) * 1000u + static_cast<ULONGLONG>(now.tv_nsec) / 1'000'000u;
-}
+extern "C" ULONGLONG GetTickCount64() { return winsim::detail::TickCountNow(); }
 
 extern "C" DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 

@@ -15,6 +15,7 @@ struct DcObject {
   HDC handle = nullptr;
   DcKind kind = DcKind::Screen;
   HWND window = nullptr;  // the window GetDC was asked for (null: the screen)
+  std::shared_ptr<void> drawingState;  // the GDI stand-in's, opaque here
 };
 
 class DcTable {
@@ -25,6 +26,9 @@ class DcTable {
   // A copy of the DC's record, or null.
   std::unique_ptr<DcObject> Find(HDC dc) const;
   bool Remove(HDC dc);
+  // Sets the drawing state when none is set; answers the state in use.
+  std::shared_ptr<void> AttachState(HDC dc, std::shared_ptr<void> state);
+  std::size_t Count() const;
 
  private:
   DcTable() = default;

@@ -57,6 +57,20 @@ std::unique_ptr<DcObject> DcTable::Find(HDC dc) const {
   return found == state.dcs.end() ? nullptr : std::make_unique<DcObject>(*found->second);
 }
 
+std::shared_ptr<void> DcTable::AttachState(HDC dc, std::shared_ptr<void> state) {
+  std::lock_guard lock(mutex_);
+  auto& dcs = StateLocked().dcs;
+  const auto found = dcs.find(reinterpret_cast<std::uintptr_t>(dc));
+  if (found == dcs.end()) return nullptr;
+  if (!found->second->drawingState) found->second->drawingState = std::move(state);
+  return found->second->drawingState;
+}
+
+std::size_t DcTable::Count() const {
+  std::lock_guard lock(mutex_);
+  return StateLocked().dcs.size();
+}
+
 bool DcTable::Remove(HDC dc) {
   std::lock_guard lock(mutex_);
   return StateLocked().dcs.erase(reinterpret_cast<std::uintptr_t>(dc)) != 0;

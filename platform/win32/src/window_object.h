@@ -3,14 +3,20 @@
 // everything about a window lives here and nowhere else.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "window_surface_slot.h"
 #include "win32/types.h"
+#include "win32/window.h"
 
 namespace winsim::detail {
+
+struct DialogState;
+struct EditState;
 
 constexpr DWORD kChildStyle = 0x40000000u;  // WS_CHILD
 
@@ -27,8 +33,35 @@ struct WindowObject {
   HINSTANCE instance = nullptr;
   LPVOID createParam = nullptr;
   DWORD threadId = 0;          // the creating thread, which owns the window
-  std::vector<HWND> children;  // in creation order
+  std::vector<HWND> children;  // in creation order, which is also their z-order (first on top)
+
+  // The window manager's part.
+  WNDPROC procedure = nullptr;          // null: DefWindowProcW
+  std::u16string classKey;              // the registered class's folded name; empty when unregistered
+  LONG_PTR userData = 0;                // GWLP_USERDATA
+  std::vector<unsigned char> extra;     // the class's cbWndExtra bytes (DWLP_ slots of dialogs)
+  std::map<std::u16string, HANDLE> properties;  // SetPropW, by folded name or "#atom"
+  struct Layered {
+    COLORREF colorKey = 0;
+    BYTE alpha = 255;
+    DWORD flags = 0;  // LWA_ flags last set; 0 until SetLayeredWindowAttributes
+  } layered;
+  RECT update{};             // update rectangle in client coordinates
+  bool hasUpdate = false;
+  bool eraseOnPaint = false;
+  bool destroying = false;   // WM_DESTROY sent; the window is on its way out
+  HANDLE font = nullptr;     // WM_SETFONT
+  std::shared_ptr<WindowSurfaceSlot> surface = std::make_shared<WindowSurfaceSlot>();
+  // A dialog's own state (dialog manager) and an EDIT control's.
+  std::shared_ptr<DialogState> dialog;
+  std::shared_ptr<EditState> edit;
 };
+
+// Frame thickness between the window rectangle and its client area.
+struct FrameInsets {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+FrameInsets FrameOf(DWORD style, DWORD exStyle);
 
 // The table every window lives in. Its mutex guards every WindowObject.
 class WindowTable {
@@ -46,6 +79,16 @@ class WindowTable {
   // Top-level windows (no parent) in creation order.
   std::vector<HWND> TopLevelLocked() const;
   HWND DesktopLocked();
+  // Top-level windows in z-order, the topmost first.
+  std::vector<HWND> ZOrderLocked() const;
+  // Moves a window among its siblings: after `insertAfter`, or to the top
+  // (HWND_TOP, HWND_TOPMOST) or bottom (HWND_BOTTOM).
+  void PlaceLocked(HWND handle, HWND insertAfter);
+  // Every window, in no particular order.
+  std::vector<HWND> AllLocked() const;
+  // The window's rectangle and client area in screen coordinates.
+  RECT ScreenRectLocked(const WindowObject& window) const;
+  RECT ClientScreenRectLocked(const WindowObject& window) const;
 
  private:
   WindowTable() = default;

@@ -1,5 +1,6 @@
 // The built PAVO18.ocx as another module sees it: exactly the logging
-// module's two entries, with their C++ signatures, writing the module's log.
+// module's two entries, with their C++ signatures, writing the module's log,
+// and the module's resources.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <windows.h>
+#include <win32/resources.h>
+#include <winsim/machine.h>
 
 #include "test_environment.h"
 
@@ -46,9 +51,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& module) {
   return symbols;
 }
 
-TEST(Pavo18Module, ExportsExactlyLogInitAndWritelog) {
+TEST(Pavo18Module, ExportsExactlyTheLoggingEntriesAndTheResourceTable) {
   EXPECT_EQ(fs::path(PAVO18_MODULE_PATH).filename(), "PAVO18.ocx");
-  const std::set<std::string> expected{kLogInitSymbol, kWritelogSymbol};
+  // The resource table is how the resource functions find the module's
+  // resources; it is data, not an entry.
+  const std::set<std::string> expected{kLogInitSymbol, kWritelogSymbol, "winsim_resource_table"};
   EXPECT_EQ(DefinedDynamicSymbols(PAVO18_MODULE_PATH), expected);
 }
 
@@ -82,3 +89,19 @@ TEST(Pavo18Module, EntriesCalledFromOutsideWriteTheLog) {
 }
 
 }  // namespace
+
+// The progress window's two pictures travel inside the module as "PNG"
+// resources 324 and 325.
+TEST(Pavo18Module, CarriesTheProgressPicturesAsPngResources) {
+  HMODULE module = LoadLibraryExW(winsim::Utf8ToUtf16(PAVO18_MODULE_PATH).c_str(), nullptr, 0);
+  ASSERT_NE(module, nullptr);
+  for (const WORD id : {WORD{324}, WORD{325}}) {
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), u"PNG");
+    ASSERT_NE(resource, nullptr) << id;
+    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, resource)));
+    ASSERT_NE(bytes, nullptr) << id;
+    ASSERT_GT(SizeofResource(module, resource), 8u) << id;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 8), std::string("\x89PNG\r\n\x1a\n", 8)) << id;
+  }
+  FreeLibrary(module);
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,62 @@ void ClearMessageBoxCalls();
 
 // The virtual screen.
 void SetScreen(int width, int height, int dpi);
+
+// The tick count (GetTickCount, and with it every timer): by default it
+// follows the monotonic clock; once set it stands still until set or
+// advanced again.
+void SetTickCount(std::uint64_t milliseconds);
+void AdvanceTickCount(std::uint64_t milliseconds);
+void UseRealTickCount();
+
+// Input as a user gives it. The mouse goes to the window under the screen
+// point (or to the capture), with client coordinates in lParam; the system
+// cursor moves there first. Keys go to the focus window of the thread that
+// owns the foreground window (else of the calling thread). Each answers the
+// window the input was posted to (null when none took it). Hooks, hit
+// testing and WM_SETCURSOR run when the owning thread takes the message.
+enum class MouseButton { Left, Right, Middle };
+HWND MoveMouse(POINT screen);
+HWND PressMouse(MouseButton button, POINT screen);
+HWND ReleaseMouse(MouseButton button, POINT screen);
+HWND ClickMouse(MouseButton button, POINT screen);  // press and release
+// WM_KEYDOWN / WM_KEYUP; the loop's TranslateMessage makes the WM_CHAR.
+HWND PressKey(int virtualKey);
+HWND ReleaseKey(int virtualKey);
+// One WM_CHAR per UTF-16 unit, as an input method gives text.
+HWND TypeText(std::u16string_view text);
+
+// Takes and dispatches (with TranslateMessage) every message of the calling
+// thread that is waiting now: sent, posted and input messages, WM_PAINT and
+// the timers that are due (a period-0 timer fires once per call). Answers
+// how many were dispatched. A WM_QUIT stops it and stays in the queue.
+int PumpMessages();
+
+// TrackPopupMenu answers: the queued item ids in order (0 chooses nothing);
+// with none queued, nothing is chosen. Every call is recorded with the
+// menu's items as they stood.
+struct PopupMenuItem {
+  UINT id;
+  std::u16string text;
+  bool enabled;
+  bool checked;
+};
+struct PopupMenuCall {
+  HMENU menu;
+  UINT flags;
+  int x;
+  int y;
+  HWND owner;
+  std::vector<PopupMenuItem> items;
+  UINT chosen;
+};
+void QueuePopupMenuAnswer(UINT itemId);
+std::vector<PopupMenuCall> PopupMenuCalls();
+void ClearPopupMenuCalls();
+
+// Cursors: every cursor SetCursor made current, in order (repeats of the
+// same cursor once), and the icons and cursors made and not yet destroyed.
+std::vector<HCURSOR> CursorHistory();
+std::size_t LiveIconCount();
 
 }  // namespace winsim::testing

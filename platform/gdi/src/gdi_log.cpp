@@ -1,0 +1,20 @@
+#include "gdi_log.h"
+
+#include <memory>
+
+#include <spdlog/sinks/stdout_sinks.h>
+
+namespace winsim::gdi {
+
+spdlog::logger& Log() {
+  // Unregistered: the process may hold other modules' loggers of any name.
+  static auto* const logger = [] {
+    auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    auto* made = new spdlog::logger("winsim-gdi", sink);
+    made->set_pattern("winsim-gdi: %v");
+    return made;
+  }();
+  return *logger;
+}
+
+}  // namespace winsim::gdi
