@@ -18,16 +18,8 @@ namespace {
 constexpr const char* kChineseFamily = "WenQuanYi Micro Hei";
 
 // Pango, cairo and fontconfig keep their font caches for the life of the
-// process; hand them back at exit so leak checkers see only real leaks.
-struct FontCachesRelease {
-  ~FontCachesRelease() {
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
-
-void ReleaseFontCachesAtExit() { static FontCachesRelease release; }
+// process. They are not torn down at exit: cairo's teardown asserts when
+// another thread still holds a font, and the process ends anyway.
 
 // Faces of Windows' Chinese and UI fonts, all drawn with our one CJK font.
 bool IsMappedFace(const std::u16string& face) {
@@ -44,7 +36,6 @@ bool IsMappedFace(const std::u16string& face) {
 // The ratio of a font's cell height (ascent + descent) to its em size, per
 // family, measured once.
 double CellToEm(const std::string& family) {
-  ReleaseFontCachesAtExit();
   static std::mutex mutex;
   static std::map<std::string, double> ratios;
   std::lock_guard lock(mutex);
@@ -101,7 +92,6 @@ std::string FamilyForFace(const std::u16string& face) {
 }
 
 PangoFontDescription* DescribeFont(const LOGFONTW& font) {
-  ReleaseFontCachesAtExit();
   const std::string family = FamilyForFace(FaceOf(font));
   PangoFontDescription* description = pango_font_description_new();
   pango_font_description_set_family(description, family.c_str());

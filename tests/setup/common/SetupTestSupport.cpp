@@ -180,9 +180,3 @@ QString SaveScreenshot(QWidget* widget, const QString& name) {
 }
 
 }  // namespace setuptest
-
-// fontconfig keeps its caches until the process ends; Qt's font database
-// never hands them back. They are not leaks of ours.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}

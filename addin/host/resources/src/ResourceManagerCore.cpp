@@ -27,12 +27,17 @@ bool CResourceManagerCore::LoadPngResource(const std::u16string& name, const BYT
 }
 
 HRESULT CResourceManagerCore::LoadImageByName(CImage* image, const std::u16string& name) const {
+  if (image == nullptr) return E_POINTER;
   const BYTE* data = nullptr;
   std::uint32_t size = 0;
   if (LoadPngResource(name, &data, &size)) {
-    const bool loaded = size <= 0x7FFFFFFFu &&
+    const bool loaded = data != nullptr && size <= 0x7FFFFFFFu &&
                         GetImageUtility().LoadFromBuffer(image, data, static_cast<std::int32_t>(size));
     return loaded ? S_OK : E_FAIL;
   }
-  return image->Load(name.c_str());
+  // Names come from page descriptions; only a bare name in the pictures'
+  // own folder is ever opened.
+  const std::u16string path = ResolveImageFilePath(name);
+  if (path.empty()) return E_INVALIDARG;
+  return image->Load(path.c_str());
 }

@@ -117,18 +117,22 @@ TEST(LoadImageByName, ModulePicturesNeedNoFile) {
   EXPECT_EQ(image.GetHeight(), 14);
 }
 
-TEST(LoadImageByName, OtherNamesAreFiles) {
+TEST(LoadImageByName, OtherNamesAreFilesBesideTheModule) {
   const CResourceManagerCorePAVO18& core = Core();
-  // A picture the module does not carry, as a file by its path.
-  const std::filesystem::path file = winsim::testing::Sandbox() / "tmp" / "seal_invalid.png";
-  std::filesystem::create_directories(file.parent_path());
-  std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/seal_invalid.png", file);
+  // A picture the module does not carry, from its "Resources" folder.
   CImage image;
-  EXPECT_EQ(core.LoadImageByName(&image, winsim::FromHostPath(file)), S_OK);
+  EXPECT_EQ(core.LoadImageByName(&image, u"seal_invalid.png"), S_OK);
   EXPECT_EQ(image.GetWidth(), 200);
   CImage missing;
   EXPECT_TRUE(FAILED(core.LoadImageByName(&missing, u"an1_hov.png")));
   EXPECT_TRUE(missing.IsNull());
+  // A path, even to a picture that exists, is refused before the disk is asked.
+  const std::filesystem::path file = winsim::testing::Sandbox() / "tmp" / "seal_invalid.png";
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/seal_invalid.png", file);
+  CImage byPath;
+  EXPECT_EQ(core.LoadImageByName(&byPath, winsim::FromHostPath(file)), E_INVALIDARG);
+  EXPECT_TRUE(byPath.IsNull());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The add-in's image resources: a table from the UI pages' image file names
 // ("an1_hov.png", "progressbar_bg.png", ...) to resource ids, and the loader
 // that takes a named picture from the module's "PNG" resources when the
-// module carries it and from the file of that name otherwise.
+// module carries it and from the file of that name in the "Resources" folder
+// beside the module otherwise.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,9 @@ class CResourceManagerCore {
   bool LoadPngResource(const std::u16string& name, const BYTE** data, std::uint32_t* size) const;
 
   // The named picture: from the module's resource when there is one (S_OK,
-  // or E_FAIL when its bytes do not decode), else CImage::Load of the name
-  // as a file path, relative to the current folder, and its HRESULT.
+  // or E_FAIL when its bytes do not decode), else CImage::Load of the file
+  // ResolveImageFilePath gives and its HRESULT; E_INVALIDARG for a refused
+  // name, E_POINTER for a null image.
   HRESULT LoadImageByName(CImage* image, const std::u16string& name) const;
 
  protected:
@@ -66,3 +68,12 @@ CResourceManagerImpl<CResourceManagerCorePAVO18>& GetThreadResourceManager();
 // The module whose resources the add-in's pictures come from: the module
 // that holds this code (PAVO18.ocx, or the program in a test).
 HMODULE GetResourceModule();
+
+// True for a bare file name: not empty, no folder separator ("\" or "/"), no
+// drive colon, not "." or "..", no control characters. Only such names are
+// looked up on disk, so a name can never reach outside the pictures' folder.
+bool IsPlainImageFileName(const std::u16string& name);
+
+// The Windows path of the name in the "Resources" folder beside the
+// resource module, or an empty text when the name is refused.
+std::u16string ResolveImageFilePath(const std::u16string& name);
