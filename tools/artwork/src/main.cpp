@@ -109,12 +109,15 @@ bool ToolbarFace(const Icon& icon, const std::filesystem::path& folder) {
   return written;
 }
 
-// The progress bar's frame: a light, rounded trough with a thin border; its
-// corners stay clear of the middle so that it stretches as a nine-grid.
+// The progress bar's frame (263 x 33): a light, rounded trough with a thin
+// border; its corners stay inside the nine-grid's 9-pixel insets so that it
+// stretches cleanly.
 bool ProgressFrame(const std::filesystem::path& folder) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 18);
+  constexpr int kWidth = 263;
+  constexpr int kHeight = 33;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
-  RoundedRectangle(cr, 0.5, 0.5, 39, 17, 5);
+  RoundedRectangle(cr, 0.5, 0.5, kWidth - 1, kHeight - 1, 8);
   cairo_set_source_rgb(cr, 0.93, 0.94, 0.95);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0.76, 0.79, 0.83);
@@ -126,14 +129,17 @@ bool ProgressFrame(const std::filesystem::path& folder) {
   return written;
 }
 
-// The filled part: a blue rounded bar with a soft vertical shade.
+// The filled part (292 x 33): a blue rounded bar with a soft vertical shade,
+// its corners inside the nine-grid's insets as well.
 bool ProgressInner(const std::filesystem::path& folder) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 14);
+  constexpr int kWidth = 292;
+  constexpr int kHeight = 33;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 14);
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, kHeight);
   cairo_pattern_add_color_stop_rgb(shade, 0, 0.33, 0.62, 0.95);
   cairo_pattern_add_color_stop_rgb(shade, 1, 0.13, 0.42, 0.80);
-  RoundedRectangle(cr, 0, 0, 40, 14, 4);
+  RoundedRectangle(cr, 0, 0, kWidth, kHeight, 8);
   cairo_set_source(cr, shade);
   cairo_fill(cr);
   cairo_pattern_destroy(shade);

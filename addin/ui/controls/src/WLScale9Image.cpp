@@ -57,6 +57,9 @@ void CWLScale9Image::OnDraw(HDC dc) {
   for (int index : kScale9DrawOrder) {
     const Scale9Piece& piece = pieces[index];
     if (piece.Skipped()) continue;
+    // A box narrower than the two borders leaves the middle column a negative
+    // width: there is nothing to draw there (GDI+ would draw it mirrored).
+    if (piece.destWidth <= 0.0f || piece.destHeight <= 0.0f) continue;
     graphics.ResetTransform();
     if (index == 4) {
       // One texture tile stretched over the whole centre: filled, not tiled.

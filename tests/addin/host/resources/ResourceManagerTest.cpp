@@ -113,8 +113,8 @@ TEST(LoadImageByName, ModulePicturesNeedNoFile) {
   const CResourceManagerCorePAVO18& core = Core();
   CImage image;
   ASSERT_EQ(core.LoadImageByName(&image, u"progressbar_inner.png"), S_OK);
-  EXPECT_EQ(image.GetWidth(), 40);
-  EXPECT_EQ(image.GetHeight(), 14);
+  EXPECT_EQ(image.GetWidth(), 292);
+  EXPECT_EQ(image.GetHeight(), 33);
 }
 
 TEST(LoadImageByName, OtherNamesAreFilesBesideTheModule) {

@@ -39,8 +39,8 @@ TEST(LoadFromBuffer, GoodPicturesLoad) {
   ASSERT_FALSE(png.empty());
   CImage image;
   ASSERT_TRUE(Load(image, png, static_cast<std::int32_t>(png.size())));
-  EXPECT_EQ(image.GetWidth(), 40);
-  EXPECT_EQ(image.GetHeight(), 18);
+  EXPECT_EQ(image.GetWidth(), 263);
+  EXPECT_EQ(image.GetHeight(), 33);
 }
 
 TEST(LoadFromBuffer, BadBytesAreRefused) {

@@ -60,10 +60,9 @@ class ProgressRenderTest : public ::testing::Test {
   void TearDown() override { CloseProgressWindow(); }
 
   std::uint32_t Pixel(int x, int y) const { return winsim::gdi::WindowPixel(window, x, y).value_or(0xDEADBEEF); }
-  // A point a given share of the way along the bar, in a row of its top
-  // border (the nine-grid's fixed band, drawn whatever the pictures' height).
+  // A point a given share of the way along the bar, on its middle row.
   std::uint32_t BarPixel(float share) const {
-    return Pixel(barLeft + static_cast<int>(barWidth * share), barTop + 4);
+    return Pixel(barLeft + static_cast<int>(barWidth * share), barTop + barHeight / 2);
   }
 
   void Render(float fraction, const char* file) {

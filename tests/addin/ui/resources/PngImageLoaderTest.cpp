@@ -32,7 +32,7 @@ TEST_F(PngImageLoader, ProgressBarPicturesComeFromTheModule) {
     int height;
   };
   // Neither exists as a file in the "Resources" folder.
-  for (const Row& row : {Row{u"progressbar_bg.png", 0, 0}, Row{u"progressbar_inner.png", 40, 14}}) {
+  for (const Row& row : {Row{u"progressbar_bg.png", 263, 33}, Row{u"progressbar_inner.png", 292, 33}}) {
     SCOPED_TRACE(winsim::Utf16ToUtf8(row.name));
     EXPECT_EQ(GetFileAttributesW(ui::ResolveImageFilePath(row.name).c_str()), INVALID_FILE_ATTRIBUTES);
     CImage image;
