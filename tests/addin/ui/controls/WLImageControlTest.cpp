@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CanvasSupport.h"
+#include "../CanvasSupport.h"
 #include "ui/controls/WLImageControl.h"
 #include "ui/controls/WLScale9Image.h"
 #include "ui/text/GdiplusManager.h"
