@@ -15,6 +15,15 @@ bool isSafeRelativePath(const QString& path) {
   return true;
 }
 
+bool isInsidePath(const QString& path) {
+  if (path.contains(u'\\') || !isSafeRelativePath(path)) return false;
+  const QStringList parts = path.split(u'/');
+  for (const QString& part : parts) {
+    if (part.isEmpty() || part == QLatin1String(".")) return false;
+  }
+  return true;
+}
+
 bool isSafeComponent(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':');

@@ -19,13 +19,14 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
 
+#include "installer/InstallFolder.h"
 #include "installer/InstallPack.h"
+#include "installer/InstallerResources.h"
 #include "installer/PackageFile.h"
 #include "setup/KTCustomMsgBox.h"
 #include "setup/MachinePath.h"
 #include "setup/SetupScale.h"
 #include "setup/TitleDrag.h"
-#include "shell/process.h"
 
 using setup::scaled;
 
@@ -35,6 +36,7 @@ const QString kResources = QStringLiteral(":/new/prefix1/Resources/");
 
 CorvaneInstall::CorvaneInstall(const QString& programPath, QWidget* parent)
     : QDialog(parent), programPath_(programPath) {
+  installer::initInstallerResources();
   setWindowIcon(QIcon(kResources + QStringLiteral("logo.ico")));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -57,6 +59,7 @@ CorvaneInstall::CorvaneInstall(const QString& programPath, QWidget* parent)
   banners_->addWidget(buildBannerPage(QStringLiteral("bg_top3.png"), false));
   banners_->addWidget(buildBannerPage(QStringLiteral("bg_top4.png"), false));
   banners_->addWidget(buildBannerPage(QStringLiteral("bg_top5.png"), false));
+  banners_->addWidget(buildBannerPage(QStringLiteral("bg_top.png"), false));  // after a failure
   pages_->setParent(frame);
 
   auto* column = new QVBoxLayout(frame);
@@ -94,6 +97,7 @@ QWidget* CorvaneInstall::buildBannerPage(const QString& picture, bool withContro
   auto* page = new QWidget;
   page->setAttribute(Qt::WA_StyledBackground);
   page->setStyleSheet(QStringLiteral(".QWidget{border-image:url(%1%2);border:none;}").arg(kResources, picture));
+  page->setProperty("picture", picture);
   if (!withControls) return page;
 
   auto* titleBar = new QFrame(page);
@@ -201,8 +205,14 @@ void CorvaneInstall::buildPages() {
   finish->setStyleSheet(QStringLiteral("QPushButton{background:#2AC47A;border:none;color:white;font-size:14px;"
                                        "font-family:\"Arial Black\";font-weight:400;}"
                                        "QPushButton:hover,QPushButton:pressed{color:rgba(255,255,255,80%);}"));
+  endStatus_ = new QLabel(end);
+  endStatus_->setStyleSheet(QStringLiteral("QLabel{color:#F74D47;font-size:%1px;}").arg(scaledPx(14)));
+  endStatus_->hide();
   auto* endColumn = new QVBoxLayout(end);
-  endColumn->addWidget(finish, 0, Qt::AlignCenter);
+  endColumn->addStretch();
+  endColumn->addWidget(endStatus_, 0, Qt::AlignHCenter);
+  endColumn->addWidget(finish, 0, Qt::AlignHCenter);
+  endColumn->addStretch();
   connect(finish, &QPushButton::clicked, this, &CorvaneInstall::close_slot);
 
   pages_->addWidget(location);
@@ -228,63 +238,27 @@ void CorvaneInstall::browseDir() {
   folder_->setText(text);
 }
 
-bool CorvaneInstall::makePath(const QString& folder) {
-  if (folder.size() < 3 || folder[1] != u':' || folder[2] != u'\\') return false;
-  for (int i = 1; i < folder.size(); ++i) {
-    if (folder[i] != u'\\') continue;
-    const QString host = setup::hostPath(folder.left(i + 1));
-    if (QFileInfo(host).isDir()) continue;
-    if (!QDir().mkdir(host)) return false;
-  }
-  return true;
-}
+bool CorvaneInstall::makePath(const QString& folder) { return installer::makePath(folder); }
 
-bool CorvaneInstall::isProcessRunning(const QString& exeName) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE || snapshot == nullptr) return false;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  bool running = false;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry))
-    running = QString::fromUtf16(entry.szExeFile) == exeName;
-  CloseShellHandle(snapshot);
-  return running;
-}
+bool CorvaneInstall::isProcessRunning(const QString& exeName) { return installer::isProcessRunning(exeName); }
 
 void CorvaneInstall::startInstal_slot() {
-  QString folder = folder_->text().trimmed();
+  const QString folder = installer::normaliseFolderText(folder_->text());
   if (folder.isEmpty()) {
     showMessage(QStringLiteral("请选择安装目录！"));
     folder_->setFocus();
     return;
   }
-  if (folder.size() < 4) folder += QStringLiteral("//QuorvelSoft");
-  folder.replace(u'/', u'\\');
-  if (!folder.endsWith(u'\\')) folder += u'\\';
-
-  const QString host = setup::hostPath(folder);
-  if (QFileInfo(host).isDir()) {
-    QFile probe(QDir(host).filePath(QStringLiteral("#temp#.log")));
-    if (!probe.open(QIODevice::WriteOnly)) {
-      showMessage(QStringLiteral("安装失败，请提高安装权限！"));
-      return;
-    }
-    probe.close();
-    probe.remove();
-  } else if (!makePath(folder)) {
-    showMessage(QStringLiteral("安装失败，请检查安装目录！"));
+  bool created = false;
+  const installer::FolderCheck check = installer::prepareInstallFolder(folder, created);
+  if (check != installer::FolderCheck::Ready) {
+    showMessage(installer::folderCheckMessage(check));
     return;
   }
-  static const std::pair<const char*, const char16_t*> offices[] = {
-      {"WINWORD.EXE", u"安装失败，请关闭Word文档！"},
-      {"EXCEL.EXE", u"安装失败，请关闭Excel表格！"},
-      {"wps.exe", u"安装失败，请关闭WPS文档！"},
-      {"et.exe", u"安装失败，请关闭et表！"}};
-  for (const auto& [program, message] : offices) {
-    if (isProcessRunning(QString::fromLatin1(program))) {
-      showMessage(QString::fromUtf16(message));
-      return;
-    }
+  const QString office = installer::officeRunningMessage();
+  if (!office.isEmpty()) {
+    showMessage(office);
+    return;
   }
   // A damaged package is refused here, before anything is written.
   if (!engine_->packageReadable()) {
@@ -294,6 +268,7 @@ void CorvaneInstall::startInstal_slot() {
   pages_->setCurrentIndex(1);
   banners_->setCurrentIndex(1);
   engine_->createDesktopLinks = agree_->isChecked();
+  engine_->installFolderCreated = created;
   started_ = true;
   QtConcurrent::run(engine_, &InstallPack::StartInstall, folder);
 }
@@ -321,8 +296,12 @@ void CorvaneInstall::endInstall_slot() {
 void CorvaneInstall::failInstall_slot(const QString& message) {
   progressLabel_->setText(QStringLiteral("安装失败"));
   showMessage(message, 4);
-  // The end page offers "关闭"; the install cannot be resumed.
+  // The end page offers "关闭" with the failure beside it, under a banner
+  // that claims no progress; the install cannot be resumed.
+  endStatus_->setText(QStringLiteral("安装失败"));
+  endStatus_->show();
   pages_->setCurrentIndex(2);
+  banners_->setCurrentIndex(kFailedBanner);
 }
 
 void CorvaneInstall::registerFailed_slot(const QString& path, int) { registerFailures_.append(path); }

@@ -44,16 +44,44 @@ bool InstallPack::parseSetupConfig(const QByteArray& bytes) { return setup::pars
 QString InstallPack::packageError() const {
   switch (packageStatus_) {
     case installer::PackageStatus::Ok: return {};
-    case installer::PackageStatus::CannotOpen: return QStringLiteral("安装失败，无法读取安装包！");
-    case installer::PackageStatus::Damaged: return QStringLiteral("安装包已损坏，无法安装！");
+    case installer::PackageStatus::CannotOpen: return failureMessage(Failure::PackageUnreadable);
+    case installer::PackageStatus::Damaged: return failureMessage(Failure::PackageDamaged);
   }
   return {};
 }
 
-bool InstallPack::fail(const QString& message, const QString& detail) {
+QString InstallPack::failureMessage(Failure kind) {
+  switch (kind) {
+    case Failure::None: return {};
+    case Failure::PackageUnreadable: return QStringLiteral("安装失败，无法读取安装包！");
+    case Failure::PackageDamaged: return QStringLiteral("安装包已损坏，无法安装！");
+    case Failure::FolderUnwritable: return QStringLiteral("安装失败，请检查安装目录！");
+    case Failure::Unpack: return QStringLiteral("安装失败，解压文件出错！");
+  }
+  return {};
+}
+
+bool InstallPack::fail(Failure kind, const QString& detail) {
   lastFailure_ = detail;
+  failureKind_ = kind;
+  const QString message = failureMessage(kind);
+  // Whatever was written before the failure stays, and so does its record.
+  if (!manifestFolder_.isEmpty()) manifest_.save(manifestFolder_);
   emit failed_signals(message);
   return false;
+}
+
+void InstallPack::beginManifest(const QString& hostFolder) {
+  // A repair or a second install adds to the first install's record, so the
+  // folder it made stays its own.
+  if (setup::InstallManifest::load(hostFolder, manifest_) != setup::InstallManifest::State::Valid) {
+    manifest_ = setup::InstallManifest{};
+    manifest_.rootCreated = installFolderCreated;
+  }
+  manifestFolder_ = hostFolder;
+  manifest_.addFile(QString::fromUtf16(setup::kManifestName));
+  manifest_.addFile(QStringLiteral("SetupCfg.xml"));
+  manifest_.save(hostFolder);
 }
 
 void InstallPack::pause() {
@@ -64,21 +92,29 @@ bool InstallPack::StartInstall(const QString& dir) {
   const QString host = hostFolder(dir);
   emit SetFileName_signals(QStringLiteral("正在初始化系统..."));
   emit SetProgress_signals(1);
+  failedRegistrations_ = 0;
+  failureKind_ = Failure::None;
+  beginManifest(host);
   {
     QFile copy(host + QStringLiteral("SetupCfg.xml"));
     if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) copy.write(setup::encodeSetupCfg(config));
   }
 
   // A damaged package is never read past its table.
-  if (packageStatus_ != installer::PackageStatus::Ok) return fail(packageError(), packageReason_);
+  if (packageStatus_ != installer::PackageStatus::Ok)
+    return fail(packageStatus_ == installer::PackageStatus::CannotOpen ? Failure::PackageUnreadable
+                                                                       : Failure::PackageDamaged,
+                packageReason_);
   QFile package(packagePath);
-  if (!package.open(QIODevice::ReadOnly)) return fail(QStringLiteral("安装失败，无法读取安装包！"), packagePath);
+  if (!package.open(QIODevice::ReadOnly)) return fail(Failure::PackageUnreadable, packagePath);
   if (!package.seek(qint64{imageSize} + licenceLength + configLength))
-    return fail(QStringLiteral("安装包已损坏，无法安装！"), QStringLiteral("seek"));
+    return fail(Failure::PackageDamaged, QStringLiteral("seek"));
   emit SetFileName_signals(QStringLiteral("正在解压文件..."));
   emit SetProgress_signals(10);
 
   const QString tempArchive = host + QStringLiteral("$$temp$$.zip");
+  // Left behind when unpacking fails: noted before it is made.
+  if (!partSizes.isEmpty()) manifest_.addFile(QStringLiteral("$$temp$$.zip"));
   const int parts = partSizes.size();
   QByteArray buffer;
   for (int i = 0; i < parts; ++i) {
@@ -86,19 +122,20 @@ bool InstallPack::StartInstall(const QString& dir) {
       // The part is copied in chunks: memory stays small however big it is.
       QFile temp(tempArchive);
       if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(QStringLiteral("安装失败，请检查安装目录！"), tempArchive);
+        return fail(Failure::FolderUnwritable, tempArchive);
       qint64 left = partSizes[i];
       while (left > 0) {
         buffer = package.read(std::min(left, kCopyChunk));
-        if (buffer.isEmpty()) return fail(QStringLiteral("安装包已损坏，无法安装！"), QStringLiteral("short part"));
+        if (buffer.isEmpty()) return fail(Failure::PackageDamaged, QStringLiteral("short part"));
         if (temp.write(buffer) != buffer.size())
-          return fail(QStringLiteral("安装失败，请检查安装目录！"), tempArchive);
+          return fail(Failure::FolderUnwritable, tempArchive);
         left -= buffer.size();
       }
       buffer.clear();
-      if (!temp.flush()) return fail(QStringLiteral("安装失败，请检查安装目录！"), tempArchive);
+      if (!temp.flush()) return fail(Failure::FolderUnwritable, tempArchive);
     }
-    if (!unzipTo(tempArchive, dir)) return fail(QStringLiteral("安装失败，解压文件出错！"), lastFailure_);
+    if (!unzipTo(tempArchive, dir)) return fail(Failure::Unpack, lastFailure_);
+    manifest_.save(host);
     emit SetFileName_signals(QStringLiteral("正在解压：") + dir + QStringLiteral("//") + dir + QStringLiteral("$$temp$$.zip"));
     emit SetProgress_signals(20 + 4 * i / parts);
     QFile::remove(tempArchive);
@@ -135,7 +172,10 @@ bool InstallPack::StartInstall(const QString& dir) {
     const QString& item = settings.RegisterDLL[j];
     if (!setup::isSafeRelativePath(item) || !QFile::exists(host + item)) continue;
     const int code = registerControl(dir + item);
-    if (code != 0) emit registerFailed_signals(dir + item, code);
+    if (code != 0) {
+      ++failedRegistrations_;
+      emit registerFailed_signals(dir + item, code);
+    }
     emit SetFileName_signals(QStringLiteral("正在注册控件：") + dir + item);
     pause();
     emit SetProgress_signals(70 + 4 * j / controls);
@@ -155,6 +195,7 @@ bool InstallPack::StartInstall(const QString& dir) {
   }
 
   package.close();
+  manifest_.save(host);
   emit SetFileName_signals(QStringLiteral("安装完成"));
   emit SetProgress_signals(100);
   pause();

@@ -31,7 +31,7 @@ bool InstallPack::unzipTo(const QString& archiveHostPath, const QString& dirWind
   QString target = setup::hostPath(dirWindows);
   if (!target.endsWith(u'/')) target += u'/';
   QString reason;
-  if (installer::extractZip(archiveHostPath, target, reason)) return true;
+  if (installer::extractZip(archiveHostPath, target, reason, &manifest_)) return true;
   lastFailure_ = reason;
   return false;
 }

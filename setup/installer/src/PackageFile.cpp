@@ -48,6 +48,13 @@ PackageStatus readPackageFile(const QString& hostPath, PackageContents& contents
     reason = QStringLiteral("part count %1 does not fit the table").arg(partCount);
     return PackageStatus::Damaged;
   }
+  // Every size is checked against the file before anything is allocated: a
+  // damaged table must not make the reader reserve gigabytes first.
+  const qint64 tableEnd = kTableOffset + 4 * (kFixedWords + qint64{partCount});
+  if (tableEnd > fileSize) {
+    reason = QStringLiteral("the table of %1 parts is longer than the file").arg(partCount);
+    return PackageStatus::Damaged;
+  }
   layout.partSizes.resize(partCount);
   for (std::int32_t i = 0; i < partCount; ++i) {
     if (!readWord(file, kTableOffset + 4 * (kFixedWords + i), layout.partSizes[i]) || layout.partSizes[i] < 0) {
@@ -55,7 +62,6 @@ PackageStatus readPackageFile(const QString& hostPath, PackageContents& contents
       return PackageStatus::Damaged;
     }
   }
-  const qint64 tableEnd = kTableOffset + 4 * (kFixedWords + partCount);
   if (layout.imageSize < tableEnd || layout.licenceLength < 0 || layout.configLength < 0) {
     reason = QStringLiteral("lengths of the table are not valid");
     return PackageStatus::Damaged;

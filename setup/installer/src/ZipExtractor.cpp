@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <minizip/unzip.h>
 
 #include <cerrno>
 #include <memory>
 #include <vector>
 
+#include "setup/InstallManifest.h"
 #include "setup/SafePath.h"
 
 namespace installer {
@@ -67,9 +69,63 @@ bool copyEntry(unzFile archive, OutputFile& out, std::vector<char>& buffer) {
   }
 }
 
+// The entry's name without the trailing "/" of a folder, or an empty text
+// with the reason when the name is refused.
+QString entryPath(unzFile zip, unz_file_info64& info, QString& name, QString& reason) {
+  char rawName[kNameBuffer] = {};
+  if (unzGetCurrentFileInfo64(zip, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    reason = QStringLiteral("an entry cannot be read");
+    return {};
+  }
+  if (info.size_filename >= kNameBuffer) {
+    reason = QStringLiteral("an entry name is longer than 259 bytes");
+    return {};
+  }
+  name = QString::fromUtf8(rawName, static_cast<int>(info.size_filename));
+  QString relative = name;
+  while (relative.endsWith(u'/')) relative.chop(1);
+  if (!setup::isSafeRelativePath(relative)) {
+    reason = QStringLiteral("entry \"%1\" would land outside the install folder").arg(name);
+    return {};
+  }
+  return relative;
+}
+
+// A name the uninstaller could not resolve to the same file (one with "\\"
+// in it) is not noted: what cannot be named exactly is never removed.
+void note(setup::InstallManifest* manifest, const QString& name, bool folder) {
+  const QString path = QDir::cleanPath(name);
+  if (manifest == nullptr || !setup::isInsidePath(path)) return;
+  if (folder)
+    manifest->addFolder(path);
+  else
+    manifest->addFile(path);
+}
+
+// Walks the central directory once without writing anything.
+bool checkEntryNames(unzFile zip, QString& reason) {
+  int status = unzGoToFirstFile(zip);
+  while (status == UNZ_OK) {
+    unz_file_info64 info{};
+    QString name;
+    if (entryPath(zip, info, name, reason).isEmpty()) return false;
+    status = unzGoToNextFile(zip);
+  }
+  if (status != UNZ_END_OF_LIST_OF_FILE) {
+    reason = QStringLiteral("the archive's directory is damaged");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool extractZip(const QString& archivePath, const QString& targetFolder, QString& reason) {
+  return extractZip(archivePath, targetFolder, reason, nullptr);
+}
+
+bool extractZip(const QString& archivePath, const QString& targetFolder, QString& reason,
+                setup::InstallManifest* manifest) {
   std::unique_ptr<void, ArchiveCloser> archive(unzOpen64(QFile::encodeName(archivePath).constData()));
   if (!archive) {
     reason = QStringLiteral("not a readable ZIP archive");
@@ -82,31 +138,22 @@ bool extractZip(const QString& archivePath, const QString& targetFolder, QString
     return false;
   }
   if (global.number_entry == 0) return true;
+  if (!checkEntryNames(zip, reason)) return false;
   std::vector<char> buffer(kCopyChunk);
   int status = unzGoToFirstFile(zip);
   while (status == UNZ_OK) {
     unz_file_info64 info{};
-    char rawName[kNameBuffer] = {};
-    if (unzGetCurrentFileInfo64(zip, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
-      reason = QStringLiteral("an entry cannot be read");
-      return false;
-    }
-    if (info.size_filename >= kNameBuffer) {
-      reason = QStringLiteral("an entry name is longer than 259 bytes");
-      return false;
-    }
-    const QString name = QString::fromUtf8(rawName, static_cast<int>(info.size_filename));
-    QString relative = name;
-    while (relative.endsWith(u'/')) relative.chop(1);
-    if (!setup::isSafeRelativePath(relative)) {
-      reason = QStringLiteral("entry \"%1\" would land outside the install folder").arg(name);
-      return false;
-    }
+    QString name;
+    const QString relative = entryPath(zip, info, name, reason);
+    if (relative.isEmpty()) return false;
     if (info.external_fa == kFolderAttributes) {
-      QDir().mkdir(targetFolder + relative);  // one level; an existing folder is fine
+      const QString folder = targetFolder + relative;
+      // One level; an existing folder is fine and stays its owner's.
+      if (!QFileInfo::exists(folder) && QDir().mkdir(folder)) note(manifest, relative, true);
     } else {
       // Written under its full name: a folder entry without the exact folder
       // attributes ("name/") cannot be opened as a file and stops the unpacking.
+      note(manifest, name, false);
       OutputFile out(QFile::encodeName(targetFolder + name));
       if (!out.isOpen()) {
         reason = QStringLiteral("cannot write \"%1\"").arg(name);

@@ -1,18 +1,47 @@
 // VantrelInstall: installs the product from the package beside the program
-// ("VantrelInstall.pkg").
+// ("VantrelInstall.pkg"). With "--unattended --dir <folder>" it installs
+// without a window and reports on standard error (exit codes: README).
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 
 #include "installer/CorvaneInstall.h"
+#include "installer/InstallerResources.h"
+#include "installer/UnattendedInstall.h"
 #include "setup/AdminCheck.h"
 #include "setup/DialogBuild.h"
 #include "setup/MachinePath.h"
 #include "setup/SetupScale.h"
 #include "setup/StyleSheets.h"
+#include "setup/Unattended.h"
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+int runUnattended(int argc, char** argv, const setup::CommandLine& line) {
+  // No window is made: no display is needed.
+  QCoreApplication app(argc, argv);
+  if (!line.error.isEmpty()) {
+    setup::ProgressPrinter(QStringLiteral("VantrelInstall")).error(line.error);
+    return setup::exitcode::kUsage;
+  }
+  return installer::runUnattendedInstall(QCoreApplication::applicationFilePath(), line.dir);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const setup::CommandLine line = setup::parseCommandLine(argumentsOf(argc, argv), true);
+  if (line.unattended) return runUnattended(argc, argv, line);
+
   QApplication app(argc, argv);
   setup::initSetupResources();
+  installer::initInstallerResources();
   setup::setDialogBuild(setup::SetupProgram::Installer);
   setup::initScaleFactor();
   QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei")));

@@ -17,11 +17,13 @@
 #include "setup/SetupScale.h"
 #include "setup/TitleDrag.h"
 #include "uninstaller/UnInstallPack.h"
+#include "uninstaller/UninstallerResources.h"
 
 using setup::scaled;
 
 CorvaneUnInstall::CorvaneUnInstall(const QString& installFolder, QWidget* parent)
     : QDialog(parent), installFolder_(installFolder) {
+  uninstaller::initUninstallerResources();
   setWindowIcon(QIcon(QStringLiteral(":/new/prefix1/Resources/logo.ico")));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -40,7 +42,9 @@ CorvaneUnInstall::CorvaneUnInstall(const QString& installFolder, QWidget* parent
   banners_->setFixedHeight(scaled(275));
   banners_->addWidget(
       buildBannerPage(QStringLiteral(".QWidget{border-image:url(:/new/prefix1/Resources/bg_top.png);border:none;}")));
+  banners_->widget(0)->setProperty("picture", QStringLiteral("bg_top.png"));
   banners_->addWidget(buildBannerPage(QStringLiteral(".QWidget{border-image:url(:/new/prefix1/Resources/bg_top2.png);}")));
+  banners_->widget(1)->setProperty("picture", QStringLiteral("bg_top2.png"));
 
   pages_ = new QStackedWidget(frame);
   pages_->setFixedHeight(scaled(107));
@@ -156,7 +160,24 @@ QWidget* CorvaneUnInstall::buildBannerPage(const QString& style) {
   return page;
 }
 
+void CorvaneUnInstall::showMessage(int kind, const QString& sentence) {
+  KTCustomMsgBox box(this);
+  box.setup(kind, QStringLiteral("卸载程序"),
+            QStringLiteral("<html><head/><body><p><span style=\"font-size:%1px;\">%2</span></p></body></html>")
+                .arg(scaledPx(14), sentence.toHtmlEscaped()),
+            2, 0);
+  box.exec();
+}
+
 void CorvaneUnInstall::unInstall() {
+  // Refused before the question and before anything is touched: only the
+  // recorded install folder is ever uninstalled.
+  QString reason;
+  if (!engine_->mayUninstall(&reason)) {
+    showMessage(4, reason);
+    close();
+    return;
+  }
   const QString px18 = scaledPx(18);
   const QString question =
       QStringLiteral("<html><head/><body><p>"
@@ -176,6 +197,9 @@ void CorvaneUnInstall::endInstall_slot() {
   progress_->setValue(100);
   pages_->setCurrentIndex(2);
   banners_->setCurrentIndex(1);
+  // Files that stayed locked are not reported as removed.
+  if (engine_->outcome() == UnInstallPack::Outcome::Incomplete)
+    showMessage(3, QStringLiteral("部分文件无法删除，请关闭正在使用它们的程序后再次卸载！"));
 }
 
 void CorvaneUnInstall::progress_slot(int value) {

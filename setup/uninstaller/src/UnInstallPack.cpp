@@ -6,16 +6,37 @@
 #include <QThread>
 
 #include "installer_keys.h"
+#include "setup/InstallManifest.h"
 #include "setup/MachinePath.h"
 #include "setup/RegistrySettings.h"
 #include "setup/SafePath.h"
+#include "uninstaller/RecordedRemoval.h"
 
 namespace {
 
-QString comparable(const QString& windowsFolder) {
-  const QString host = setup::hostPath(windowsFolder);
-  const QString canonical = QFileInfo(host).canonicalFilePath();
-  return canonical.isEmpty() ? QString() : canonical;
+// "C:\\VantrelSoft\\" and "C:/VantrelSoft" read the same.
+QString plainWindows(QString folder) {
+  folder.replace(u'\\', u'/');
+  while (folder.size() > 3 && folder.endsWith(u'/')) folder.chop(1);
+  return folder;
+}
+
+// Existing folders are compared as the file system resolves them; a folder
+// that is gone can only be compared by its spelling (without regard to case,
+// as Windows does).
+bool sameFolder(const QString& mine, const QString& recorded) {
+  const QFileInfo a(setup::hostPath(mine));
+  const QFileInfo b(setup::hostPath(recorded));
+  if (a.exists() && b.exists()) return a.canonicalFilePath() == b.canonicalFilePath();
+  if (a.exists() || b.exists()) return false;
+  return plainWindows(mine).compare(plainWindows(recorded), Qt::CaseInsensitive) == 0;
+}
+
+bool isRootFolder(const QString& windowsFolder) {
+  const QString plain = plainWindows(windowsFolder);
+  if (plain.size() <= 3) return true;  // "C:", "C:/" or less
+  const QString canonical = QFileInfo(setup::hostPath(windowsFolder)).canonicalFilePath();
+  return !canonical.isEmpty() && (QDir(canonical).isRoot() || canonical == QFileInfo(setup::hostPath(QStringLiteral("C:\\"))).canonicalFilePath());
 }
 
 }  // namespace
@@ -34,26 +55,80 @@ bool UnInstallPack::readSetupConfig(const QString& folder) {
 
 bool UnInstallPack::parseSetupConfig(const QByteArray& bytes) { return setup::parseSetupConfig(bytes, settings_); }
 
-bool UnInstallPack::isRecordedInstallFolder() const {
+bool UnInstallPack::mayUninstall(QString* reason) const {
   const QString recorded = setup::RegistrySettings(HKEY_LOCAL_MACHINE, QString::fromUtf16(uninstaller::kUninstallKey))
                                .stringValue(QStringLiteral("InstallLocation"));
-  if (recorded.isEmpty() || installFolder_.isEmpty()) return false;
-  const QString mine = comparable(installFolder_);
-  // A drive or the machine's root is never an install folder to remove.
-  if (mine.isEmpty() || QDir(mine).isRoot() || mine == comparable(QStringLiteral("C:\\"))) return false;
-  return mine == comparable(recorded);
+  QString why;
+  if (recorded.isEmpty())
+    why = QStringLiteral("卸载失败：未找到本产品的安装记录！");
+  else if (installFolder_.isEmpty() || !sameFolder(installFolder_, recorded))
+    why = QStringLiteral("卸载失败：%1 不是本产品的安装目录 %2，请从安装目录运行卸载程序！")
+              .arg(QDir::toNativeSeparators(installFolder_), recorded);
+  else if (isRootFolder(installFolder_))
+    why = QStringLiteral("卸载失败：不能卸载驱动器的根目录 %1！").arg(recorded);
+  if (reason != nullptr) *reason = why;
+  return why.isEmpty();
 }
 
 void UnInstallPack::pause(int ms) const {
   if (pauses_) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
+// The folder the installer made goes with everything in it (the product
+// writes its logs there while it runs). Answers whether it is still there.
+bool UnInstallPack::removeInstallFolder(const QString& host) {
+  // The default listing: "." and ".." included, hidden entries not.
+  QStringList entries = QDir(host).entryList(QDir::AllEntries);
+  for (int p : {70, 75, 80, 85}) {
+    if (entries.size() <= 2) break;
+    QDir(host).removeRecursively();
+    for (int n = 0; n < 5; ++n) {
+      pause(200);
+      emit SetProgress_signals(p);
+    }
+    entries = QDir(host).entryList(QDir::AllEntries);
+  }
+  QDir::setCurrent(QDir::tempPath());
+  for (int q : {92, 94, 96}) {
+    if (!QFileInfo(host).isDir()) break;
+    QDir().rmdir(host);
+    pause(200);
+    emit SetProgress_signals(q);
+  }
+  return QFileInfo::exists(host);
+}
+
+// A folder that was there before keeps everything the record does not name.
+// Answers whether something recorded is still there.
+bool UnInstallPack::removeRecorded(const QString& host) {
+  setup::InstallManifest manifest;
+  const bool trusted = setup::InstallManifest::load(host, manifest) == setup::InstallManifest::State::Valid;
+  const uninstaller::RecordedEntries entries = uninstaller::entriesToRemove(manifest, trusted, settings_);
+  bool left = uninstaller::anyRecordedEntryLeft(host, entries);
+  for (int p : {70, 75, 80, 85}) {
+    if (!left) break;
+    left = uninstaller::removeRecordedEntries(host, entries);
+    for (int n = 0; n < 5; ++n) {
+      pause(200);
+      emit SetProgress_signals(p);
+    }
+  }
+  QDir::setCurrent(QDir::tempPath());
+  return left;
+}
+
 void UnInstallPack::StartUnInstall() {
+  // Decided before anything is touched: only the recorded install folder is
+  // ever uninstalled.
+  QString reason;
+  if (!mayUninstall(&reason)) {
+    outcome_ = Outcome::Refused;
+    emit failed_signals(reason);
+    return;
+  }
+  failedUnregistrations_ = 0;
   const QString& dir = installFolder_;
   const QString host = setup::hostPath(dir);
-  // Decided before anything is touched: the folder is removed only when the
-  // uninstall values name it as the install folder.
-  const bool ownFolder = isRecordedInstallFolder();
 
   emit SetFileName_signals(QStringLiteral("正在卸载文件..."));
   emit SetProgress_signals(1);
@@ -61,11 +136,10 @@ void UnInstallPack::StartUnInstall() {
   emit SetFileName_signals(QStringLiteral("正在卸载:") + settings_.ProductName);
   emit SetProgress_signals(6);
 
-  // The uninstall key itself goes only after the folder is gone (below), so a
-  // failed removal can be uninstalled again.
+  // The uninstall key itself goes only when nothing of the install is left
+  // (below), so a removal that failed can be run again.
   emit SetFileName_signals(QStringLiteral("正在删除注册表..."));
   emit SetProgress_signals(16);
-
   const int programs = settings_.RunUnInstall.size();
   for (int i = 0; i < programs; ++i) {
     const QString& item = settings_.RunUnInstall[i];
@@ -86,7 +160,7 @@ void UnInstallPack::StartUnInstall() {
     if (!setup::isSafeRelativePath(item) || !QFileInfo::exists(setup::hostPath(path))) continue;
     emit SetFileName_signals(QStringLiteral("正在反注册:") + path);
     emit SetProgress_signals(20 + 4 * i / controls);
-    system_.UnregisterComServer(path);
+    if (system_.UnregisterComServer(path) != 0) ++failedUnregistrations_;
   }
 
   int k = 0;
@@ -97,31 +171,17 @@ void UnInstallPack::StartUnInstall() {
     system_.RemoveDesktopShortcut(it.key());
   }
 
-  if (ownFolder) {
-    // The default listing: "." and ".." included, hidden entries not.
-    QStringList entries = QDir(host).entryList(QDir::AllEntries);
-    for (int p : {70, 75, 80, 85}) {
-      if (entries.size() <= 2) break;
-      QDir(host).removeRecursively();
-      for (int n = 0; n < 5; ++n) {
-        pause(200);
-        emit SetProgress_signals(p);
-      }
-      entries = QDir(host).entryList(QDir::AllEntries);
-    }
+  bool left = false;
+  if (!QFileInfo(host).isDir()) {
+    QDir::setCurrent(QDir::tempPath());  // already gone: nothing to remove
+  } else {
+    setup::InstallManifest manifest;
+    const bool made = setup::InstallManifest::load(host, manifest) == setup::InstallManifest::State::Valid &&
+                      manifest.rootCreated;
+    left = made ? removeInstallFolder(host) : removeRecorded(host);
   }
-
-  QDir::setCurrent(QDir::tempPath());
-
-  if (ownFolder) {
-    for (int q : {92, 94, 96}) {
-      if (!QFileInfo(host).isDir()) break;
-      QDir().rmdir(host);
-      pause(200);
-      emit SetProgress_signals(q);
-    }
-    if (!QFileInfo(host).exists()) system_.RemoveUninstallRegistryKey();
-  }
+  if (!left) system_.RemoveUninstallRegistryKey();
+  outcome_ = left ? Outcome::Incomplete : Outcome::Removed;
 
   emit SetFileName_signals(QStringLiteral("卸载完成"));
   emit SetProgress_signals(100);

@@ -1,6 +1,9 @@
 // VantrelUnInstall: removes the product. Started from the install folder, it
-// copies itself into the temporary folder and starts the copy there.
+// copies itself into the temporary folder and starts the copy there. With
+// "--unattended" it does so without a window, waits for the copy and reports
+// on standard error (exit codes: README).
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFont>
 
@@ -10,12 +13,49 @@
 #include "setup/MachinePath.h"
 #include "setup/SetupScale.h"
 #include "setup/StyleSheets.h"
+#include "setup/Unattended.h"
 #include "uninstaller/CorvaneUnInstall.h"
 #include "uninstaller/Relaunch.h"
+#include "uninstaller/UnattendedUnInstall.h"
+#include "uninstaller/UninstallerResources.h"
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+// The install folder is the working folder the first process gave the copy,
+// in the toolkit's form without a trailing separator.
+QString installFolder() {
+  QString folder = setup::windowsPath(QDir::currentPath());
+  folder.replace(u'\\', u'/');
+  while (folder.size() > 3 && folder.endsWith(u'/')) folder.chop(1);
+  return folder;
+}
+
+int runUnattended(int argc, char** argv, const setup::CommandLine& line) {
+  // No window is made: no display is needed.
+  QCoreApplication app(argc, argv);
+  if (!line.error.isEmpty()) {
+    setup::ProgressPrinter(QStringLiteral("VantrelUnInstall")).error(line.error);
+    return setup::exitcode::kUsage;
+  }
+  return uninstaller::runUnattendedUnInstall(QCoreApplication::applicationFilePath(), QDir::tempPath(),
+                                             installFolder());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const setup::CommandLine line = setup::parseCommandLine(argumentsOf(argc, argv), false);
+  if (line.unattended) return runUnattended(argc, argv, line);
+
   QApplication app(argc, argv);
   setup::initSetupResources();
+  uninstaller::initUninstallerResources();
   setup::setDialogBuild(setup::SetupProgram::Uninstaller);
   setup::initScaleFactor();
   QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei")));
@@ -35,11 +75,7 @@ int main(int argc, char** argv) {
     uninstaller::relaunchFromTemp(program, QDir::tempPath());
     return 0;
   }
-  // The install folder is the working folder the first process gave the copy.
-  QString folder = setup::windowsPath(QDir::currentPath());
-  folder.replace(u'\\', u'/');
-  while (folder.size() > 3 && folder.endsWith(u'/')) folder.chop(1);
-  CorvaneUnInstall window(folder);
+  CorvaneUnInstall window(installFolder());
   window.show();
   window.setWindowTitle(QStringLiteral("卸载程序"));
   return app.exec();

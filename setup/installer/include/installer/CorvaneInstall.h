@@ -38,6 +38,10 @@ class CorvaneInstall : public QDialog {
   QPushButton* closeButton() const { return close_; }
   QProgressBar* progressBar() const { return progress_; }
   QLabel* progressLabel() const { return progressLabel_; }
+  // The end page's failure text, shown only after a failed install.
+  QLabel* endStatusLabel() const { return endStatus_; }
+  // The banner shown after a failure: the product's name without a step.
+  static constexpr int kFailedBanner = 5;
   // Whether an install was started (tests wait for its end).
   bool installStarted() const { return started_; }
 
@@ -73,6 +77,7 @@ class CorvaneInstall : public QDialog {
   QPushButton* close_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* progressLabel_ = nullptr;
+  QLabel* endStatus_ = nullptr;
   QStringList registerFailures_;
   bool endedByUninstall_ = false;
   bool started_ = false;

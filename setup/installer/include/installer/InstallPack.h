@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "installer/PackageFile.h"
+#include "setup/InstallManifest.h"
 #include "setup/SetupConfig.h"
 
 class QWidget;
@@ -44,6 +45,10 @@ class InstallPack : public QObject {
   static bool findProcessByName(const QString& exeName, quint32& processId);
 
   bool createDesktopLinks = false;
+  // Whether the install folder was made for this install (the window and the
+  // unattended run say so before starting). Such a folder goes at uninstall
+  // with everything in it; one that was there before keeps what is not ours.
+  bool installFolderCreated = false;
 
   // Package fields and configuration values.
   std::int32_t imageSize = 0;
@@ -56,8 +61,17 @@ class InstallPack : public QObject {
   setup::SetupConfig settings;
 
   bool packageReadable() const { return packageStatus_ == installer::PackageStatus::Ok; }
+  installer::PackageStatus packageStatus() const { return packageStatus_; }
   QString packageError() const;
   QString lastFailure() const { return lastFailure_; }
+  // What stopped the last install, for the unattended run's exit code.
+  enum class Failure { None, PackageUnreadable, PackageDamaged, FolderUnwritable, Unpack };
+  Failure lastFailureKind() const { return failureKind_; }
+  static QString failureMessage(Failure kind);
+  // What the install wrote so far; left in the install folder as it grows.
+  const setup::InstallManifest& manifest() const { return manifest_; }
+  // The registrations that failed during the last install.
+  int failedRegistrations() const { return failedRegistrations_; }
   // The pauses after a registration and before the end (1000 ms).
   void setPauseMs(int ms) { pauseMs_ = ms; }
 
@@ -71,11 +85,17 @@ class InstallPack : public QObject {
   void registerFailed_signals(const QString& path, int code);
 
  private:
-  bool fail(const QString& message, const QString& detail);
+  bool fail(Failure kind, const QString& detail);
   void pause();
+
+  void beginManifest(const QString& hostFolder);
 
   installer::PackageStatus packageStatus_ = installer::PackageStatus::CannotOpen;
   QString packageReason_;
   QString lastFailure_;
+  Failure failureKind_ = Failure::None;
   int pauseMs_ = 1000;
+  setup::InstallManifest manifest_;
+  QString manifestFolder_;
+  int failedRegistrations_ = 0;
 };

@@ -5,11 +5,21 @@
 
 #include <QString>
 
+namespace setup {
+class InstallManifest;
+}
+
 namespace installer {
 
 // archive and targetFolder are host paths; targetFolder ends with "/".
 // False with a reason when the archive cannot be read, an entry is refused or
 // a file cannot be written.
 bool extractZip(const QString& archive, const QString& targetFolder, QString& reason);
+// The same, noting in `manifest` every folder it creates and every file it
+// opens for writing (before writing, so a half-written file is noted too).
+// Every entry's name is checked before the first one is written: a refused
+// archive writes nothing.
+bool extractZip(const QString& archive, const QString& targetFolder, QString& reason,
+                setup::InstallManifest* manifest);
 
 }  // namespace installer

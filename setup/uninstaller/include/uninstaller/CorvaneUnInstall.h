@@ -38,6 +38,7 @@ class CorvaneUnInstall : public QDialog {
 
  private:
   QWidget* buildBannerPage(const QString& style);
+  void showMessage(int kind, const QString& sentence);
 
   QString installFolder_;
   UnInstallPack* engine_ = nullptr;

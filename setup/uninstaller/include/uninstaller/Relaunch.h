@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace uninstaller {
 
@@ -18,5 +19,11 @@ bool shouldRelaunch(const QString& programPath, const QString& tempFolder);
 // Copies the program and starts the copy with the program's folder as working
 // folder. False when the copy could not be made or started.
 bool relaunchFromTemp(const QString& programPath, const QString& tempFolder);
+
+// The unattended form: the copy gets `arguments`, shares this process's
+// standard output and error, and is waited for, so a caller waiting on this
+// process sees the whole uninstall. Answers the copy's exit code, or -1 when
+// it could not be made, started or did not end normally.
+int relaunchFromTempAndWait(const QString& programPath, const QString& tempFolder, const QStringList& arguments);
 
 }  // namespace uninstaller

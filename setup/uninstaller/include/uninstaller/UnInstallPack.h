@@ -18,9 +18,15 @@ class UnInstallPack : public QObject {
   bool parseSetupConfig(const QByteArray& bytes);
   void StartUnInstall();
 
-  // Whether folder is the install folder the uninstall values record; only
-  // that folder is ever removed.
-  bool isRecordedInstallFolder() const;
+  // Whether the folder is the install folder the uninstall values record.
+  // Nothing is touched otherwise: reason then says why, for the user.
+  bool mayUninstall(QString* reason = nullptr) const;
+
+  enum class Outcome { NotRun, Removed, Refused, Incomplete };
+  // How the last StartUnInstall ended: Incomplete when something the
+  // installer wrote is still on disk.
+  Outcome outcome() const { return outcome_; }
+  int failedUnregistrations() const { return failedUnregistrations_; }
 
   QString installFolder() const { return installFolder_; }
   const setup::SetupConfig& settings() const { return settings_; }
@@ -31,12 +37,18 @@ class UnInstallPack : public QObject {
   void SetFileName_signals(const QString& text);
   void SetProgress_signals(int value);
   void finish_signals();
+  // The uninstall was refused before anything was touched; no other signal follows.
+  void failed_signals(const QString& reason);
 
  private:
   void pause(int ms) const;
+  bool removeInstallFolder(const QString& host);
+  bool removeRecorded(const QString& host);
 
   QString installFolder_;
   setup::SetupConfig settings_;
   SystemDir system_;
   bool pauses_ = true;
+  Outcome outcome_ = Outcome::NotRun;
+  int failedUnregistrations_ = 0;
 };

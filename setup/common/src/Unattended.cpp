@@ -1,0 +1,46 @@
+#include "setup/Unattended.h"
+
+#include <cstdio>
+
+namespace setup {
+
+CommandLine parseCommandLine(const QStringList& arguments, bool takesDir) {
+  CommandLine line;
+  if (!arguments.contains(QStringLiteral("--unattended"))) return line;
+  line.unattended = true;
+  for (int i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--unattended")) continue;
+    if (takesDir && argument == QLatin1String("--dir") && i + 1 < arguments.size()) {
+      line.dir = arguments[++i];
+    } else if (takesDir && argument.startsWith(QLatin1String("--dir="))) {
+      line.dir = argument.mid(6);
+    } else {
+      line.error = QStringLiteral("unknown argument \"%1\"").arg(argument);
+      return line;
+    }
+  }
+  if (takesDir && line.dir.trimmed().isEmpty()) line.error = QStringLiteral("--unattended needs --dir <folder>");
+  return line;
+}
+
+ProgressPrinter::ProgressPrinter(QString program) : QObject(nullptr), program_(std::move(program)) {}
+
+void ProgressPrinter::text(const QString& text) { text_ = text; }
+
+void ProgressPrinter::value(int value) {
+  const QString text = QStringLiteral("%1% %2").arg(value, 3).arg(text_);
+  if (text == last_) return;
+  last_ = text;
+  line(text);
+}
+
+void ProgressPrinter::error(const QString& message) { line(QStringLiteral("error: ") + message); }
+
+void ProgressPrinter::line(const QString& text) {
+  const QByteArray bytes = (program_ + QStringLiteral(": ") + text + u'\n').toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace setup

@@ -1,0 +1,33 @@
+// Removing what the installer recorded, and only that, from an install folder
+// that was there before the install: files one by one, folders the installer
+// made with everything in them. Nothing outside the folder is ever reached,
+// even through a link that replaced a recorded folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace setup {
+class InstallManifest;
+struct SetupConfig;
+}
+
+namespace uninstaller {
+
+struct RecordedEntries {
+  QStringList files;    // relative, "/" between components
+  QStringList folders;  // made by the installer: removed with their contents
+};
+
+// From a valid record: its files and folders. From a damaged or missing one
+// (`trusted` false): the files it could still name, the files the
+// configuration lists and the installer's own two files; never a folder.
+RecordedEntries entriesToRemove(const setup::InstallManifest& manifest, bool trusted,
+                                const setup::SetupConfig& config);
+
+// Removes the entries below hostFolder; answers whether any of them is still there.
+bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries);
+// Whether any of the entries is there.
+bool anyRecordedEntryLeft(const QString& hostFolder, const RecordedEntries& entries);
+
+}  // namespace uninstaller

@@ -1,0 +1,84 @@
+#include "uninstaller/RecordedRemoval.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "setup/InstallManifest.h"
+#include "setup/SafePath.h"
+#include "setup/SetupConfig.h"
+
+namespace uninstaller {
+namespace {
+
+void addConfigured(QStringList& files, const QString& item) {
+  QString path = item;
+  path.replace(u'\\', u'/');
+  path = QDir::cleanPath(path);
+  if (setup::isInsidePath(path) && !files.contains(path)) files.append(path);
+}
+
+bool present(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+// The entry's own folder must resolve inside the install folder: a recorded
+// folder that became a link elsewhere is not followed.
+bool liesInside(const QString& rootCanonical, const QString& path) {
+  const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+  return !rootCanonical.isEmpty() && !parent.isEmpty() &&
+         (parent == rootCanonical || parent.startsWith(rootCanonical + u'/'));
+}
+
+}  // namespace
+
+RecordedEntries entriesToRemove(const setup::InstallManifest& manifest, bool trusted,
+                                const setup::SetupConfig& config) {
+  RecordedEntries entries;
+  entries.files = manifest.files();
+  if (trusted) {
+    entries.folders = manifest.folders();
+  } else {
+    for (const QStringList* list : {&config.RegisterDLL, &config.RunServer, &config.RunUnInstall})
+      for (const QString& item : *list) addConfigured(entries.files, item);
+    for (const auto* map : {&config.ShowExe, &config.ShowMenu})
+      for (const QString& item : *map) addConfigured(entries.files, item);
+    addConfigured(entries.files, QStringLiteral("SetupCfg.xml"));
+  }
+  // The record goes last, so an interrupted removal can be run again.
+  const QString record = QString::fromUtf16(setup::kManifestName);
+  entries.files.removeAll(record);
+  entries.files.append(record);
+  return entries;
+}
+
+bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries) {
+  const QString root = QFileInfo(hostFolder).canonicalFilePath();
+  for (const QString& file : entries.files) {
+    const QString path = hostFolder + u'/' + file;
+    if (present(path) && liesInside(root, path) && !QFileInfo(path).isDir()) QFile::remove(path);
+  }
+  // Deepest first, so an inner folder is not looked for inside a removed one.
+  QStringList folders = entries.folders;
+  std::sort(folders.begin(), folders.end(),
+            [](const QString& a, const QString& b) { return a.count(u'/') > b.count(u'/'); });
+  for (const QString& folder : folders) {
+    const QString path = hostFolder + u'/' + folder;
+    if (!present(path) || !liesInside(root, path)) continue;
+    if (QFileInfo(path).isSymLink())
+      QFile::remove(path);
+    else
+      QDir(path).removeRecursively();
+  }
+  return anyRecordedEntryLeft(hostFolder, entries);
+}
+
+bool anyRecordedEntryLeft(const QString& hostFolder, const RecordedEntries& entries) {
+  for (const QStringList* list : {&entries.files, &entries.folders})
+    for (const QString& entry : *list)
+      if (present(hostFolder + u'/' + entry)) return true;
+  return false;
+}
+
+}  // namespace uninstaller
