@@ -49,7 +49,7 @@ int runUnattendedInstall(const QString& programPath, const QString& folderText) 
     return engine.packageStatus() == PackageStatus::CannotOpen ? exitcode::kPackageUnreadable
                                                                : exitcode::kPackageDamaged;
   }
-  const QString folder = normaliseFolderText(folderText);
+  QString folder = normaliseFolderText(folderText);
   const QString recorded = recordedInstallFolder();
   if (!recorded.isEmpty()) {
     // Installed before: repaired in place, as "修复" does. Another folder
@@ -58,6 +58,7 @@ int runUnattendedInstall(const QString& programPath, const QString& folderText) 
       out.error(QStringLiteral("程序已安装在 %1，请先卸载或安装到该目录！").arg(recorded));
       return exitcode::kInstalledElsewhere;
     }
+    folder = normaliseFolderText(recorded);  // as recorded, whatever the spelling given
     out.line(QStringLiteral("程序已安装，修复安装：") + folder);
     engine.killListedProcesses();
   }

@@ -36,13 +36,16 @@ class UnInstallPackTest : public ::testing::Test {
     host_ = InstallFolderHost();
   }
   // Installs the sample product with the configuration, as the installer does.
-  void Install(const QByteArray& config, const QString& product = QString()) {
+  // created: whether the install folder was made for the install (the window
+  // makes a missing one) or was there before.
+  void Install(const QByteArray& config, const QString& product = QString(), bool created = true) {
     const QString folder = product.isEmpty() ? MakeProductFolder() : product;
     ASSERT_FALSE(BuildPackage(Scratch(QStringLiteral("VantrelInstall.pkg")), {folder}, config).isEmpty());
     InstallPack installer;
     ASSERT_TRUE(installer.readPackage(Scratch(QStringLiteral("VantrelInstall.pkg"))));
     installer.setPauseMs(0);
     installer.createDesktopLinks = true;
+    installer.installFolderCreated = created;
     ASSERT_TRUE(installer.StartInstall(QString::fromUtf16(kInstallDir)));
   }
   void Uninstall(const QString& folder = kFolder) {
@@ -50,6 +53,7 @@ class UnInstallPackTest : public ::testing::Test {
     QObject::connect(&engine_, &UnInstallPack::SetFileName_signals, [this](const QString& t) { log_.texts.append(t); });
     QObject::connect(&engine_, &UnInstallPack::SetProgress_signals, [this](int v) { log_.values.append(v); });
     QObject::connect(&engine_, &UnInstallPack::finish_signals, [this]() { ++log_.finished; });
+    QObject::connect(&engine_, &UnInstallPack::failed_signals, [this](const QString& m) { log_.failures.append(m); });
     engine_.readSetupConfig(folder);
     engine_.StartUnInstall();
   }
@@ -60,6 +64,7 @@ class UnInstallPackTest : public ::testing::Test {
 
 TEST_F(UnInstallPackTest, ShippedConfigurationRemovesWhatWasInstalled) {
   Install(ShippedConfig());
+  WriteFile(host_ + QStringLiteral("log/OfficeDeviceLog_01.log"), "written while the product ran");
   Uninstall();
   EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 20, 70, 70, 70, 70, 70, 100}));
   EXPECT_EQ(log_.texts, (QStringList{QStringLiteral("正在卸载文件..."), QStringLiteral("正在卸载:Sorvik签章Office插件"),
@@ -69,6 +74,7 @@ TEST_F(UnInstallPackTest, ShippedConfigurationRemovesWhatWasInstalled) {
   EXPECT_FALSE(QFileInfo::exists(host_));
   EXPECT_FALSE(UninstallKey().exists());
   EXPECT_EQ(StubCalls().filter(QStringLiteral("unregister")).size(), 1);
+  EXPECT_EQ(engine_.outcome(), UnInstallPack::Outcome::Removed);
 }
 
 TEST_F(UnInstallPackTest, ShortcutsProgramGroupAndOrder) {
@@ -119,33 +125,50 @@ TEST_F(UnInstallPackTest, TwoControlsAndTheProgramsToRun) {
   EXPECT_EQ(StubCalls().filter(QStringLiteral("unregister")).size(), 2);
 }
 
-TEST_F(UnInstallPackTest, AFolderThatIsNotTheRecordedOneIsNeverRemoved) {
-  Install(ShippedConfig());
+TEST_F(UnInstallPackTest, AnotherFolderIsRefusedBeforeAnythingIsTouched) {
+  Install(ShippedConfig(QStringLiteral("<ShowExe><Item name=\"a\">DLV.xml</Item></ShowExe>"
+                                       "<ShowMenu><Item name=\"m\">DLV.xml</Item></ShowMenu>")));
   const QString other = setup::hostPath(QStringLiteral("C:\\Other\\"));
   QDir().mkpath(other);
   QFile::copy(host_ + QStringLiteral("SetupCfg.xml"), other + QStringLiteral("SetupCfg.xml"));
+  QFile::copy(StubRegisterOk(), other + QStringLiteral("PAVO18.ocx"));
   WriteFile(other + QStringLiteral("precious.doc"), "keep me");
   Uninstall(QStringLiteral("C:/Other"));
-  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 100}));
+  EXPECT_TRUE(log_.values.isEmpty());
+  EXPECT_TRUE(log_.texts.isEmpty());
+  EXPECT_EQ(log_.finished, 0);
+  ASSERT_EQ(log_.failures.size(), 1);
+  EXPECT_TRUE(log_.failures[0].contains(QStringLiteral("不是本产品的安装目录"))) << log_.failures[0].toStdString();
+  EXPECT_EQ(engine_.outcome(), UnInstallPack::Outcome::Refused);
+  // Neither folder, nor the program group, the shortcuts, the control or the key.
   EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("precious.doc")));
-  EXPECT_TRUE(UninstallKey().exists());  // the real installation is still there
+  EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("PAVO18.ocx")));
   EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("DLV.xml")));
+  EXPECT_TRUE(QFileInfo(ShellFolderHost(CSIDL_DESKTOPDIRECTORY) + QStringLiteral("/a.lnk")).isSymLink());
+  EXPECT_TRUE(QFileInfo(ShellFolderHost(CSIDL_PROGRAMS) + QStringLiteral("/Sorvik签章Office插件/m.lnk")).isSymLink());
+  EXPECT_TRUE(StubCalls().filter(QStringLiteral("unregister")).isEmpty());
+  EXPECT_TRUE(UninstallKey().exists());
 }
 
-TEST_F(UnInstallPackTest, WithoutUninstallValuesNothingIsRemoved) {
+TEST_F(UnInstallPackTest, WithoutUninstallValuesNothingIsTouched) {
   WriteFile(host_ + QStringLiteral("file.txt"), "x");
+  WriteFile(host_ + QStringLiteral("SetupCfg.xml"), ShippedConfig().toBase64());
   Uninstall();
-  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 100}));
+  EXPECT_TRUE(log_.values.isEmpty());
+  EXPECT_EQ(log_.failures, QStringList{QStringLiteral("卸载失败：未找到本产品的安装记录！")});
   EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("file.txt")));
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("SetupCfg.xml")));
 }
 
-TEST_F(UnInstallPackTest, EmptyOrMissingFolder) {
+TEST_F(UnInstallPackTest, KeyGoesWhenTheFolderIsEmptyOrAlreadyGone) {
+  // No record of the install: the folder may have been there before, so it stays.
   UninstallKey().setString(QStringLiteral("InstallLocation"), QString::fromUtf16(kInstallDir));
   Uninstall();
-  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 92, 100}));  // empty: only the folder itself
-  EXPECT_FALSE(QFileInfo::exists(host_));
+  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 100}));
+  EXPECT_TRUE(QFileInfo(host_).isDir());
   EXPECT_FALSE(UninstallKey().exists());
 
+  ASSERT_TRUE(QDir().rmdir(host_));
   UninstallKey().setString(QStringLiteral("InstallLocation"), QString::fromUtf16(kInstallDir));
   UnInstallPack again;
   again.setPausesEnabled(false);
@@ -154,6 +177,63 @@ TEST_F(UnInstallPackTest, EmptyOrMissingFolder) {
   again.readSetupConfig(kFolder);
   again.StartUnInstall();
   EXPECT_EQ(values, (QVector<int>{1, 6, 16, 100}));
+  EXPECT_FALSE(UninstallKey().exists());
+  EXPECT_EQ(again.outcome(), UnInstallPack::Outcome::Removed);
+}
+
+TEST_F(UnInstallPackTest, AFolderThatWasThereKeepsWhatIsNotRecorded) {
+  WriteFile(host_ + QStringLiteral("neighbour.txt"), "a neighbour's file");
+  WriteFile(host_ + QStringLiteral("Neighbour/data.bin"), "a neighbour's folder");
+  Install(ShippedConfig(), QString(), false);
+  // While it ran the product wrote into a folder the installer made and beside it.
+  WriteFile(host_ + QStringLiteral("Resources/img/cache.png"), "runtime");
+  Uninstall();
+  EXPECT_EQ(log_.values, (QVector<int>{1, 6, 16, 20, 70, 70, 70, 70, 70, 100}));
+  EXPECT_EQ(engine_.outcome(), UnInstallPack::Outcome::Removed);
+  EXPECT_EQ(ReadFile(host_ + QStringLiteral("neighbour.txt")), QByteArray("a neighbour's file"));
+  EXPECT_EQ(ReadFile(host_ + QStringLiteral("Neighbour/data.bin")), QByteArray("a neighbour's folder"));
+  EXPECT_EQ(QDir(host_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{QStringLiteral("Neighbour"), QStringLiteral("neighbour.txt")}));
+  EXPECT_FALSE(UninstallKey().exists());
+}
+
+TEST_F(UnInstallPackTest, ADamagedOrMissingRecordNeverRemovesATree) {
+  Install(ShippedConfig());
+  WriteFile(host_ + QStringLiteral("log/run.log"), "runtime");
+  // Cut off before its end line: only its file lines are trusted.
+  QByteArray record = ReadFile(host_ + QStringLiteral("SetupFiles.lst"));
+  record.chop(record.size() - record.lastIndexOf("end "));
+  WriteFile(host_ + QStringLiteral("SetupFiles.lst"), record);
+  Uninstall();
+  EXPECT_EQ(engine_.outcome(), UnInstallPack::Outcome::Removed);
+  for (const char* gone : {"PAVO18.ocx", "DLV.xml", "Resources/img/a.png", "SetupCfg.xml", "SetupFiles.lst"})
+    EXPECT_FALSE(QFileInfo::exists(host_ + QLatin1String(gone))) << gone;
+  EXPECT_TRUE(QFileInfo(host_ + QStringLiteral("Resources/img")).isDir());
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("log/run.log")));
+  EXPECT_FALSE(UninstallKey().exists());
+}
+
+TEST_F(UnInstallPackTest, WithoutARecordOnlyTheConfiguredFilesGo) {
+  // An installation made before the installer kept its record.
+  Install(ShippedConfig(QStringLiteral("<ShowExe><Item name=\"a\">config.ini</Item></ShowExe>")));
+  QFile::remove(host_ + QStringLiteral("SetupFiles.lst"));
+  Uninstall();
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("PAVO18.ocx")));
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("config.ini")));
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("SetupCfg.xml")));
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("DLV.xml")));
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("Resources/img/a.png")));
+}
+
+TEST_F(UnInstallPackTest, ALinkThatReplacedARecordedFolderIsNotFollowed) {
+  Install(ShippedConfig(), QString(), false);
+  const QString outside = Scratch(QStringLiteral("elsewhere"));
+  WriteFile(outside + QStringLiteral("/img/a.png"), "not ours");
+  ASSERT_TRUE(QDir(host_ + QStringLiteral("Resources")).removeRecursively());
+  ASSERT_TRUE(QFile::link(outside, host_ + QStringLiteral("Resources")));
+  Uninstall();
+  EXPECT_EQ(ReadFile(outside + QStringLiteral("/img/a.png")), QByteArray("not ours"));
+  EXPECT_FALSE(QFileInfo(host_ + QStringLiteral("Resources")).isSymLink());
 }
 
 TEST_F(UnInstallPackTest, NamesFromTheConfigurationCannotClimbOut) {
@@ -165,7 +245,9 @@ TEST_F(UnInstallPackTest, NamesFromTheConfigurationCannotClimbOut) {
   const QByteArray config = ConfigWith(QStringLiteral("../../drive_c/victim"),
                                        QStringLiteral("<ShowExe><Item name=\"../victim\">x</Item></ShowExe>"));
   WriteFile(host_ + QStringLiteral("SetupCfg.xml"), config.toBase64());
+  UninstallKey().setString(QStringLiteral("InstallLocation"), QString::fromUtf16(kInstallDir));
   Uninstall();
+  EXPECT_EQ(log_.finished, 1);
   EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/victim.lnk")));
   EXPECT_TRUE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\victim\\a.txt"))));
 }

@@ -27,6 +27,7 @@ void InstallShipped() {
   InstallPack installer;
   ASSERT_TRUE(installer.readPackage(package));
   installer.setPauseMs(0);
+  installer.installFolderCreated = true;  // as the window does for a missing folder
   ASSERT_TRUE(installer.StartInstall(QString::fromUtf16(kInstallDir)));
 }
 

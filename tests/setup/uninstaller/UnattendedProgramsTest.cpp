@@ -1,0 +1,271 @@
+// Both setup programs as a deploying user or CI runs them: a package made by
+// VantrelPack, "VantrelInstall --unattended --dir" and "VantrelUnInstall
+// --unattended", each a process of its own in the test's fresh machine; the
+// results are read from the disk and from the machine's registry file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <vector>
+
+#include "SetupTestSupport.h"
+#include "packer/ZipWriter.h"
+#include "setup/MachinePath.h"
+#include "setup/Unattended.h"
+#include "shell/shellapi.h"
+#include "winver.h"
+
+namespace {
+
+using namespace setuptest;
+namespace exitcode = setup::exitcode;
+
+struct ProgramRun {
+  int code = -1;
+  QString errors;  // standard error
+};
+
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingFolder = QString()) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+  process.start();
+  ProgramRun run;
+  if (!process.waitForStarted(30000) || !process.waitForFinished(120000)) return run;
+  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.errors = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+QString RegistryFile() {
+  return QString::fromUtf8(ReadFile(QString::fromLocal8Bit(qgetenv("WINSIM_ROOT")) + QStringLiteral("/registry.txt")));
+}
+
+const QString kUninstallSection =
+    QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel]");
+
+QString ShellFolderHost(int which) {
+  WCHAR path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, which, nullptr, 0, path);
+  return setup::hostPath(QString::fromUtf16(path));
+}
+
+// The installer beside its package, as it is shipped, in a folder of its own.
+class UnattendedPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp(true);
+    bin_ = Scratch(QStringLiteral("dist"));
+    QDir().mkpath(bin_);
+    installer_ = bin_ + QStringLiteral("/VantrelInstall");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SETUP_INSTALLER_PROGRAM), installer_));
+  }
+
+  // The product with the real uninstaller in it, packed by VantrelPack.
+  void Pack(const QByteArray& config = ShippedConfig(QStringLiteral(
+                "<ShowExe><Item name=\"签章\">DLV.xml</Item></ShowExe>"
+                "<ShowMenu><Item name=\"卸载\">VantrelUnInstall.exe</Item></ShowMenu>"))) {
+    const QString product = MakeProductFolder();
+    QFile::remove(product + QStringLiteral("/VantrelUnInstall.exe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SETUP_UNINSTALLER_PROGRAM), product + QStringLiteral("/VantrelUnInstall.exe")));
+    WriteFile(Scratch(QStringLiteral("config.xml")), config);
+    WriteFile(Scratch(QStringLiteral("licence.txt")), "最终用户许可协议\n请仔细阅读。\n");
+    const ProgramRun pack = RunProgram(QStringLiteral(SETUP_PACKER_PROGRAM),
+                                {installer_ + QStringLiteral(".pkg"), QStringLiteral("--config"),
+                                 Scratch(QStringLiteral("config.xml")), QStringLiteral("--licence-text"),
+                                 Scratch(QStringLiteral("licence.txt")), QStringLiteral("--part"), product});
+    ASSERT_EQ(pack.code, 0) << pack.errors.toStdString();
+  }
+
+  ProgramRun Install(const QString& dir) { return RunProgram(installer_, {QStringLiteral("--unattended"), QStringLiteral("--dir"), dir}); }
+
+  // The uninstaller the install left, started from the install folder as the
+  // uninstall entry starts it; the caller's own folder does not matter.
+  ProgramRun Uninstall(const QString& windowsFolder) {
+    return RunProgram(setup::hostPath(windowsFolder + QStringLiteral("\\VantrelUnInstall.exe")),
+                      {QStringLiteral("--unattended")}, QDir::tempPath());
+  }
+
+  QString bin_;
+  QString installer_;
+};
+
+TEST_F(UnattendedPrograms, InstallAndUninstallEndToEnd) {
+  Pack();
+  const ProgramRun install = Install(QStringLiteral("C:\\VantrelSoft"));
+  ASSERT_EQ(install.code, exitcode::kOk) << install.errors.toStdString();
+  EXPECT_TRUE(install.errors.contains(QStringLiteral("100% 安装完成"))) << install.errors.toStdString();
+
+  const QString host = setup::hostPath(QStringLiteral("C:\\VantrelSoft\\"));
+  for (const char* file : {"PAVO18.ocx", "DLV.xml", "config.ini", "Resources/img/a.png", "VantrelUnInstall.exe",
+                           "SetupCfg.xml", "SetupFiles.lst"})
+    EXPECT_TRUE(QFileInfo(host + QLatin1String(file)).isFile()) << file;
+  EXPECT_FALSE(QFileInfo::exists(host + QStringLiteral("$$temp$$.zip")));
+  const QString registry = RegistryFile();
+  EXPECT_TRUE(registry.contains(kUninstallSection));
+  EXPECT_TRUE(registry.contains(QStringLiteral("\"InstallLocation\"=sz:\"C:\\\\VantrelSoft\\\\\"")));
+  EXPECT_TRUE(registry.contains(QStringLiteral("\"UninstallString\"=sz:\"C:\\\\VantrelSoft\\\\VantrelUnInstall.exe\"")));
+  EXPECT_EQ(StubCalls().filter(QStringLiteral("register")).size(), 1);
+  const QString desktopLink = ShellFolderHost(CSIDL_DESKTOPDIRECTORY) + QStringLiteral("/签章.lnk");
+  const QString group = ShellFolderHost(CSIDL_PROGRAMS) + QStringLiteral("/Sorvik签章Office插件");
+  EXPECT_TRUE(QFileInfo(desktopLink).isSymLink());  // the licence counts as accepted
+  EXPECT_TRUE(QFileInfo(group + QStringLiteral("/卸载.lnk")).isSymLink());
+  // The product writes its logs into the folder the installer made.
+  WriteFile(host + QStringLiteral("log/Seal_01.log"), "running");
+
+  const ProgramRun uninstall = Uninstall(QStringLiteral("C:\\VantrelSoft"));
+  // The first process waited for its copy: everything is done when it ends.
+  ASSERT_EQ(uninstall.code, exitcode::kOk) << uninstall.errors.toStdString();
+  EXPECT_TRUE(uninstall.errors.contains(QStringLiteral("100% 卸载完成"))) << uninstall.errors.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(host));
+  EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
+  EXPECT_EQ(StubCalls().filter(QStringLiteral("unregister")).size(), 1);
+  EXPECT_FALSE(QFileInfo(desktopLink).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(group));
+}
+
+TEST_F(UnattendedPrograms, NeighboursInAnExistingFolderSurvive) {
+  Pack();
+  const QString shared = setup::hostPath(QStringLiteral("C:\\Shared\\"));
+  WriteFile(shared + QStringLiteral("neighbour.txt"), "not ours");
+  WriteFile(shared + QStringLiteral("Neighbour/data.bin"), "not ours either");
+  ASSERT_EQ(Install(QStringLiteral("C:\\Shared\\")).code, exitcode::kOk);
+  ASSERT_TRUE(QFileInfo(shared + QStringLiteral("Resources/img/a.png")).isFile());
+
+  const ProgramRun uninstall = Uninstall(QStringLiteral("C:\\Shared"));
+  ASSERT_EQ(uninstall.code, exitcode::kOk) << uninstall.errors.toStdString();
+  EXPECT_EQ(ReadFile(shared + QStringLiteral("neighbour.txt")), QByteArray("not ours"));
+  EXPECT_EQ(ReadFile(shared + QStringLiteral("Neighbour/data.bin")), QByteArray("not ours either"));
+  EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{QStringLiteral("Neighbour"), QStringLiteral("neighbour.txt")}));
+  EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
+}
+
+TEST_F(UnattendedPrograms, ZipEntryClimbingOutIsRefusedAndNothingIsWrittenOutside) {
+  const QString zip = Scratch(QStringLiteral("evil.zip"));
+  {
+    packer::ZipWriter writer;
+    ASSERT_TRUE(writer.open(zip.toStdString()));
+    writer.addFile("harmless.txt", "first", 6);
+    writer.addFile("../evil.txt", "evil", 6);
+    ASSERT_TRUE(writer.close());
+  }
+  ASSERT_FALSE(BuildPackageFromParts(installer_ + QStringLiteral(".pkg"), {zip}, ShippedConfig()).isEmpty());
+  const ProgramRun install = Install(QStringLiteral("C:\\Target\\Product"));
+  EXPECT_EQ(install.code, exitcode::kUnpackFailed);
+  EXPECT_TRUE(install.errors.contains(QStringLiteral("安装失败，解压文件出错！"))) << install.errors.toStdString();
+  const QString drive = setup::hostPath(QStringLiteral("C:\\"));
+  EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\evil.txt"))));
+  EXPECT_FALSE(QFileInfo::exists(drive + QStringLiteral("/evil.txt")));
+  // Refused before the first entry was written.
+  EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\Product\\harmless.txt"))));
+  EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
+}
+
+TEST_F(UnattendedPrograms, InstalledProductIsInstalledAgainInItsOwnFolderOnly) {
+  Pack();
+  ASSERT_EQ(Install(QStringLiteral("C:\\VantrelSoft\\")).code, exitcode::kOk);
+  WriteFile(setup::hostPath(QStringLiteral("C:\\VantrelSoft\\DLV.xml")), "changed by the user");
+  const ProgramRun again = Install(QStringLiteral("c:/vantrelsoft"));
+  EXPECT_EQ(again.code, exitcode::kOk) << again.errors.toStdString();
+  EXPECT_EQ(ReadFile(setup::hostPath(QStringLiteral("C:\\VantrelSoft\\DLV.xml"))), QByteArray("<?xml version=\"1.0\"?><DLV/>"));
+  const ProgramRun elsewhere = Install(QStringLiteral("D:\\Other"));
+  EXPECT_EQ(elsewhere.code, exitcode::kInstalledElsewhere);
+  EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("D:\\Other"))));
+
+  // The second install kept the first one's record: the folder it made goes.
+  ASSERT_EQ(Uninstall(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kOk);
+  EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\VantrelSoft"))));
+}
+
+TEST_F(UnattendedPrograms, UninstallerOutsideTheInstallFolderTouchesNothing) {
+  Pack();
+  ASSERT_EQ(Install(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kOk);
+  const QString other = setup::hostPath(QStringLiteral("C:\\Other\\"));
+  QDir().mkpath(other);
+  ASSERT_TRUE(QFile::copy(setup::hostPath(QStringLiteral("C:\\VantrelSoft\\SetupCfg.xml")), other + QStringLiteral("SetupCfg.xml")));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(SETUP_UNINSTALLER_PROGRAM), other + QStringLiteral("VantrelUnInstall.exe")));
+  const ProgramRun refused = Uninstall(QStringLiteral("C:\\Other"));
+  EXPECT_EQ(refused.code, exitcode::kRefused);
+  EXPECT_TRUE(refused.errors.contains(QStringLiteral("不是本产品的安装目录"))) << refused.errors.toStdString();
+  EXPECT_TRUE(RegistryFile().contains(kUninstallSection));
+  EXPECT_TRUE(QFileInfo(other + QStringLiteral("SetupCfg.xml")).isFile());
+  EXPECT_TRUE(QFileInfo(setup::hostPath(QStringLiteral("C:\\VantrelSoft\\PAVO18.ocx"))).isFile());
+  EXPECT_TRUE(StubCalls().filter(QStringLiteral("unregister")).isEmpty());
+  EXPECT_TRUE(QFileInfo(ShellFolderHost(CSIDL_PROGRAMS) + QStringLiteral("/Sorvik签章Office插件")).isDir());
+}
+
+TEST_F(UnattendedPrograms, EachFailureHasItsOwnExitCode) {
+  EXPECT_EQ(RunProgram(installer_, {QStringLiteral("--unattended")}).code, exitcode::kUsage);
+  EXPECT_EQ(RunProgram(installer_, {QStringLiteral("--unattended"), QStringLiteral("--silent")}).code, exitcode::kUsage);
+  EXPECT_EQ(Install(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kPackageUnreadable);  // no package yet
+  Pack();
+  QFile package(installer_ + QStringLiteral(".pkg"));
+  ASSERT_TRUE(package.resize(package.size() / 2));
+  EXPECT_EQ(Install(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kPackageDamaged);
+  Pack();
+  EXPECT_EQ(Install(QStringLiteral("x")).code, exitcode::kFolderUnusable);  // no drive path
+  EXPECT_EQ(RunProgram(QStringLiteral(SETUP_UNINSTALLER_PROGRAM), {QStringLiteral("--unattended"), QStringLiteral("--dir"),
+                                                                  QStringLiteral("C:\\")})
+                .code,
+            exitcode::kUsage);
+  // Nothing is installed: the uninstaller refuses.
+  const QString lonely = setup::hostPath(QStringLiteral("C:\\Lonely\\"));
+  QDir().mkpath(lonely);
+  QFile::copy(QStringLiteral(SETUP_UNINSTALLER_PROGRAM), lonely + QStringLiteral("VantrelUnInstall.exe"));
+  EXPECT_EQ(Uninstall(QStringLiteral("C:\\Lonely")).code, exitcode::kRefused);
+  EXPECT_TRUE(QFileInfo(lonely + QStringLiteral("VantrelUnInstall.exe")).isFile());
+}
+
+TEST_F(UnattendedPrograms, FailedRegistrationIsNotASuccess) {
+  const QString product = MakeProductFolder();
+  QFile::remove(product + QStringLiteral("/PAVO18.ocx"));
+  QFile::copy(StubRegisterFail(), product + QStringLiteral("/PAVO18.ocx"));
+  ASSERT_FALSE(BuildPackage(installer_ + QStringLiteral(".pkg"), {product}, ShippedConfig()).isEmpty());
+  const ProgramRun install = Install(QStringLiteral("C:\\VantrelSoft"));
+  EXPECT_EQ(install.code, exitcode::kRegistrationFailed);
+  EXPECT_TRUE(install.errors.contains(QStringLiteral("PAVO18.ocx"))) << install.errors.toStdString();
+  EXPECT_TRUE(RegistryFile().contains(kUninstallSection));  // the rest of the install stands
+}
+
+// Both programs carry their version block through the platform's version functions.
+TEST(SetupVersionBlocks, DescriptionAndVersionOfBothPrograms) {
+  struct Expected {
+    const char* program;
+    const char16_t* description;
+    const char16_t* originalName;
+  };
+  const Expected cases[] = {{SETUP_INSTALLER_PROGRAM, u"安装程序", u"VantrelInstall.exe"},
+                            {SETUP_UNINSTALLER_PROGRAM, u"卸载程序", u"CorvaneUnInstall.exe"}};
+  for (const auto& c : cases) {
+    const std::u16string path = QString::fromUtf8(c.program).toStdU16String();
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    ASSERT_GT(size, 0u) << c.program;
+    std::vector<unsigned char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), u"\\", reinterpret_cast<LPVOID*>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000002u);
+    const auto text = [&block](const char16_t* name) {
+      const std::u16string query = std::u16string(u"\\StringFileInfo\\080404b0\\") + name;
+      WCHAR* value = nullptr;
+      UINT chars = 0;
+      if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<LPVOID*>(&value), &chars)) return QString();
+      return QString::fromUtf16(value);
+    };
+    EXPECT_EQ(text(u"FileDescription"), QString::fromUtf16(c.description));
+    EXPECT_EQ(text(u"ProductName"), QString::fromUtf16(c.description));
+    EXPECT_EQ(text(u"FileVersion"), QStringLiteral("1.0.0.2"));
+    EXPECT_EQ(text(u"ProductVersion"), QStringLiteral("1.0.0.2"));
+    EXPECT_EQ(text(u"OriginalFilename"), QString::fromUtf16(c.originalName));
+    EXPECT_EQ(text(u"InternalName"), QString::fromUtf16(c.originalName));
+  }
+}
+
+}  // namespace
