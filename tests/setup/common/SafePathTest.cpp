@@ -14,6 +14,14 @@ TEST(SafePath, RelativePathsStayInside) {
   for (const auto& [path, safe] : cases) EXPECT_EQ(setup::isSafeRelativePath(QString::fromUtf8(path)), safe) << path;
 }
 
+TEST(SafePath, InsidePathsNameSomethingBelowTheFolder) {
+  const std::pair<const char*, bool> cases[] = {
+      {"PAVO18.ocx", true}, {"Resources/img/a.png", true}, {"名字.txt", true},  {".", false},
+      {"./a", false},       {"a//b", false},               {"a/", false},       {"bin\\tool.exe", false},
+      {"../x", false},      {"/etc", false},               {"C:/x", false},     {"", false}};
+  for (const auto& [path, inside] : cases) EXPECT_EQ(setup::isInsidePath(QString::fromUtf8(path)), inside) << path;
+}
+
 TEST(SafePath, ComponentsAreSingleNames) {
   const std::pair<const char*, bool> cases[] = {{"Sorvik签章Office插件", true}, {"a b", true}, {"..", false},
                                                 {".", false},                   {"a/b", false}, {"a\\b", false},

@@ -1,6 +1,11 @@
 #include "SetupTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTextDocument>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -177,6 +182,53 @@ QString SaveScreenshot(QWidget* widget, const QString& name) {
   QApplication::processEvents();  // pending layout requests first
   widget->grab().save(path);
   return path;
+}
+
+QStringList VisibleTexts(QWidget* window) {
+  QStringList texts;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window)) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      text = label->text();
+      if (Qt::mightBeRichText(text)) {
+        QTextDocument document;
+        document.setHtml(text);  // as it reads, without its markup
+        text = document.toPlainText();
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      text = button->text();
+    }
+    if (!text.trimmed().isEmpty()) texts.append(text.trimmed());
+  }
+  return texts;
+}
+
+QString VisibleBanner(QStackedWidget* banners) {
+  return banners->currentWidget()->property("picture").toString();
+}
+
+double BannerDifference(QStackedWidget* banners, const QImage& picture) {
+  QApplication::processEvents();
+  const QImage shown = banners->currentWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage expected = picture.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+  // The step's text lies below the product's name, in the middle.
+  const int top = shown.height() * 53 / 100;
+  const int bottom = shown.height() * 64 / 100;
+  const int left = shown.width() * 30 / 100;
+  const int right = shown.width() * 70 / 100;
+  double sum = 0;
+  int count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const QRgb a = shown.pixel(x, y);
+      const QRgb b = expected.pixel(x, y);
+      sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      count += 3;
+    }
+  }
+  return count > 0 ? sum / count : 255.0;
 }
 
 }  // namespace setuptest

@@ -10,6 +10,8 @@
 #include <functional>
 
 class QApplication;
+class QImage;
+class QStackedWidget;
 class QWidget;
 
 namespace setuptest {
@@ -66,5 +68,15 @@ void OnNextModal(const std::function<void(QWidget*)>& action);
 
 // Saves a picture of the widget as $WINSIM_ARTIFACTS/<name>.png.
 QString SaveScreenshot(QWidget* widget, const QString& name);
+
+// The texts of the labels and buttons a person sees in the window: those on
+// hidden pages do not count.
+QStringList VisibleTexts(QWidget* window);
+// The picture file of the banner page that is shown.
+QString VisibleBanner(QStackedWidget* banners);
+// How far the shown banner, as drawn, is from the picture stretched to its
+// size, over the band where the pictures carry the step's text: the mean
+// difference per colour channel (0-255).
+double BannerDifference(QStackedWidget* banners, const QImage& picture);
 
 }  // namespace setuptest

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -192,8 +193,15 @@ TEST(InstallWindow, FailedInstallIsReportedAndEndsOnTheClosePage) {
   ASSERT_TRUE(WaitForEnd(window));
   EXPECT_TRUE(text.contains(QStringLiteral("安装失败，解压文件出错！"))) << text.toStdString();
   EXPECT_EQ(title, QStringLiteral("出错"));
-  EXPECT_EQ(window.progressLabel()->text(), QStringLiteral("安装失败"));
-  EXPECT_NE(window.bannerStack()->currentIndex(), 4);
+  // What is seen: the failure beside "关闭", under the product's name alone,
+  // not a banner that says the install is being prepared.
+  EXPECT_EQ(VisibleTexts(&window), (QStringList{QStringLiteral("关闭"), QStringLiteral("安装失败")}));
+  EXPECT_EQ(VisibleBanner(window.bannerStack()), QStringLiteral("bg_top.png"));
+  const double plain = BannerDifference(window.bannerStack(), QImage(QStringLiteral(":/new/prefix1/Resources/bg_top.png")));
+  const double preparing =
+      BannerDifference(window.bannerStack(), QImage(QStringLiteral(":/new/prefix1/Resources/bg_top2.png")));
+  EXPECT_LT(plain, 8.0);
+  EXPECT_GT(preparing, 2 * plain + 4);
 }
 
 TEST(InstallWindow, DamagedPackageIsRefusedBeforeAnythingStarts) {
@@ -268,6 +276,8 @@ TEST_F(AlreadyInstalled, RepairEndsTheListedProgramsAndGoesOn) {
   EXPECT_TRUE(winsim::shell::testing::ShellExecuteCalls().empty());
 }
 
+// Each picture is checked for what a person sees: the texts on the page that
+// is shown and the banner picture it shows.
 TEST(InstallWindowScreenshots, EveryPageAtBothScales) {
   for (const double scale : {1.0, 1.35}) {
     EnsureApp(false, scale);
@@ -277,16 +287,32 @@ TEST(InstallWindowScreenshots, EveryPageAtBothScales) {
     QApplication::processEvents();
     EXPECT_EQ(window.width(), static_cast<int>(717 * scale));
     SaveScreenshot(&window, QStringLiteral("installer_page0_%1").arg(suffix));
+    const QStringList start = VisibleTexts(&window);
+    for (const char16_t* seen : {u"产品安装向导", u"我已阅读并同意安装", u"用户许可协议", u"安装位置", u"浏览", u"安装"})
+      EXPECT_TRUE(start.contains(QString::fromUtf16(seen))) << QString::fromUtf16(seen).toStdString();
     window.pageStack()->setCurrentIndex(1);
     window.bannerStack()->setCurrentIndex(1);
     window.progress_slot(10);
     SaveScreenshot(&window, QStringLiteral("installer_progress10_%1").arg(suffix));
+    EXPECT_EQ(VisibleTexts(&window), QStringList{QStringLiteral("正在安装10%")});
+    EXPECT_EQ(VisibleBanner(window.bannerStack()), QStringLiteral("bg_top2.png"));
     window.progress_slot(50);
     SaveScreenshot(&window, QStringLiteral("installer_progress50_%1").arg(suffix));
+    EXPECT_EQ(VisibleBanner(window.bannerStack()), QStringLiteral("bg_top3.png"));
     window.progress_slot(80);
     SaveScreenshot(&window, QStringLiteral("installer_progress80_%1").arg(suffix));
+    EXPECT_EQ(VisibleTexts(&window), QStringList{QStringLiteral("正在安装80%")});
+    EXPECT_EQ(VisibleBanner(window.bannerStack()), QStringLiteral("bg_top4.png"));
     window.endInstall_slot();
     SaveScreenshot(&window, QStringLiteral("installer_done_%1").arg(suffix));
+    EXPECT_EQ(VisibleTexts(&window), QStringList{QStringLiteral("关闭")});
+    EXPECT_EQ(VisibleBanner(window.bannerStack()), QStringLiteral("bg_top5.png"));
+    EXPECT_LT(BannerDifference(window.bannerStack(), QImage(QStringLiteral(":/new/prefix1/Resources/bg_top5.png"))), 8.0);
+    QString shown;
+    AnswerNextMessage(&shown);
+    window.failInstall_slot(QStringLiteral("安装失败，解压文件出错！"));
+    SaveScreenshot(&window, QStringLiteral("installer_failed_%1").arg(suffix));
+    EXPECT_EQ(VisibleTexts(&window), (QStringList{QStringLiteral("关闭"), QStringLiteral("安装失败")}));
 
     LicenceDialog licence(window.engine()->licence);
     licence.show();

@@ -8,6 +8,7 @@
 #include "InstallTestSupport.h"
 #include "installer/PackageFile.h"
 #include "packer/ZipWriter.h"
+#include "setup/InstallManifest.h"
 
 namespace {
 
@@ -65,6 +66,20 @@ TEST(PackageFile, DamagedPackagesAreRefused) {
     EXPECT_EQ(engine.packageError(), QStringLiteral("安装包已损坏，无法安装！")) << damage.what;
     EXPECT_TRUE(engine.licence.isEmpty()) << damage.what;
   }
+}
+
+// A table that claims a huge PE header offset and part count is refused by
+// its size against the file's, before the part sizes are read into memory.
+TEST(PackageFile, HugeTableIsRefusedBeforeAnythingIsAllocated) {
+  EnsureApp();
+  const QString path = GoodPackage(QStringLiteral("huge.pkg"));
+  Patch(path, 60, 0x7FFFFFF0);  // e_lfanew
+  Patch(path, 92, 0x1FFFFF00);  // parts: 2 GiB of sizes, within the claimed room
+  installer::PackageContents contents;
+  QString reason;
+  EXPECT_EQ(installer::readPackageFile(path, contents, reason), installer::PackageStatus::Damaged);
+  EXPECT_TRUE(reason.contains(QStringLiteral("longer than the file"))) << reason.toStdString();
+  EXPECT_TRUE(contents.layout.partSizes.isEmpty());
 }
 
 TEST(PackageFile, TruncatedOrMissingPackage) {
@@ -170,9 +185,45 @@ TEST_F(ZipPartTest, EntriesOutsideTheInstallFolderAreRefused) {
     EXPECT_FALSE(engine.StartInstall(Dir())) << name;
     EXPECT_EQ(log.failures.size(), 1) << name;
     EXPECT_TRUE(engine.lastFailure().contains(QStringLiteral("outside"))) << name;
+    EXPECT_EQ(engine.lastFailureKind(), InstallPack::Failure::Unpack) << name;
   }
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(host_ + QStringLiteral("..")).absolutePath() + QStringLiteral("/escaped.txt")));
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolute.txt")));
+}
+
+// Names are checked before the first entry is written: a refused archive
+// leaves nothing of itself behind, not even its harmless entries.
+TEST_F(ZipPartTest, ARefusedArchiveWritesNoEntry) {
+  EXPECT_FALSE(InstallZip([](packer::ZipWriter& zip) {
+    zip.addFolder("Resources/");
+    zip.addFile("Resources/first.txt", "first", 6);
+    zip.addFile("../evil.txt", "evil", 6);
+  }));
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("Resources")));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(host_ + QStringLiteral("..")).absolutePath() + QStringLiteral("/evil.txt")));
+  EXPECT_EQ(engine_.manifest().files(),
+            (QStringList{QStringLiteral("SetupFiles.lst"), QStringLiteral("SetupCfg.xml"), QStringLiteral("$$temp$$.zip")}));
+}
+
+// The record names what the install made: folders that were missing, every
+// file written, the installer's own files; not a folder that was there.
+TEST_F(ZipPartTest, TheRecordNamesWhatTheInstallMade) {
+  QDir().mkpath(host_ + QStringLiteral("Shared"));
+  ASSERT_TRUE(InstallZip([](packer::ZipWriter& zip) {
+    zip.addFolder("Shared/");
+    zip.addFolder("Resources/");
+    zip.addFolder("Resources/img/");
+    zip.addFile("Resources/img/x.png", "x", 6);
+    zip.addFile("Shared/ours.txt", "ours", 6);
+    zip.addFile("名字.txt", "utf-8 name", 6);
+  }));
+  setup::InstallManifest record;
+  ASSERT_EQ(setup::InstallManifest::load(host_, record), setup::InstallManifest::State::Valid);
+  EXPECT_FALSE(record.rootCreated);
+  EXPECT_EQ(record.folders(), (QStringList{QStringLiteral("Resources"), QStringLiteral("Resources/img")}));
+  EXPECT_EQ(record.files(), (QStringList{QStringLiteral("SetupFiles.lst"), QStringLiteral("SetupCfg.xml"),
+                                         QStringLiteral("$$temp$$.zip"), QStringLiteral("Resources/img/x.png"),
+                                         QStringLiteral("Shared/ours.txt"), QStringLiteral("名字.txt")}));
 }
 
 TEST_F(ZipPartTest, FileInAMissingFolderStopsTheInstall) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -66,9 +68,51 @@ TEST(UnInstallWindow, CancelKeepsTheQuestionConfirmRemovesEverything) {
   EXPECT_EQ(labels.first(), QStringLiteral("已卸载1%"));
   EXPECT_EQ(labels.last(), QStringLiteral("已卸载100%"));
   EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\VantrelSoft"))));
+  // The end as it is seen: the uninstaller's own banner and "卸载完成".
+  EXPECT_EQ(VisibleTexts(&window), QStringList{QStringLiteral("卸载完成")});
+  EXPECT_EQ(VisibleBanner(window.bannerStack()), QStringLiteral("bg_top2.png"));
 }
 
+// Started in a folder that is not the recorded install folder: the reason in
+// a message box, the window closes, and nothing is touched.
+TEST(UnInstallWindow, AnotherFolderIsRefusedAndTheWindowCloses) {
+  EnsureApp(true);
+  InstallShipped();
+  const QString other = setup::hostPath(QStringLiteral("C:\\Other\\"));
+  QDir().mkpath(other);
+  QFile::copy(InstallFolderHost() + QStringLiteral("SetupCfg.xml"), other + QStringLiteral("SetupCfg.xml"));
+  WriteFile(other + QStringLiteral("precious.doc"), "keep me");
+  CorvaneUnInstall window(QStringLiteral("C:/Other"));
+  window.engine()->setPausesEnabled(false);
+  window.show();
+  QString reason;
+  QString title;
+  bool asked = false;
+  OnNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<KTCustomMsgBox*>(w);
+    ASSERT_NE(box, nullptr);
+    reason = box->text();
+    title = box->title();
+    asked = box->noButton()->isVisible();  // a question would offer a second button
+    box->yesButton()->click();
+  });
+  window.uninstallButton()->click();
+  EXPECT_TRUE(reason.contains(QStringLiteral("不是本产品的安装目录"))) << reason.toStdString();
+  EXPECT_EQ(title, QStringLiteral("卸载程序"));
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(window.isVisible());
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("precious.doc")));
+  EXPECT_TRUE(QFileInfo::exists(InstallFolderHost() + QStringLiteral("PAVO18.ocx")));
+  EXPECT_TRUE(StubCalls().filter(QStringLiteral("unregister")).isEmpty());
+  EXPECT_EQ(window.engine()->outcome(), UnInstallPack::Outcome::NotRun);
+}
+
+// Each picture is checked for what a person sees: the texts on the page
+// that is shown and the banner as drawn.
 TEST(UnInstallWindowScreenshots, EveryPageAtBothScales) {
+  const QImage installerPreparing(QStringLiteral(SETUP_INSTALLER_PICTURES "/bg_top2.png"));
+  ASSERT_FALSE(installerPreparing.isNull());
   for (const double scale : {1.0, 1.35}) {
     EnsureApp(true, scale);
     const QString suffix = scale == 1.0 ? QStringLiteral("100") : QStringLiteral("135");
@@ -76,11 +120,20 @@ TEST(UnInstallWindowScreenshots, EveryPageAtBothScales) {
     window.show();
     EXPECT_EQ(window.width(), static_cast<int>(717 * scale));
     SaveScreenshot(&window, QStringLiteral("uninstaller_page0_%1").arg(suffix));
+    EXPECT_EQ(VisibleTexts(&window), (QStringList{QStringLiteral("考虑一下"), QStringLiteral("一键卸载")}));
     window.pageStack()->setCurrentIndex(1);
     window.progress_slot(70);
     SaveScreenshot(&window, QStringLiteral("uninstaller_progress70_%1").arg(suffix));
+    EXPECT_EQ(VisibleTexts(&window), QStringList{QStringLiteral("已卸载70%")});
     window.endInstall_slot();
     SaveScreenshot(&window, QStringLiteral("uninstaller_done_%1").arg(suffix));
+    EXPECT_EQ(VisibleTexts(&window), QStringList{QStringLiteral("卸载完成")});
+    // The end's banner is the uninstaller's "卸载完成", not the installer's "正在准备安装…".
+    const QImage done(QStringLiteral(":/new/prefix1/Resources/bg_top2.png"));
+    const double own = BannerDifference(window.bannerStack(), done);
+    const double installers = BannerDifference(window.bannerStack(), installerPreparing);
+    EXPECT_LT(own, 8.0) << suffix.toStdString();
+    EXPECT_GT(installers, 2 * own + 4) << suffix.toStdString();
     KTCustomMsgBox box(&window);
     box.setup(0, QStringLiteral("卸载程序"),
               QStringLiteral("<html><head/><body><p><span style=\"font-size:%1px;\">您即将</span>"
