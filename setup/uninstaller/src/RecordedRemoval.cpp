@@ -1,5 +1,7 @@
 #include "uninstaller/RecordedRemoval.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,10 +57,16 @@ RecordedEntries entriesToRemove(const setup::InstallManifest& manifest, bool tru
 
 bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries) {
   const QString root = QFileInfo(hostFolder).canonicalFilePath();
-  for (const QString& file : entries.files) {
+  const auto removeFile = [&](const QString& file) {
     const QString path = hostFolder + u'/' + file;
     if (present(path) && liesInside(root, path) && !QFileInfo(path).isDir()) QFile::remove(path);
-  }
+  };
+  // The record and the configuration stay while anything else does, so that
+  // the uninstall can be run again and knows what is left.
+  const QStringList keptToTheEnd{QString::fromUtf16(setup::kManifestName), QStringLiteral("SetupCfg.xml")};
+  RecordedEntries rest = entries;
+  for (const QString& kept : keptToTheEnd) rest.files.removeAll(kept);
+  for (const QString& file : rest.files) removeFile(file);
   // Deepest first, so an inner folder is not looked for inside a removed one.
   QStringList folders = entries.folders;
   std::sort(folders.begin(), folders.end(),
@@ -71,6 +79,9 @@ bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& ent
     else
       QDir(path).removeRecursively();
   }
+  if (anyRecordedEntryLeft(hostFolder, rest)) return true;
+  for (const QString& kept : keptToTheEnd)
+    if (entries.files.contains(kept)) removeFile(kept);
   return anyRecordedEntryLeft(hostFolder, entries);
 }
 

@@ -225,6 +225,33 @@ TEST_F(UnInstallPackTest, WithoutARecordOnlyTheConfiguredFilesGo) {
   EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("Resources/img/a.png")));
 }
 
+// Something recorded that cannot be removed (here a folder now stands where
+// a recorded file was) is not reported as removed, and the uninstall key
+// stays so the uninstall can be run again.
+TEST_F(UnInstallPackTest, WhatCannotBeRemovedIsReportedAndKeepsTheKey) {
+  Install(ShippedConfig(), QString(), false);
+  QFile::remove(host_ + QStringLiteral("DLV.xml"));
+  WriteFile(host_ + QStringLiteral("DLV.xml/inside.txt"), "in the way");
+  Uninstall();
+  EXPECT_EQ(log_.values.mid(4), (QVector<int>{70, 70, 70, 70, 70, 75, 75, 75, 75, 75, 80, 80, 80, 80, 80,
+                                             85, 85, 85, 85, 85, 100}));
+  EXPECT_EQ(engine_.outcome(), UnInstallPack::Outcome::Incomplete);
+  EXPECT_EQ(log_.finished, 1);
+  EXPECT_TRUE(UninstallKey().exists());
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("PAVO18.ocx")));
+  // Kept for the next run, which removes the rest once it can.
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("SetupFiles.lst")));
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("SetupCfg.xml")));
+  ASSERT_TRUE(QDir(host_ + QStringLiteral("DLV.xml")).removeRecursively());
+  UnInstallPack again;
+  again.setPausesEnabled(false);
+  again.readSetupConfig(kFolder);
+  again.StartUnInstall();
+  EXPECT_EQ(again.outcome(), UnInstallPack::Outcome::Removed);
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("SetupFiles.lst")));
+  EXPECT_FALSE(UninstallKey().exists());
+}
+
 TEST_F(UnInstallPackTest, ALinkThatReplacedARecordedFolderIsNotFollowed) {
   Install(ShippedConfig(), QString(), false);
   const QString outside = Scratch(QStringLiteral("elsewhere"));
