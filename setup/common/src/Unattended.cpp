@@ -1,5 +1,6 @@
 #include "setup/Unattended.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace setup {
@@ -22,6 +23,22 @@ CommandLine parseCommandLine(const QStringList& arguments, bool takesDir) {
   }
   if (takesDir && line.dir.trimmed().isEmpty()) line.error = QStringLiteral("--unattended needs --dir <folder>");
   return line;
+}
+
+QStringList programArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+int runWithoutWindow(int argc, char** argv, const CommandLine& line, const QString& program,
+                     const std::function<int()>& run) {
+  QCoreApplication app(argc, argv);
+  if (!line.error.isEmpty()) {
+    ProgressPrinter(program).error(line.error);
+    return exitcode::kUsage;
+  }
+  return run();
 }
 
 ProgressPrinter::ProgressPrinter(QString program) : QObject(nullptr), program_(std::move(program)) {}

@@ -15,29 +15,13 @@
 #include "setup/StyleSheets.h"
 #include "setup/Unattended.h"
 
-namespace {
-
-QStringList argumentsOf(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-  return arguments;
-}
-
-int runUnattended(int argc, char** argv, const setup::CommandLine& line) {
-  // No window is made: no display is needed.
-  QCoreApplication app(argc, argv);
-  if (!line.error.isEmpty()) {
-    setup::ProgressPrinter(QStringLiteral("VantrelInstall")).error(line.error);
-    return setup::exitcode::kUsage;
-  }
-  return installer::runUnattendedInstall(QCoreApplication::applicationFilePath(), line.dir);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const setup::CommandLine line = setup::parseCommandLine(argumentsOf(argc, argv), true);
-  if (line.unattended) return runUnattended(argc, argv, line);
+  const setup::CommandLine line = setup::parseCommandLine(setup::programArguments(argc, argv), true);
+  if (line.unattended) {
+    return setup::runWithoutWindow(argc, argv, line, QStringLiteral("VantrelInstall"), [&line] {
+      return installer::runUnattendedInstall(QCoreApplication::applicationFilePath(), line.dir);
+    });
+  }
 
   QApplication app(argc, argv);
   setup::initSetupResources();

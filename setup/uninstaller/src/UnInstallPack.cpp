@@ -32,11 +32,12 @@ bool sameFolder(const QString& mine, const QString& recorded) {
   return plainWindows(mine).compare(plainWindows(recorded), Qt::CaseInsensitive) == 0;
 }
 
+// A drive or the machine's root is never an install folder to uninstall.
 bool isRootFolder(const QString& windowsFolder) {
-  const QString plain = plainWindows(windowsFolder);
-  if (plain.size() <= 3) return true;  // "C:", "C:/" or less
+  if (plainWindows(windowsFolder).size() <= 3) return true;  // "C:", "C:/" or less
   const QString canonical = QFileInfo(setup::hostPath(windowsFolder)).canonicalFilePath();
-  return !canonical.isEmpty() && (QDir(canonical).isRoot() || canonical == QFileInfo(setup::hostPath(QStringLiteral("C:\\"))).canonicalFilePath());
+  const QString drive = QFileInfo(setup::hostPath(windowsFolder.left(2) + u'\\')).canonicalFilePath();
+  return !canonical.isEmpty() && (QDir(canonical).isRoot() || canonical == drive);
 }
 
 }  // namespace

@@ -21,12 +21,6 @@
 
 namespace {
 
-QStringList argumentsOf(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-  return arguments;
-}
-
 // The install folder is the working folder the first process gave the copy,
 // in the toolkit's form without a trailing separator.
 QString installFolder() {
@@ -36,22 +30,16 @@ QString installFolder() {
   return folder;
 }
 
-int runUnattended(int argc, char** argv, const setup::CommandLine& line) {
-  // No window is made: no display is needed.
-  QCoreApplication app(argc, argv);
-  if (!line.error.isEmpty()) {
-    setup::ProgressPrinter(QStringLiteral("VantrelUnInstall")).error(line.error);
-    return setup::exitcode::kUsage;
-  }
-  return uninstaller::runUnattendedUnInstall(QCoreApplication::applicationFilePath(), QDir::tempPath(),
-                                             installFolder());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const setup::CommandLine line = setup::parseCommandLine(argumentsOf(argc, argv), false);
-  if (line.unattended) return runUnattended(argc, argv, line);
+  const setup::CommandLine line = setup::parseCommandLine(setup::programArguments(argc, argv), false);
+  if (line.unattended) {
+    return setup::runWithoutWindow(argc, argv, line, QStringLiteral("VantrelUnInstall"), [] {
+      return uninstaller::runUnattendedUnInstall(QCoreApplication::applicationFilePath(), QDir::tempPath(),
+                                                 installFolder());
+    });
+  }
 
   QApplication app(argc, argv);
   setup::initSetupResources();

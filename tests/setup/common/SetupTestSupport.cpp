@@ -22,6 +22,7 @@
 #include "setup/MachinePath.h"
 #include "setup/SetupScale.h"
 #include "setup/StyleSheets.h"
+#include "shell/shellapi.h"
 #include "test_environment.h"
 
 namespace setuptest {
@@ -132,6 +133,12 @@ QString InstallFolderHost() {
   QDir().mkpath(host);
   if (!host.endsWith(u'/')) host += u'/';
   return host;
+}
+
+QString ShellFolderHost(int which) {
+  WCHAR path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, which, nullptr, 0, path);
+  return setup::hostPath(QString::fromUtf16(path));
 }
 
 QString StubRegisterOk() { return QStringLiteral(SETUP_STUB_REGISTER_OK); }

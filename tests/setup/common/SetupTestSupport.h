@@ -45,6 +45,10 @@ QString Scratch(const QString& name);
 QString InstallFolderHost();
 constexpr const char16_t* kInstallDir = u"C:\\VantrelSoft\\";
 
+// Host path of a shell folder of the machine's user (CSIDL_DESKTOPDIRECTORY,
+// CSIDL_PROGRAMS).
+QString ShellFolderHost(int which);
+
 // The stub libraries built beside the tests.
 QString StubRegisterOk();
 QString StubRegisterFail();

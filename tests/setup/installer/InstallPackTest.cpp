@@ -17,12 +17,6 @@ QString UninstallValue(const char* name) {
   return setup::RegistrySettings(HKEY_LOCAL_MACHINE, QString::fromUtf16(kUninstallKey)).stringValue(QString::fromLatin1(name));
 }
 
-QString ShellFolderHost(int which) {
-  WCHAR path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, which, nullptr, 0, path);
-  return setup::hostPath(QString::fromUtf16(path));
-}
-
 class InstallPackTest : public ::testing::Test {
  protected:
   void SetUp() override {

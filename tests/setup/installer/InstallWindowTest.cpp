@@ -156,8 +156,8 @@ TEST(InstallWindow, NewUserClicksThroughLicenceFolderProgressAndDone) {
   window.installButton()->click();
   EXPECT_EQ(window.bannerStack()->currentIndex(), 1);
   ASSERT_TRUE(WaitForEnd(window));
-  EXPECT_EQ(window.bannerStack()->currentIndex(), 4);
-  EXPECT_EQ(window.progressLabel()->text(), QStringLiteral("正在安装100%"));
+  EXPECT_EQ(VisibleBanner(window.bannerStack()), QStringLiteral("bg_top5.png"));
+  EXPECT_EQ(VisibleTexts(&window), QStringList{QStringLiteral("关闭")});
   EXPECT_EQ(window.progressBar()->value(), 100);
   EXPECT_EQ(values.last(), 100);
 

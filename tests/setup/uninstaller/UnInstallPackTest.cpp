@@ -18,12 +18,6 @@ using namespace setuptest;
 
 const QString kFolder = QStringLiteral("C:/VantrelSoft");
 
-QString ShellFolderHost(int which) {
-  WCHAR path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, which, nullptr, 0, path);
-  return setup::hostPath(QString::fromUtf16(path));
-}
-
 setup::RegistrySettings UninstallKey() {
   return setup::RegistrySettings(HKEY_LOCAL_MACHINE,
                                  QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel"));

@@ -47,12 +47,6 @@ QString RegistryFile() {
 const QString kUninstallSection =
     QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel]");
 
-QString ShellFolderHost(int which) {
-  WCHAR path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, which, nullptr, 0, path);
-  return setup::hostPath(QString::fromUtf16(path));
-}
-
 // The installer beside its package, as it is shipped, in a folder of its own.
 class UnattendedPrograms : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace setup {
 
@@ -37,6 +38,14 @@ struct CommandLine {
 // arguments without the program's own name. Without "--unattended" nothing
 // is read: the interactive program takes no arguments.
 CommandLine parseCommandLine(const QStringList& arguments, bool takesDir);
+
+// The process's arguments after the program's own name.
+QStringList programArguments(int argc, char** argv);
+
+// Runs `run` under a core application (no window, so no display is needed),
+// or reports a command line that is not understood. Answers the exit code.
+int runWithoutWindow(int argc, char** argv, const CommandLine& line, const QString& program,
+                     const std::function<int()>& run);
 
 // "<program>: <text>" lines on standard error: each progress value with the
 // step's text (a value sent again is not repeated), and errors.
