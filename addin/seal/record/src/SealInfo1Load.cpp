@@ -5,7 +5,6 @@
 
 #include "JsonMembers.h"
 #include "RecordChecks.h"
-#include "StoredText.h"
 #include "seal/record/SealInfo.h"
 
 namespace {
@@ -25,21 +24,8 @@ SES_ESealInfo1::~SES_ESealInfo1() = default;
 
 std::u16string SES_ESealInfo1::Save() { return u"not implemented"; }
 
-bool SES_ESealInfo1::Load(const std::u16string& text) {
-  const seal_json::JsonPtr root = seal_record::ParseStoredText(text);
-  LoadMembers(seal_record::JsonMembers(root.get()));
-  return true;
-}
-
 void SES_ESealInfo1::LoadMembers(const seal_record::JsonMembers& m) {
-  LoadFaults = 0;
-  m.ReadString("DataId", DataId);
-  m.ReadBool("IsSealValid", IsSealValid);
-  m.ReadString("AppName", AppName);
-  m.ReadString("DocId", DocId);
-  m.ReadString("DocName", DocName);
-  m.ReadString("DocType", DocType);
-  m.ReadString("AppVersion", AppVersion);
+  LoadCommonMembers(m);
   m.ReadInt32("SealESTypeVal", SealESTypeVal);
   m.ReadString("SealName", SealName);
   m.ReadString("SealCode", SealCode);
@@ -51,16 +37,11 @@ void SES_ESealInfo1::LoadMembers(const seal_record::JsonMembers& m) {
   m.ReadString("LegalPerson", LegalPerson);
   m.ReadString("LegalCert", LegalCert);
   m.ReadString("KeySN", KeySerialNumber);
-  m.ReadString("SealTime", SealTime);
-  m.ReadString("ComputerIP", ComputerIP);
-  m.ReadString("ComputerMACAddr", ComputerMACAddr);
   m.ReadString("SealExt", SealExt);
   m.ReadDouble("SealWidthCM", SealWidthCM);
   m.ReadDouble("SealHeightCM", SealHeightCM);
   m.ReadString("SealValue", SealValue);
   m.ReadString("CertSN", CertSN);
-  m.ReadInt32("SealOrder", SealOrder);
-  m.ReadString("AddinVersion", AddinVersion);
   m.ReadInt32("SealDecryption", SealDecryption);
   m.ReadInt32("IsInFrontOfText", IsInFrontOfText);
   m.ReadFloat("SealAtomizePower", SealAtomizePower);
@@ -77,7 +58,6 @@ void SES_ESealInfo1::LoadMembers(const seal_record::JsonMembers& m) {
   m.ReadString("SealApplyPerson", SealApplyPerson);
   m.ReadString("SealApplyPersonCert", SealApplyPersonCert);
   m.ReadUInt32("Identifier", Identifier);
-  m.ReadString("XlsSheetName", XlsSheetName);
   m.ReadInt32("SealLeft", SealLeft);
   m.ReadInt32("SealTop", SealTop);
   m.ReadInt32("SealWidth", SealWidth);

@@ -2,25 +2,11 @@
 // that is absent, or whose value has another JSON type, leaves its member.
 #include "JsonMembers.h"
 #include "RecordChecks.h"
-#include "StoredText.h"
 #include "seal/record/SealInfo.h"
 
-bool SES_ESealInfo2::Load(const std::u16string& text) {
-  const seal_json::JsonPtr root = seal_record::ParseStoredText(text);
-  LoadMembers(seal_record::JsonMembers(root.get()));
-  return true;
-}
-
 void SES_ESealInfo2::LoadMembers(const seal_record::JsonMembers& m) {
-  LoadFaults = 0;
-  m.ReadString("DataId", DataId);
+  LoadCommonMembers(m);
   m.ReadString("EncryptedDigest", EncryptedDigest);
-  m.ReadBool("IsSealValid", IsSealValid);
-  m.ReadString("AppName", AppName);
-  m.ReadString("DocId", DocId);
-  m.ReadString("DocName", DocName);
-  m.ReadString("DocType", DocType);
-  m.ReadString("AppVersion", AppVersion);
   m.ReadString("SealESTypeVal", SealESTypeVal);
   m.ReadString("SealName", SealName);
   m.ReadString("SealCode", SealCode);
@@ -37,16 +23,11 @@ void SES_ESealInfo2::LoadMembers(const seal_record::JsonMembers& m) {
   m.ReadString("LegalPersonId", LegalPersonId);
   m.ReadString("Timestamp", Timestamp);
   m.ReadString("KeySerialNumber", KeySerialNumber);
-  m.ReadString("SealTime", SealTime);
-  m.ReadString("ComputerIP", ComputerIP);
-  m.ReadString("ComputerMACAddr", ComputerMACAddr);
   m.ReadString("SealPicFormat", SealPicFormat);
   m.ReadInt32("SealPicWidthMM", SealPicWidthMM);
   m.ReadInt32("SealPicHeightMM", SealPicHeightMM);
   m.ReadString("DocDigest", DocDigest);
   m.ReadString("CertSerialNumber", CertSerialNumber);
-  m.ReadInt32("SealOrder", SealOrder);
-  m.ReadString("AddinVersion", AddinVersion);
   m.ReadBool("InFrontOfText", InFrontOfText);
   m.ReadFloat("SealAtomizePower", SealAtomizePower);
   m.ReadInt32("sealTypeEx", sealTypeEx);
@@ -58,7 +39,6 @@ void SES_ESealInfo2::LoadMembers(const seal_record::JsonMembers& m) {
   m.ReadString("ProductDate", ProductDate);
   m.ReadString("SealApplyPerson", SealApplyPerson);
   m.ReadString("SealApplyPersonId", SealApplyPersonId);
-  m.ReadString("XlsSheetName", XlsSheetName);
   m.ReadInt32("StampLeft", StampLeft);
   m.ReadInt32("StampTop", StampTop);
   m.ReadInt32("StampWidth", StampWidth);

@@ -1,5 +1,6 @@
 // What both forms share: construction, the picture, and the piece count and
 // ratios, which are checked before they size anything.
+#include <algorithm>
 #include <cmath>
 
 #include <atlimage/CImage.h>
@@ -7,6 +8,7 @@
 #include <seal/image/WLImageUtility.h>
 
 #include "JsonMembers.h"
+#include "StoredText.h"
 #include "seal/record/SealInfo.h"
 #include "seal/record/VersionQuad.h"
 
@@ -31,6 +33,12 @@ std::string RatioKey(std::uint32_t index) { return "PagingSealPartRatio_" + std:
 SES_ESealInfo::SES_ESealInfo() = default;
 SES_ESealInfo::~SES_ESealInfo() = default;
 
+bool SES_ESealInfo::Load(const std::u16string& text) {
+  const seal_json::JsonPtr root = seal_record::ParseStoredText(text);
+  LoadMembers(seal_record::JsonMembers(root.get()));
+  return true;
+}
+
 std::unique_ptr<CImage> SES_ESealInfo::LoadImage() const {
   auto image = std::make_unique<CImage>();
   const std::size_t length = std::min<std::size_t>(uImageBufferLength, ImageBuffer.size());
@@ -41,6 +49,23 @@ std::unique_ptr<CImage> SES_ESealInfo::LoadImage() const {
 void SES_ESealInfo::SetPagingSealRatios(std::vector<float> ratios) {
   PagingSealPartRatio = std::move(ratios);
   uPagingSealParts = static_cast<std::uint32_t>(PagingSealPartRatio.size());
+}
+
+void SES_ESealInfo::LoadCommonMembers(const seal_record::JsonMembers& m) {
+  LoadFaults = 0;
+  m.ReadString("DataId", DataId);
+  m.ReadBool("IsSealValid", IsSealValid);
+  m.ReadString("AppName", AppName);
+  m.ReadString("DocId", DocId);
+  m.ReadString("DocName", DocName);
+  m.ReadString("DocType", DocType);
+  m.ReadString("AppVersion", AppVersion);
+  m.ReadString("SealTime", SealTime);
+  m.ReadString("ComputerIP", ComputerIP);
+  m.ReadString("ComputerMACAddr", ComputerMACAddr);
+  m.ReadInt32("SealOrder", SealOrder);
+  m.ReadString("AddinVersion", AddinVersion);
+  m.ReadString("XlsSheetName", XlsSheetName);
 }
 
 void SES_ESealInfo::LoadPictureAndPieces(const seal_record::JsonMembers& members) {

@@ -35,15 +35,9 @@ std::unique_ptr<CImage> WhiteSealWithRedCentre() {
   return image;
 }
 
-class SealOperationControllerTest : public ::testing::Test {
+class SealOperationControllerTest : public WithFakeAdapter {
  protected:
-  SealOperationControllerTest() : binding_(adapter_) { adapter_.activeDocument = DocumentKey(0); }
-
-  FakeDocumentAdapter adapter_;
   CSealOperationController controller_;
-
- private:
-  ScopedAdapterBinding binding_;
 };
 
 TEST_F(SealOperationControllerTest, StartsIdle) {

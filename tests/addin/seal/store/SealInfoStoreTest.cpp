@@ -29,15 +29,9 @@ std::unique_ptr<SES_ESealInfo> Record(const std::string& dataId, const std::stri
   return record;
 }
 
-class SealInfoStoreTest : public ::testing::Test {
+class SealInfoStoreTest : public WithFakeAdapter {
  protected:
-  SealInfoStoreTest() : binding_(adapter_) { adapter_.activeDocument = DocumentKey(0); }
-
-  FakeDocumentAdapter adapter_;
   CSealInfoStore store_;
-
- private:
-  ScopedAdapterBinding binding_;
 };
 
 TEST_F(SealInfoStoreTest, NextSealOrderIsTheLargestPlusOne) {

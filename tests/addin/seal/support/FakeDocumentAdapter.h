@@ -1,7 +1,10 @@
 // A document adapter for the seal floor's tests: settable host kind, active
 // document, worksheets, identity texts and protection, with a call log.
-// Bind it for the test's life with ScopedAdapterBinding.
+// Bind it for the test's life with ScopedAdapterBinding, or derive the test
+// from WithFakeAdapter.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
@@ -76,4 +79,15 @@ class ScopedAdapterBinding {
   ~ScopedAdapterBinding() { BindThreadSealDocumentAdapter(nullptr); }
   ScopedAdapterBinding(const ScopedAdapterBinding&) = delete;
   ScopedAdapterBinding& operator=(const ScopedAdapterBinding&) = delete;
+};
+
+// A test whose thread has the fake adapter bound, Word with a document open.
+class WithFakeAdapter : public ::testing::Test {
+ protected:
+  WithFakeAdapter() : binding_(adapter_) { adapter_.activeDocument = DocumentKey(0); }
+
+  FakeDocumentAdapter adapter_;
+
+ private:
+  ScopedAdapterBinding binding_;
 };

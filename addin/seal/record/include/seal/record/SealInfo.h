@@ -49,8 +49,9 @@ class SES_ESealInfo {
 
   // The stored text of the record.
   virtual std::u16string Save() = 0;
-  // Fills the record from a stored text; always true.
-  virtual bool Load(const std::u16string& text) = 0;
+  // Fills the record from a stored text, each form reading its own keys
+  // (LoadMembers); always true.
+  virtual bool Load(const std::u16string& text);
   // The reading part of Load, over the members of a parsed text.
   virtual void LoadMembers(const seal_record::JsonMembers& members) = 0;
 
@@ -88,6 +89,8 @@ class SES_ESealInfo {
   std::uint32_t LoadFaults = 0;
 
  protected:
+  // The base members' keys both forms share; starts a load.
+  void LoadCommonMembers(const seal_record::JsonMembers& members);
   // The keys both forms read alike: the picture, then the piece count and
   // ratios. Call after the form's own keys.
   void LoadPictureAndPieces(const seal_record::JsonMembers& members);
@@ -102,7 +105,6 @@ class SES_ESealInfo2 : public SES_ESealInfo {
   ~SES_ESealInfo2() override;
 
   std::u16string Save() override;
-  bool Load(const std::u16string& text) override;
   void LoadMembers(const seal_record::JsonMembers& members) override;
 
   // ImageBuffer := the PNG encoding of the image's bitmap; the image keeps
@@ -166,7 +168,6 @@ class SES_ESealInfo1 : public SES_ESealInfo {
 
   // Legacy records are never written: the text "not implemented".
   std::u16string Save() override;
-  bool Load(const std::u16string& text) override;
   void LoadMembers(const seal_record::JsonMembers& members) override;
 
   std::string UnitName;
