@@ -6,14 +6,14 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <atlimage/CImage.h>
 #include <gdiplus/gdiplus.h>
 #include <seal/image/WLImageUtility.h>
+
+#include "PeakMemory.h"
 
 namespace {
 
@@ -43,24 +43,6 @@ std::unique_ptr<CImage> MakeSealPicture(int size) {
   return image;
 }
 
-long long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field)));
-  return 0;
-}
-
-// Resets the high-water mark to the present resident set.
-long long ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKiB("VmRSS:");
-}
-
-void ReportPeak(benchmark::State& state, long long baselineKiB) {
-  state.counters["peak_MiB"] = static_cast<double>(StatusKiB("VmHWM:") - baselineKiB) / 1024.0;
-}
-
 void BM_Atomization(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   auto pristine = MakeSealPicture(size);
@@ -68,14 +50,14 @@ void BM_Atomization(benchmark::State& state) {
   const std::size_t bytes = static_cast<std::size_t>(size) * size * 4;
   auto* from = static_cast<BYTE*>(pristine->GetBits()) + (pristine->GetPitch() < 0 ? (size - 1) * pristine->GetPitch() : 0);
   auto* to = static_cast<BYTE*>(work->GetBits()) + (work->GetPitch() < 0 ? (size - 1) * work->GetPitch() : 0);
-  const long long baseline = ResetPeak();
+  const long long baseline = bench::ResetPeak();
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(to, from, bytes);
     state.ResumeTiming();
     benchmark::DoNotOptimize(GetImageUtility().ApplyImageAtomization(work.get(), 50));
   }
-  ReportPeak(state, baseline);
+  bench::ReportPeak(state, baseline);
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(size) * size);
 }
 
@@ -83,7 +65,7 @@ void BM_PngEncoding(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   auto picture = MakeSealPicture(size);
   GetImageUtility().ApplyTransparentColor_32bit(picture.get(), 0xFFFFFF);
-  const long long baseline = ResetPeak();
+  const long long baseline = bench::ResetPeak();
   std::size_t encoded = 0;
   for (auto _ : state) {
     HGLOBAL block = GetImageUtility().BitmapToPngBlock(*picture);
@@ -94,7 +76,7 @@ void BM_PngEncoding(benchmark::State& state) {
     encoded = GlobalSize(block);
     GlobalFree(block);
   }
-  ReportPeak(state, baseline);
+  bench::ReportPeak(state, baseline);
   state.counters["png_KiB"] = static_cast<double>(encoded) / 1024.0;
 }
 

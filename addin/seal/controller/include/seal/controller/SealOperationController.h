@@ -1,0 +1,178 @@
+// The state of the one seal operation that can be pending on a thread: the
+// kind of seal being placed, the pieces of a cross-page seal, the document
+// window subclassed while the user places the seal, the protection to put
+// back, the seal context menu about to open and the periodic refresh. The
+// commands, host events, mouse hook, placement window procedures and frame
+// timer reach the seal operations through it. One per thread
+// (GetThreadSealController), never destroyed.
+//
+// Here: the state, its small operations, the ownership of the pieces and
+// the rendering of a seal's picture. The flows (start, placement, stamping,
+// cross-page stamping, verification, menus) work on this state through the
+// accessors below. The record being stamped is the record store's current
+// record, not a member.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <seal/adapter/ProtectionState.h>
+#include <seal/geometry/RectF.h>
+#include <windows.h>
+
+#include "seal/controller/SealShapeRef.h"
+
+class CImage;
+class SES_ESealInfo;
+class SES_ESealInfo1;
+class SES_ESealInfo2;
+
+// The kinds of seal operation (the controller's mode).
+inline constexpr std::int32_t SealMode_None = 0;
+inline constexpr std::int32_t SealMode_SingleSeal = 1;
+inline constexpr std::int32_t SealMode_PagingSeal = 2;
+inline constexpr std::int32_t SealMode_QRCodeSeal = 3;
+
+class CSealOperationController {
+ public:
+  CSealOperationController();
+  ~CSealOperationController();
+  CSealOperationController(const CSealOperationController&) = delete;
+  CSealOperationController& operator=(const CSealOperationController&) = delete;
+
+  void SetHookSuspended(bool suspended) { hookSuspended = suspended; }
+  bool IsHookSuspended() const { return hookSuspended; }
+
+  // Set the mode and reset the placement; in Word-like hosts the shapes of
+  // an earlier stamp are forgotten (not touched).
+  void BeginSingleSeal();
+  void BeginPagingSeal();
+  void BeginQRCodeSeal();
+  bool IsOperationArmed() const { return mode >= SealMode_SingleSeal && mode <= SealMode_QRCodeSeal; }
+  bool IsSingleSealMode() const { return mode == SealMode_SingleSeal; }
+  bool IsPagingSealMode() const { return mode == SealMode_PagingSeal; }
+  bool IsQRCodeSealMode() const { return mode == SealMode_QRCodeSeal; }
+  std::int32_t GetMode() const { return mode; }
+  // Back to no operation; a cross-page operation also forgets its cut.
+  void ResetOperation();
+
+  void SetPagingSealType(std::int32_t type) { pagingSealType = type; }
+  std::int32_t GetPagingSealType() const { return pagingSealType; }
+
+  // Pieces: the controller owns the pictures. SetPagingSealParts deletes the
+  // pieces held and takes the given ones; ClearPieceImages deletes them.
+  void SetPagingSealParts(std::vector<RectF> rects, std::vector<std::unique_ptr<CImage>> images);
+  void ClearPieceImages();
+  // Makes piece `index` the picture being placed; false (none selected) for
+  // an index past the pieces.
+  bool SelectPieceImage(std::int32_t index);
+  CImage* GetCurrentPieceImage() const { return currentPieceImage; }
+  const std::vector<RectF>& GetPieceRects() const { return pieceRects; }
+  const std::vector<std::unique_ptr<CImage>>& GetPieceImages() const { return pieceImages; }
+  // Replaces every piece by its rendering for the record.
+  void PreparePagingSealPieces(const SES_ESealInfo& record);
+  // The record's piece count and width fractions from the pieces.
+  void StorePagingSealRatios(SES_ESealInfo& record) const;
+
+  // Records which targets (every worksheet) are protected now.
+  void SaveProtectionState();
+  ProtectionState& GetProtectionStateRecord() { return protectionState; }
+
+  void SetStampInProgress(bool inProgress) { stampInProgress = inProgress; }
+  bool IsStampInProgress() const { return stampInProgress; }
+
+  // The picture that goes into the document for a record: a 32-bit copy,
+  // faded by the record's strength times the settings' factor (single
+  // precision, rounded up, modulo 256), with the invalid-seal mark when the
+  // record is not valid, pure white made transparent. True for any image
+  // that holds a picture.
+  bool RenderSealPicture(const CImage& source, const SES_ESealInfo& record, std::unique_ptr<CImage>& out);
+  // The same from the record's own picture bytes; false when they do not
+  // load.
+  bool RenderRecordPicture(const SES_ESealInfo& record, std::unique_ptr<CImage>& out);
+  // The fading power RenderSealPicture applies for a record.
+  static std::uint8_t AtomizationPowerFor(const SES_ESealInfo& record);
+
+  // Seal shape names (the name functions of the seal floor).
+  static std::string FormatSealObjectName(std::string_view tag, std::string_view code, std::int32_t order,
+                                          std::int32_t part);
+  static std::u16string FormatSealObjectNameWide(std::string_view tag, std::string_view code, std::int32_t order,
+                                                 std::int32_t part);
+  static std::string FormatDataShapeName(std::string_view code, std::int32_t order);
+  static bool ParseSealObjectName(std::u16string_view name, std::string* tag, std::string* code,
+                                  std::int32_t* order, std::int32_t* part);
+  static bool IsSealObjectName(std::u16string_view name, std::int32_t kind);
+  // The active document's record of a seal shape name without part: the
+  // name with every WLSI replaced by WLSD; none for a name without WLSI.
+  SES_ESealInfo* FindSealEntryForShape(const std::string& shapeName) const;
+
+  // Verification comparisons; the flows compute the digests and pass them.
+  bool VerifySealInfo1(SES_ESealInfo1& record, std::string_view legacyDigest, std::int32_t& changed);
+  bool VerifySealInfo2(SES_ESealInfo2& record, std::string_view recomputedDigest, std::int32_t& changed);
+  bool DrawInvalidSealMark(CImage* image);
+
+  // State the flows drive.
+  WNDPROC GetSavedWindowProc() const { return savedWindowProc; }
+  void SetSavedWindowProc(WNDPROC procedure) { savedWindowProc = procedure; }
+  std::int32_t GetPagingPageIndex() const { return pagingPageIndex; }
+  void SetPagingPageIndex(std::int32_t index) { pagingPageIndex = index; }
+  const RectF& GetTargetPageRect() const { return targetPageRect; }
+  void SetTargetPageRect(const RectF& rect) { targetPageRect = rect; }
+  std::int32_t GetCursorPage() const { return cursorPage; }
+  void SetCursorPage(std::int32_t page) { cursorPage = page; }
+  std::vector<SealShapeRef>& GetPlacedShapes() { return placedShapes; }
+  HWND GetMenuWindow() const { return menuWindow; }
+  WNDPROC GetMenuOldWindowProc() const { return menuOldWindowProc; }
+  void SetMenuWindow(HWND window, WNDPROC oldProcedure) {
+    menuWindow = window;
+    menuOldWindowProc = oldProcedure;
+  }
+  bool IsRefreshEnabled() const { return refreshEnabled; }
+  float GetRefreshPeriod() const { return refreshPeriod; }
+  void SetRefresh(bool enabled, float period) {
+    refreshEnabled = enabled;
+    refreshPeriod = period;
+  }
+  float GetLastRefresh() const { return lastRefresh; }
+  void SetLastRefresh(float seconds) { lastRefresh = seconds; }
+  float GetMenuDue() const { return menuDue; }
+  void SetMenuDue(float seconds) { menuDue = seconds; }
+  const std::string& GetMenuSealName() const { return menuSealName; }
+  void SetMenuSealName(std::string name) { menuSealName = std::move(name); }
+  float GetRefreshDue() const { return refreshDue; }
+  void SetRefreshDue(float seconds) { refreshDue = seconds; }
+  std::vector<SES_ESealInfo*>& GetVerifyList() { return verifyList; }
+
+ private:
+  void BeginMode(std::int32_t newMode, std::int32_t pageIndex);
+
+  WNDPROC savedWindowProc = nullptr;
+  ProtectionState protectionState;
+  bool hookSuspended = false;
+  std::int32_t mode = SealMode_None;
+  std::int32_t pagingSealType = 0;
+  std::int32_t pagingPageIndex = -1;
+  RectF targetPageRect;
+  std::int32_t cursorPage = 1;
+  std::vector<RectF> pieceRects;
+  std::vector<std::unique_ptr<CImage>> pieceImages;
+  CImage* currentPieceImage = nullptr;
+  std::vector<SealShapeRef> placedShapes;
+  bool stampInProgress = false;
+  HWND menuWindow = nullptr;
+  WNDPROC menuOldWindowProc = nullptr;
+  bool refreshEnabled = false;
+  float refreshPeriod = 0.0f;
+  float lastRefresh = 0.0f;
+  float menuDue = -1.0f;
+  std::string menuSealName;
+  // Not yet due until the clock reaches 2^31 s; -1 after a reload.
+  float refreshDue = 2147483648.0f;
+  std::vector<SES_ESealInfo*> verifyList;
+};
+
+// The calling thread's controller, made on first use and never destroyed.
+CSealOperationController& GetThreadSealController();

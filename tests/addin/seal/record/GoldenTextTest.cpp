@@ -1,0 +1,115 @@
+// The record texts against texts written by hand from the record's key
+// table: what documents already hold must keep reading the same.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include <seal/record/SealInfo.h>
+
+#include "RecordTestSupport.h"
+#include "StoredTexts.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// cJSON may print a ratio with up to 17 digits: ratio lines compare by value.
+void ExpectSameText(const std::string& actual, const std::string& expected) {
+  const auto got = Lines(actual);
+  const auto want = Lines(expected);
+  ASSERT_EQ(got.size(), want.size()) << actual;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (want[i].find("\"PagingSealPartRatio_") != std::string::npos) {
+      const std::size_t gotTab = got[i].find(":\t");
+      const std::size_t wantTab = want[i].find(":\t");
+      ASSERT_NE(gotTab, std::string::npos) << got[i];
+      EXPECT_EQ(got[i].substr(0, gotTab), want[i].substr(0, wantTab));
+      EXPECT_FLOAT_EQ(std::strtof(got[i].c_str() + gotTab + 2, nullptr),
+                      std::strtof(want[i].c_str() + wantTab + 2, nullptr));
+    } else {
+      EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    }
+  }
+}
+
+TEST(SealRecordGoldenText, Form2SavesEveryKeyInOrder) {
+  SES_ESealInfo2 record;
+  FillGoldenRecord(record);
+  const std::u16string stored = record.Save();
+  for (const char16_t c : stored) ASSERT_LT(c, 0x80) << "stored texts are Base64";
+  ExpectSameText(DecipherForTest(stored), ReadFixture("form2_every_key.json"));
+}
+
+TEST(SealRecordGoldenText, Form2ReadsTheHandWrittenText) {
+  SES_ESealInfo2 expected;
+  FillGoldenRecord(expected);
+  SES_ESealInfo2 record;
+  ASSERT_TRUE(record.Load(EncipherForTest(ReadFixture("form2_every_key.json"))));
+  EXPECT_FALSE(record.IsDamaged());
+  EXPECT_EQ(record.DataId, expected.DataId);
+  EXPECT_EQ(record.DocName, expected.DocName);
+  EXPECT_EQ(record.SealName, expected.SealName);
+  EXPECT_EQ(record.ShapesInfo, expected.ShapesInfo);
+  EXPECT_EQ(record.InlineShapesInfo, expected.InlineShapesInfo);
+  EXPECT_EQ(record.DocDigest, expected.DocDigest);
+  EXPECT_EQ(record.AddinVersion, "8.1.1.6");
+  EXPECT_FLOAT_EQ(record.SealAtomizePower, 2.0f);
+  EXPECT_EQ(record.OnlineMode, 1);
+  EXPECT_EQ(record.StampHeight, 151);
+  EXPECT_EQ(record.CurrentPage, 2);
+  EXPECT_EQ(record.ImageBuffer, expected.ImageBuffer);
+  EXPECT_EQ(record.uImageBufferLength, 3u);
+  EXPECT_EQ(record.PagingSealPartRatio, (std::vector<float>{0.5f, 0.5f}));
+  EXPECT_EQ(record.Cert, expected.Cert);
+  EXPECT_EQ(record.CertLen, 3);
+  EXPECT_EQ(record.SignData, expected.SignData);
+  EXPECT_EQ(record.SignLen, 2);
+}
+
+TEST(SealRecordGoldenText, LegacyTextLoadsAsForm1) {
+  const std::u16string stored = EncipherForTest(ReadFixture("legacy_8_0_2_15.json"));
+  EXPECT_EQ(ReadAddinVersion(stored), "8.0.2.15");
+  const std::unique_ptr<SES_ESealInfo> made = MakeSealInfoFromStoredText(stored);
+  auto* record = dynamic_cast<SES_ESealInfo1*>(made.get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(record->IsDamaged());
+  EXPECT_TRUE(record->IsSealValid);
+  EXPECT_EQ(record->DataId, "WLSD&OLD_002");
+  EXPECT_EQ(record->DocName, "\xba\xcf\xcd\xac.wps");
+  EXPECT_EQ(record->SealESTypeVal, 2);
+  EXPECT_EQ(record->UniteName, "Unite");
+  EXPECT_EQ(record->KeySerialNumber, "KEY-7") << "\"keysn\" is read as \"KeySN\"";
+  EXPECT_DOUBLE_EQ(record->SealWidthCM, 4.2);
+  EXPECT_DOUBLE_EQ(record->SealHeightCM, 4.5);
+  EXPECT_EQ(record->SealValue, "9f86d081884c7d659a2feaa0c55ad015");
+  EXPECT_EQ(record->SealDecryption, 1);
+  EXPECT_EQ(record->IsInFrontOfText, 1);
+  EXPECT_FLOAT_EQ(record->SealAtomizePower, 30.0f);
+  EXPECT_EQ(record->sealTypeEx, 0);
+  EXPECT_EQ(record->SealShape, "round");
+  EXPECT_EQ(record->SealApplyPersonCert, "SAPC");
+  EXPECT_EQ(record->Identifier, 7u);
+  EXPECT_EQ(record->SealWidth, 113);
+  EXPECT_EQ(record->m_CurrentPage, 3);
+  EXPECT_EQ(record->uImageBufferLength, 3u);
+  EXPECT_EQ(record->uPagingSealParts, 2u);
+  EXPECT_EQ(record->ESKeySignatureInfo[0], 1);
+  EXPECT_EQ(record->ESKeySignatureInfo[2], 3);
+  EXPECT_EQ(record->ESKeySignatureInfo[3], 0);
+  // The certificate bytes stay in their own buffer; the block is opaque and
+  // holds what the text gave, no reference.
+  EXPECT_EQ(record->ESKeyCertInfo[0], 4);
+  EXPECT_EQ(record->ESKeyCertInfo[4], 8);
+  EXPECT_EQ(record->ESKeyCertInfo[6], 0);
+  EXPECT_EQ(std::string(record->ESKeyCertInfo_CertData.begin(), record->ESKeyCertInfo_CertData.end()), "cert");
+  EXPECT_EQ(record->Save(), u"not implemented");
+}
+
+}  // namespace
