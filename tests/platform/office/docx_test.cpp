@@ -84,7 +84,7 @@ TEST(OfficeDocx, SavedFileReadsTheSameInPythonDocx) {
 
 TEST(OfficeDocx, ReopenedDocumentHasEveryEditAsWritten) {
   model::WordDocument doc = docx::Open(test::Fixtures() / "sample.docx");
-  const model::ElementId anchor = std::get<model::Paragraph>(doc.body[4]).id;  // after the page break
+  const model::ElementId anchor = std::get<model::Paragraph>(doc.body[5]).id;  // after the page break
   auto& picture = doc.AddPicture(test::SolidPng(40, 20, 0x00FF00), anchor, 100, 50, 80, 40);
   picture.alternativeText = "seal";
   picture.transparencyColor = 0xFFFFFF;
@@ -126,7 +126,9 @@ TEST(OfficeDocx, PartsTheModelDoesNotHoldComeBackByteForByte) {
                                      "[Content_Types].xml"};
   for (const auto& [name, bytes] : before) {
     ASSERT_TRUE(after.count(name)) << name;
-    if (!edited.count(name)) EXPECT_EQ(after.at(name), bytes) << name;
+    if (!edited.count(name)) {
+      EXPECT_EQ(after.at(name), bytes) << name;
+    }
   }
   EXPECT_TRUE(after.count("word/media/image2.png"));
   EXPECT_EQ(after.at("word/comments.xml"), before.at("word/comments.xml"));

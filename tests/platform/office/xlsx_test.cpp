@@ -85,7 +85,9 @@ TEST(OfficeXlsx, PartsTheModelDoesNotHoldComeBackByteForByte) {
   const std::set<std::string> edited{"xl/worksheets/sheet1.xml", "xl/drawings/drawing1.xml"};
   for (const auto& [name, bytes] : before) {
     ASSERT_TRUE(after.count(name)) << name;
-    if (!edited.count(name)) EXPECT_EQ(after.at(name), bytes) << name;
+    if (!edited.count(name)) {
+      EXPECT_EQ(after.at(name), bytes) << name;
+    }
   }
   EXPECT_EQ(after.at("xl/charts/chart1.xml"), before.at("xl/charts/chart1.xml"));
   EXPECT_EQ(after.at("xl/comments/comment1.xml"), before.at("xl/comments/comment1.xml"));

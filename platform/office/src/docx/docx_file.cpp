@@ -58,7 +58,8 @@ model::WordDocument Load(package::Package package, const std::string& where) {
   if (!body) throw FileError(where + ": " + source->documentPart + " has no w:body");
 
   model::WordDocument doc;
-  detail::ReadContext ctx{*source, doc, package::ReadRelationships(source->package, source->documentPart)};
+  detail::ReadContext ctx{*source, doc};
+  ctx.rels = package::ReadRelationships(source->package, source->documentPart);
   if (const auto* settings = package::FindByType(ctx.rels, package::rel_types::kSettings);
       settings != nullptr && !settings->external && source->package.Has(settings->part)) {
     source->settingsPart = settings->part;

@@ -25,6 +25,7 @@ struct FieldFrame {
 };
 
 struct ReadContext {
+  ReadContext(DocxSource& s, model::WordDocument& d) : source(s), doc(d) {}
   DocxSource& source;
   model::WordDocument& doc;
   std::vector<package::Relationship> rels;

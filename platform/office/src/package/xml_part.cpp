@@ -107,6 +107,22 @@ pugi::xml_node Descendant(pugi::xml_node parent, std::string_view uri, std::stri
   return {};
 }
 
+pugi::xml_attribute Attribute(pugi::xml_node element, std::string_view uri, std::string_view local) {
+  for (pugi::xml_attribute a : element.attributes()) {
+    const char* name = a.name();
+    const char* colon = std::strchr(name, ':');
+    if (colon == nullptr || std::string_view(colon + 1) != local) continue;
+    const std::string declaration = "xmlns:" + std::string(name, colon);
+    for (pugi::xml_node n = element; n; n = n.parent()) {
+      if (pugi::xml_attribute d = n.attribute(declaration.c_str())) {
+        if (uri == d.value()) return a;
+        break;
+      }
+    }
+  }
+  return {};
+}
+
 std::string PrefixOf(pugi::xml_node element) {
   const char* name = element.name();
   const char* colon = std::strchr(name, ':');

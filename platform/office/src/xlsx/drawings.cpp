@@ -63,7 +63,7 @@ void ReadDrawing(XlsxSource& source, SheetSource& sheet, model::Workbook& book, 
   pugi::xml_node element = sheet.xml->document_element().child(sheet.q(ns::kS, "drawing").c_str());
   if (!element) return;
   const auto rels = package::ReadRelationships(source.package, sheet.part);
-  const package::Relationship* rel = package::FindById(rels, element.attribute(sheet.q(ns::kR, "id").c_str()).value());
+  const package::Relationship* rel = package::FindById(rels, package::Attribute(element, ns::kR, "id").value());
   if (rel == nullptr || rel->external) return;
   sheet.drawingPart = rel->part;
   sheet.drawing = std::make_unique<pugi::xml_document>();

@@ -25,7 +25,7 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
     model::Sheet sheet;
     sheet.id = book.NewId();
     sheet.name = s.attribute("name").value();
-    const package::Relationship* rel = package::FindById(rels, s.attribute(q(ns::kR, "id").c_str()).value());
+    const package::Relationship* rel = package::FindById(rels, package::Attribute(s, ns::kR, "id").value());
     SheetSource sheetSource;
     if (rel == nullptr || rel->external) {
       Log().error("sheet {} has no part", sheet.name);

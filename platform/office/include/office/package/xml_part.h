@@ -48,6 +48,8 @@ bool Is(pugi::xml_node element, std::string_view uri, std::string_view local);
 pugi::xml_node Child(pugi::xml_node parent, std::string_view uri, std::string_view local);
 // The first descendant (depth first) with that name.
 pugi::xml_node Descendant(pugi::xml_node parent, std::string_view uri, std::string_view local);
+// An attribute in a namespace ("r:id" however its prefix is spelt).
+pugi::xml_attribute Attribute(pugi::xml_node element, std::string_view uri, std::string_view local);
 // The prefix part of an element's name ("a" for "a:blip"; "" for none).
 std::string PrefixOf(pugi::xml_node element);
 
