@@ -1,9 +1,12 @@
 // The document engine against plain unzipping: open, lay out and save a
 // 200-page .docx with 50 pictures and a 10,000-cell .xlsx, beside
 // `unzip -p` of the same package in the same run (goal: within 5 times).
-// Peak memory: this process's (engine) and the unzip children's.
+// Peak memory: this process's for the engine (run one benchmark per process,
+// --benchmark_filter, for a figure of its own) and each unzip child's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -64,11 +67,43 @@ void BM_XlsxOpenSave(benchmark::State& state) {
   state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
 }
 
+// unzip -p <file> > /dev/null, answering the child's own peak memory.
+double RunUnzip(const std::filesystem::path& file) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execlp("unzip", "unzip", "-p", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss / 1024.0;
+}
+
 void Unzip(benchmark::State& state, const char* file) {
-  const std::string command = "unzip -p '" + (Folder() / file).string() + "' > /dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed");
-  state.counters["peak_MiB"] = PeakMiB(RUSAGE_CHILDREN);
+  double peak = 0;
+  for (auto _ : state) {
+    peak = RunUnzip(Folder() / file);
+    if (peak < 0) state.SkipWithError("unzip failed");
+  }
+  state.counters["peak_MiB"] = peak;
+}
+
+// The three steps of the document's round alone, to see where time goes.
+void BM_DocxOpen(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(office::docx::Open(Folder() / "big.docx"));
+}
+void BM_DocxLayout(benchmark::State& state) {
+  const office::model::WordDocument doc = office::docx::Open(Folder() / "big.docx");
+  for (auto _ : state) benchmark::DoNotOptimize(office::layout::DocumentLayout::Build(doc).PageCount());
+}
+void BM_DocxSave(benchmark::State& state) {
+  office::model::WordDocument doc = office::docx::Open(Folder() / "big.docx");
+  doc.SetVariable("bench", u"1");
+  for (auto _ : state) office::docx::Save(doc, Folder() / "big-saved.docx");
 }
 
 void BM_UnzipDocx(benchmark::State& state) { Unzip(state, "big.docx"); }
@@ -76,6 +111,9 @@ void BM_UnzipXlsx(benchmark::State& state) { Unzip(state, "big.xlsx"); }
 
 BENCHMARK(BM_DocxOpenLayoutSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnzipDocx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocxOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocxLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocxSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_XlsxOpenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnzipXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 

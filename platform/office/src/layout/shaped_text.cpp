@@ -111,6 +111,18 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
   pango_layout_set_attributes(layout.get(), attrs);
   pango_attr_list_unref(attrs);
 
+  // Each cluster's x, found in one walk (asking pango per character costs a
+  // walk of the line each time). Bytes inside a cluster take its x.
+  std::vector<int> xOfByte(utf8.size() + 1, -1);
+  PangoLayoutIter* clusters = pango_layout_get_iter(layout.get());
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_cluster_extents(clusters, nullptr, &logical);
+    const int index = pango_layout_iter_get_index(clusters);
+    if (index >= 0 && static_cast<std::size_t>(index) < xOfByte.size()) xOfByte[index] = logical.x;
+  } while (pango_layout_iter_next_cluster(clusters));
+  pango_layout_iter_free(clusters);
+
   std::vector<ShapedLine> lines;
   PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
   std::size_t position = 0;
@@ -129,10 +141,10 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
     const int lineEnd = line->start_index + line->length;
     const bool last = pango_layout_iter_at_last_line(iter);
     out.start = position;
+    int x = logical.x;
     while (position < count && (last || byteOf[position] < lineEnd)) {
-      int x = 0;
-      pango_layout_line_index_to_x(line, byteOf[position], 0, &x);
-      out.x.push_back(x / static_cast<double>(PANGO_SCALE));
+      if (xOfByte[byteOf[position]] >= 0) x = xOfByte[byteOf[position]];
+      out.x.push_back((x - logical.x) / static_cast<double>(PANGO_SCALE));
       ++position;
     }
     out.end = position;
