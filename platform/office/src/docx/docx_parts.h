@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "docx_source.h"
+#include "formats/picture_part.h"
 #include "package/utf.h"
 #include "office/package/namespaces.h"
 #include "office/package/relationships.h"
@@ -66,9 +67,7 @@ void WriteSettings(DocxSource& source, const model::WordDocument& doc);
 // notes.cpp: comments, footnotes and endnotes parts (counted only).
 void CountNotes(DocxSource& source, model::WordDocument& doc, const std::vector<package::Relationship>& rels);
 
-// A picture part's bytes checked to be a picture; throws FileError.
-model::PictureData ReadPicturePart(const package::Package& package, const std::string& part);
-
+using office::detail::ReadPicturePart;
 using office::detail::Utf16;
 using office::detail::Utf8;
 

@@ -30,10 +30,10 @@ std::optional<CellRef> ParseCellRef(std::string_view a1) {
 std::string ColumnName(int column) {
   std::string name;
   while (column > 0) {
-    name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
+    name.push_back(static_cast<char>('A' + (column - 1) % 26));
     column = (column - 1) / 26;
   }
-  return name;
+  return {name.rbegin(), name.rend()};
 }
 
 std::string FormatCellRef(CellRef ref) { return ColumnName(ref.column) + std::to_string(ref.row); }

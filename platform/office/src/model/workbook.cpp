@@ -40,12 +40,19 @@ CellArea Sheet::UsedRange() const {
   return area;
 }
 
+namespace {
+
+// A width in characters as Excel draws it: trunc(w * 7 + 5) pixels at 96 dpi.
+double CharactersToPoints(double chars) { return chars <= 0 ? 0 : std::trunc(chars * 7 + 5) * kPointsPerPixel96; }
+
+}  // namespace
+
 double Sheet::ColumnWidthPt(int column) const {
   auto found = columnWidths.find(column);
-  const double chars = found == columnWidths.end() ? defaultColumnWidth : found->second;
-  if (chars <= 0) return 0;
-  return std::trunc(chars * 7 + 5) * kPointsPerPixel96;
+  return CharactersToPoints(found == columnWidths.end() ? defaultColumnWidth : found->second);
 }
+
+double Sheet::DefaultColumnWidthPt() const { return CharactersToPoints(defaultColumnWidth); }
 
 double Sheet::RowHeightPt(int row) const {
   auto found = rowHeightsPt.find(row);
@@ -59,10 +66,10 @@ double Sheet::ColumnLeftPt(int column) const {
   int next = 1;
   for (const auto& [c, w] : columnWidths) {
     if (c >= column) break;
-    left += (c - next) * ColumnWidthPt(0x7FFFFFFF) + ColumnWidthPt(c);
+    left += (c - next) * DefaultColumnWidthPt() + ColumnWidthPt(c);
     next = c + 1;
   }
-  return left + (column - next) * ColumnWidthPt(0x7FFFFFFF);
+  return left + (column - next) * DefaultColumnWidthPt();
 }
 
 double Sheet::RowTopPt(int row) const {

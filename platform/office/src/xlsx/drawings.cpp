@@ -19,7 +19,7 @@
 // frames stay in the part without a model.
 #include <cmath>
 
-#include "docx/docx_parts.h"  // ReadPicturePart: one picture check for both formats
+#include "formats/picture_part.h"
 #include "package/office_log.h"
 #include "xlsx_parts.h"
 
@@ -80,7 +80,7 @@ void ReadDrawing(XlsxSource& source, SheetSource& sheet, model::Workbook& book, 
       for (pugi::xml_attribute a : blip.attributes()) {
         if (package::LocalName(a.name()) != "embed") continue;
         if (const auto* image = package::FindById(drawingRels, a.value()); image != nullptr && !image->external)
-          shape.picture = docx::detail::ReadPicturePart(source.package, image->part);
+          shape.picture = office::detail::ReadPicturePart(source.package, image->part);
       }
       if (pugi::xml_node from = Descendant(Descendant(blip, ns::kA, "clrChange"), ns::kA, "clrFrom"))
         shape.transparencyColor = std::strtoul(Child(from, ns::kA, "srgbClr").attribute("val").value(), nullptr, 16);

@@ -95,6 +95,7 @@ struct Sheet {
   // Geometry in points from A1's corner: a column's width is
   // trunc(w * 7 + 5) pixels at 96 dpi.
   double ColumnWidthPt(int column) const;
+  double DefaultColumnWidthPt() const;
   double RowHeightPt(int row) const;
   double ColumnLeftPt(int column) const;
   double RowTopPt(int row) const;
