@@ -59,17 +59,10 @@ void ReadBlocks(ReadContext& ctx, pugi::xml_node container) {
       ReadBlocks(ctx, child.child(ctx.W("sdtContent").c_str()));
     } else if (name == ctx.W("customXml")) {
       ReadBlocks(ctx, child);
-    } else if (name == ctx.W("bookmarkStart")) {
-      ctx.openBookmarks[child.attribute(ctx.W("id").c_str()).value()] = {
-          child.attribute(ctx.W("name").c_str()).value(), ctx.position};
-    } else if (name == ctx.W("bookmarkEnd")) {
-      auto open = ctx.openBookmarks.find(child.attribute(ctx.W("id").c_str()).value());
-      if (open != ctx.openBookmarks.end()) {
-        ctx.doc.bookmarks.push_back({open->second.first, open->second.second, ctx.position});
-        ctx.openBookmarks.erase(open);
-      }
     } else if (name == ctx.W("sectPr")) {
       ctx.doc.sections.push_back(ReadSection(ctx, child));
+    } else {
+      ReadBookmark(ctx, child);
     }
   }
 }
@@ -77,6 +70,25 @@ void ReadBlocks(ReadContext& ctx, pugi::xml_node container) {
 }  // namespace
 
 const std::string& ReadContext::W(std::string_view local) const { return source.q(ns::kW, local); }
+
+// Bookmarks stand between paragraphs or inside them; their ends are story
+// positions.
+//   <w:bookmarkStart w:id="1" w:name="Mark"/> … <w:bookmarkEnd w:id="1"/>
+bool ReadBookmark(ReadContext& ctx, pugi::xml_node node) {
+  const char* name = node.name();
+  if (name == ctx.W("bookmarkStart")) {
+    ctx.openBookmarks[node.attribute(ctx.W("id").c_str()).value()] = {node.attribute(ctx.W("name").c_str()).value(),
+                                                                       ctx.position};
+    return true;
+  }
+  if (name != ctx.W("bookmarkEnd")) return false;
+  auto open = ctx.openBookmarks.find(node.attribute(ctx.W("id").c_str()).value());
+  if (open != ctx.openBookmarks.end()) {
+    ctx.doc.bookmarks.push_back({open->second.first, open->second.second, ctx.position});
+    ctx.openBookmarks.erase(open);
+  }
+  return true;
+}
 
 bool ReadContext::InFieldInstruction() const {
   for (const FieldFrame& f : fields)

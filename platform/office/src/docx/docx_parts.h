@@ -42,6 +42,9 @@ struct ReadContext {
 // body.cpp: w:body, w:tbl and the inline containers of w:p.
 void ReadBody(ReadContext& ctx, pugi::xml_node body);
 
+// Reads a w:bookmarkStart or w:bookmarkEnd; false for other elements.
+bool ReadBookmark(ReadContext& ctx, pugi::xml_node node);
+
 // paragraphs.cpp: w:p and its w:pPr.
 model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p);
 bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph);

@@ -59,15 +59,8 @@ void ReadInline(ReadContext& ctx, pugi::xml_node container, model::Paragraph& pa
       ReadInline(ctx, child, paragraph);
     } else if (name == ctx.W("sdt")) {
       ReadInline(ctx, child.child(ctx.W("sdtContent").c_str()), paragraph);
-    } else if (name == ctx.W("bookmarkStart")) {
-      ctx.openBookmarks[child.attribute(ctx.W("id").c_str()).value()] = {
-          child.attribute(ctx.W("name").c_str()).value(), ctx.position};
-    } else if (name == ctx.W("bookmarkEnd")) {
-      auto open = ctx.openBookmarks.find(child.attribute(ctx.W("id").c_str()).value());
-      if (open != ctx.openBookmarks.end()) {
-        ctx.doc.bookmarks.push_back({open->second.first, open->second.second, ctx.position});
-        ctx.openBookmarks.erase(open);
-      }
+    } else {
+      ReadBookmark(ctx, child);
     }
   }
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "office/package/file_error.h"
+#include "package/office_log.h"
+
 namespace winsim::office::model {
 
 namespace {
@@ -44,6 +47,15 @@ std::optional<PictureInfo> ProbeJpeg(const std::string& b) {
 }
 
 }  // namespace
+
+PictureData NewPicture(const std::string& bytes) {
+  const auto info = ProbePicture(bytes);
+  if (!info) {
+    Log().error("the bytes of a new picture are not a PNG, JPEG, GIF or BMP picture");
+    throw FileError("not a picture (PNG, JPEG, GIF or BMP expected)");
+  }
+  return {"", bytes, info->extension, info->width, info->height};
+}
 
 std::optional<PictureInfo> ProbePicture(const std::string& b) {
   if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && b.compare(12, 4, "IHDR") == 0) {

@@ -228,25 +228,17 @@ std::uint32_t FrontZ(const std::vector<FloatingShape>& shapes) {
 
 FloatingShape& WordDocument::AddPicture(const std::string& bytes, ElementId anchorParagraph, double leftPt,
                                         double topPt, std::optional<double> widthPt, std::optional<double> heightPt) {
-  const auto info = ProbePicture(bytes);
-  if (!info) {
-    Log().error("AddPicture: the bytes are not a PNG, JPEG, GIF or BMP picture");
-    throw FileError("not a picture (PNG, JPEG, GIF or BMP expected)");
-  }
   FloatingShape shape;
+  shape.picture = NewPicture(bytes);
   shape.id = NewId();
   shape.anchorParagraph = AnchorOrFirst(*this, anchorParagraph);
   shape.kind = ShapeKind::Picture;
   shape.name = NextShapeName(shapes, "Picture");
   shape.leftPt = leftPt;
   shape.topPt = topPt;
-  shape.widthPt = widthPt.value_or(info->width * kPointsPerPixel96);
-  shape.heightPt = heightPt.value_or(info->height * kPointsPerPixel96);
+  shape.widthPt = widthPt.value_or(shape.picture.pixelWidth * kPointsPerPixel96);
+  shape.heightPt = heightPt.value_or(shape.picture.pixelHeight * kPointsPerPixel96);
   shape.zOrder = FrontZ(shapes);
-  shape.picture.bytes = bytes;
-  shape.picture.extension = info->extension;
-  shape.picture.pixelWidth = info->width;
-  shape.picture.pixelHeight = info->height;
   shapes.push_back(std::move(shape));
   Changed();
   return shapes.back();

@@ -145,25 +145,18 @@ std::string NextName(const Sheet& sheet, const std::string& stem) {
 
 SheetShape& Workbook::AddPicture(std::size_t sheet, const std::string& bytes, double leftPt, double topPt,
                                  std::optional<double> widthPt, std::optional<double> heightPt) {
-  const auto info = ProbePicture(bytes);
-  if (!info) {
-    Log().error("AddPicture: the bytes are not a PNG, JPEG, GIF or BMP picture");
-    throw FileError("not a picture (PNG, JPEG, GIF or BMP expected)");
-  }
+  PictureData picture = NewPicture(bytes);
   Sheet& s = sheets.at(sheet);
   SheetShape shape;
+  shape.picture = std::move(picture);
   shape.id = NewId();
   shape.kind = SheetShapeKind::Picture;
   shape.name = NextName(s, "Picture");
   shape.leftPt = leftPt;
   shape.topPt = topPt;
-  shape.widthPt = widthPt.value_or(info->width * kPointsPerPixel96);
-  shape.heightPt = heightPt.value_or(info->height * kPointsPerPixel96);
+  shape.widthPt = widthPt.value_or(shape.picture.pixelWidth * kPointsPerPixel96);
+  shape.heightPt = heightPt.value_or(shape.picture.pixelHeight * kPointsPerPixel96);
   shape.lockAspectRatio = true;
-  shape.picture.bytes = bytes;
-  shape.picture.extension = info->extension;
-  shape.picture.pixelWidth = info->width;
-  shape.picture.pixelHeight = info->height;
   s.shapes.push_back(std::move(shape));
   Changed();
   return s.shapes.back();

@@ -146,15 +146,7 @@ void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& la
   }
   for (const auto& [shape, box] : shapes)
     if (!shape->behindText) DrawShape(cr, *shape, box, pictures);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  try {
-    detail::WritePng(surface, png.string());
-  } catch (...) {
-    cairo_surface_destroy(surface);
-    throw;
-  }
-  cairo_surface_destroy(surface);
+  detail::FinishPng(cr, surface, png.string());
 }
 
 }  // namespace winsim::office::render

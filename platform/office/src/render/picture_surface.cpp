@@ -75,8 +75,12 @@ void DrawPicture(cairo_t* cr, cairo_surface_t* surface, double x, double y, doub
   cairo_restore(cr);
 }
 
-void WritePng(cairo_surface_t* surface, const std::string& path) {
-  if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+void FinishPng(cairo_t* cr, cairo_surface_t* surface, const std::string& path) {
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
     Log().error("cannot write {}", path);
     throw FileError("cannot write " + path);
   }

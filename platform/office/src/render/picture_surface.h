@@ -18,6 +18,8 @@ cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uin
 // Draws a surface stretched into a box, or a crossed frame when it is null.
 void DrawPicture(cairo_t* cr, cairo_surface_t* surface, double x, double y, double w, double h);
 
-void WritePng(cairo_surface_t* surface, const std::string& path);
+// Ends drawing with cr, writes the surface and frees both; throws FileError
+// when the PNG cannot be written.
+void FinishPng(cairo_t* cr, cairo_surface_t* surface, const std::string& path);
 
 }  // namespace winsim::office::render::detail

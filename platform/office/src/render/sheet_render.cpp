@@ -89,15 +89,7 @@ void RenderSheetArea(const model::Workbook& book, std::size_t sheetIndex, const 
       cairo_stroke(cr);
     }
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  try {
-    detail::WritePng(surface, png.string());
-  } catch (...) {
-    cairo_surface_destroy(surface);
-    throw;
-  }
-  cairo_surface_destroy(surface);
+  detail::FinishPng(cr, surface, png.string());
 }
 
 }  // namespace winsim::office::render

@@ -24,4 +24,8 @@ struct PictureInfo {
 };
 std::optional<PictureInfo> ProbePicture(const std::string& bytes);
 
+// A new picture's data from its bytes; throws FileError (and logs) when the
+// bytes are not a picture of those kinds.
+PictureData NewPicture(const std::string& bytes);
+
 }  // namespace winsim::office::model
