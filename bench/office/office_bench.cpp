@@ -1,0 +1,122 @@
+// The document engine against plain unzipping: open, lay out and save a
+// 200-page .docx with 50 pictures and a 10,000-cell .xlsx, beside
+// `unzip -p` of the same package in the same run (goal: within 5 times).
+// Peak memory: this process's for the engine (run one benchmark per process,
+// --benchmark_filter, for a figure of its own) and each unzip child's.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "office/docx/docx_file.h"
+#include "office/layout/document_layout.h"
+#include "office/xlsx/xlsx_file.h"
+
+namespace {
+
+namespace office = winsim::office;
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    const auto made = std::filesystem::temp_directory_path() / ("office-bench-" + std::to_string(getpid()));
+    const std::string command = std::string(WINSIM_PYTHON) + " '" WINSIM_OFFICE_FIXTURES "/make_fixtures.py' '" +
+                                made.string() + "' --big";
+    if (std::system(command.c_str()) != 0) std::abort();
+    std::atexit([] { std::filesystem::remove_all(Folder()); });
+    return made;
+  }();
+  return folder;
+}
+
+double PeakMiB(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+void BM_DocxOpenLayoutSave(benchmark::State& state) {
+  const auto source = Folder() / "big.docx";
+  const auto target = Folder() / "big-saved.docx";
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    office::model::WordDocument doc = office::docx::Open(source);
+    pages = office::layout::DocumentLayout::Build(doc).PageCount();
+    doc.SetVariable("bench", u"1");  // a real edit: settings written, the rest copied
+    office::docx::Save(doc, target);
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
+}
+
+void BM_XlsxOpenSave(benchmark::State& state) {
+  const auto source = Folder() / "big.xlsx";
+  const auto target = Folder() / "big-saved.xlsx";
+  std::size_t cells = 0;
+  for (auto _ : state) {
+    office::model::Workbook book = office::xlsx::Open(source);
+    cells = book.sheets[0].cells.size();
+    book.sheets[0].SetValue({1, 1}, 1.0);
+    office::xlsx::Save(book, target);
+  }
+  state.counters["cells"] = static_cast<double>(cells);
+  state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
+}
+
+// unzip -p <file> > /dev/null, answering the child's own peak memory.
+double RunUnzip(const std::filesystem::path& file) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execlp("unzip", "unzip", "-p", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss / 1024.0;
+}
+
+void Unzip(benchmark::State& state, const char* file) {
+  double peak = 0;
+  for (auto _ : state) {
+    peak = RunUnzip(Folder() / file);
+    if (peak < 0) state.SkipWithError("unzip failed");
+  }
+  state.counters["peak_MiB"] = peak;
+}
+
+// The three steps of the document's round alone, to see where time goes.
+void BM_DocxOpen(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(office::docx::Open(Folder() / "big.docx"));
+}
+void BM_DocxLayout(benchmark::State& state) {
+  const office::model::WordDocument doc = office::docx::Open(Folder() / "big.docx");
+  for (auto _ : state) benchmark::DoNotOptimize(office::layout::DocumentLayout::Build(doc).PageCount());
+}
+void BM_DocxSave(benchmark::State& state) {
+  office::model::WordDocument doc = office::docx::Open(Folder() / "big.docx");
+  doc.SetVariable("bench", u"1");
+  for (auto _ : state) office::docx::Save(doc, Folder() / "big-saved.docx");
+}
+
+void BM_UnzipDocx(benchmark::State& state) { Unzip(state, "big.docx"); }
+void BM_UnzipXlsx(benchmark::State& state) { Unzip(state, "big.xlsx"); }
+
+BENCHMARK(BM_DocxOpenLayoutSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnzipDocx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocxOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocxLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocxSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_XlsxOpenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnzipXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

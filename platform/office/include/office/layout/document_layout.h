@@ -1,0 +1,79 @@
+// Pages of a Word-like document, laid out the same way every time:
+//   - page size and margins from each paragraph's section (A4, 72/90/72/90 pt
+//     by default); a next-page, odd-page or even-page section starts a page;
+//   - text shaped and broken into lines by pango at each run's size, in one
+//     face (WenQuanYi Micro Hei) whatever the face asked for, at 72 units per
+//     inch so that layout units are points;
+//   - single spacing is the font's line height; exact line spacing
+//     (w:lineRule="exact") is that many points; space before and after each
+//     paragraph is added as written;
+//   - a line that does not fit below the text goes to the next page; an
+//     explicit page break or "page break before" starts a page;
+//   - table rows take their tallest cell, never split, columns from the
+//     table grid (else shared equally);
+//   - floating shapes do not push text; headers and footers are not laid out.
+// Every geometric question (page of a position, its place on the page,
+// the position under a point, a shape's box) is answered from this one
+// layout so the answers agree.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "office/model/word_document.h"
+
+namespace winsim::office::layout {
+
+struct Line {
+  std::size_t page = 0;  // from 0
+  double top = 0;        // points from the page's top edge
+  double height = 0;
+  double baseline = 0;   // from top
+  std::size_t start = 0;  // story positions [start, end)
+  std::size_t end = 0;
+  // x (points from the page's left edge) of each position in [start, end],
+  // the last being where the line's text ends.
+  std::vector<double> x;
+};
+
+struct Page {
+  std::size_t section = 0;
+  model::PageSetup setup;
+  std::size_t firstLine = 0;  // index into Lines()
+  std::size_t lineCount = 0;
+};
+
+struct Box {
+  std::size_t page = 0;
+  double left = 0, top = 0, width = 0, height = 0;  // points from the page corner
+};
+
+class DocumentLayout {
+ public:
+  static DocumentLayout Build(const model::WordDocument& document);
+
+  std::size_t PageCount() const { return pages_.size(); }
+  const std::vector<Page>& Pages() const { return pages_; }
+  const std::vector<Line>& Lines() const { return lines_; }
+
+  // The page (from 1) holding a story position; past the end: the last page.
+  std::size_t PageOf(std::size_t position) const;
+  // The top-left corner of a position's character, on its page.
+  Box PositionOf(std::size_t position) const;
+  // The story position under a point of a page (from 1), the nearest
+  // character of the line there; nothing where no line is.
+  std::optional<std::size_t> PositionAt(std::size_t page, double x, double y) const;
+  // Where a floating shape sits: its anchor paragraph's page, its frame.
+  Box ShapeBox(const model::FloatingShape& shape) const;
+
+ private:
+  const Line* LineOf(std::size_t position) const;
+
+  std::vector<Page> pages_;
+  std::vector<Line> lines_;
+  // Each paragraph's first line, for anchors.
+  std::vector<std::pair<model::ElementId, std::size_t>> paragraphLines_;
+};
+
+}  // namespace winsim::office::layout

@@ -1,0 +1,146 @@
+// The elements of a Word-like document the engine holds: runs, paragraphs,
+// tables, sections with their page setup, floating and inline shapes,
+// bookmarks, fields, protection. Plain data: no XML, no HRESULTs. Every
+// element has an id that stays the same while the document is open, so the
+// file layer can write an element back where it came from.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "office/model/password_hash.h"
+#include "office/model/picture.h"
+
+namespace winsim::office::model {
+
+using ElementId = std::uint64_t;
+
+inline constexpr double kDefaultFontSizePt = 10.5;
+
+enum class Revision { None, Inserted, Deleted };
+
+struct Run {
+  ElementId id = 0;
+  std::string font;   // face name as written; empty: the document default
+  double sizePt = 0;  // 0: the default size
+  Revision revision = Revision::None;
+  // The text with the special characters of text.h (tabs, breaks, one
+  // kInlinePicture per entry of inlineShapes, note and comment references).
+  std::u16string text;
+  std::vector<ElementId> inlineShapes;
+
+  double EffectiveSize() const { return sizePt > 0 ? sizePt : kDefaultFontSizePt; }
+};
+
+struct Paragraph {
+  ElementId id = 0;
+  std::vector<Run> runs;
+  bool pageBreakBefore = false;
+  double spaceBeforePt = 0;
+  double spaceAfterPt = 0;
+  double exactLineHeightPt = 0;  // w:spacing lineRule="exact"; 0: single spacing from the font
+  std::string frame;             // w:framePr attributes in a fixed order; empty: not in a frame
+  bool listItem = false;         // w:numPr
+  bool endsSection = false;      // carries a w:sectPr: the section ends here
+
+  // The runs' text (deleted runs excluded), without the paragraph mark.
+  std::u16string Text() const;
+};
+
+struct TableCell {
+  std::vector<Paragraph> paragraphs;
+};
+struct TableRow {
+  std::vector<TableCell> cells;
+};
+struct Table {
+  ElementId id = 0;
+  std::vector<double> columnWidthsPt;  // w:tblGrid
+  std::vector<TableRow> rows;
+};
+
+using Block = std::variant<Paragraph, Table>;
+
+enum class SectionStart { NextPage, Continuous, EvenPage, OddPage, NextColumn };
+
+struct PageSetup {
+  double widthPt = 595.3;  // A4
+  double heightPt = 841.9;
+  double leftPt = 90, rightPt = 90, topPt = 72, bottomPt = 72;
+  bool landscape = false;
+  SectionStart start = SectionStart::NextPage;
+};
+
+// Word's MsoShapeType numbers.
+enum class ShapeKind { AutoShape = 1, Picture = 13, TextEffect = 15, TextBox = 17 };
+// Word's WdRelativeHorizontalPosition / WdRelativeVerticalPosition numbers
+// for the frames the engine models; others are kept as read.
+enum class Frame { Margin = 0, Page = 1, ColumnOrParagraph = 2, Other = -1 };
+enum class Wrap { None, Square, Tight, Through, TopAndBottom, Inline };
+
+struct FloatingShape {
+  ElementId id = 0;
+  ElementId anchorParagraph = 0;
+  ShapeKind kind = ShapeKind::Picture;
+  std::string name;
+  std::string alternativeText;
+  bool visible = true;
+  Frame horizontalFrame = Frame::ColumnOrParagraph;
+  Frame verticalFrame = Frame::ColumnOrParagraph;
+  double leftPt = 0, topPt = 0, widthPt = 0, heightPt = 0;
+  Wrap wrap = Wrap::None;
+  bool behindText = false;
+  std::uint32_t zOrder = 0;  // relativeHeight: larger is nearer the front
+  std::optional<std::uint32_t> transparencyColor;  // 0xRRGGBB
+  bool fillVisible = true;
+  std::u16string text;       // a text box's text, paragraphs separated by kParagraphEnd
+  PictureData picture;       // pictures only
+};
+
+enum class InlineKind { Picture = 3, LinkedPicture = 4 };
+
+struct InlineShape {
+  ElementId id = 0;
+  InlineKind kind = InlineKind::Picture;
+  double widthPt = 0, heightPt = 0;
+  std::string name;
+  std::string alternativeText;
+  PictureData picture;
+};
+
+struct Bookmark {
+  std::string name;
+  std::size_t start = 0;  // positions in the main story
+  std::size_t end = 0;
+  bool Hidden() const { return !name.empty() && name[0] == '_'; }
+};
+
+struct Variable {
+  std::string name;
+  std::u16string value;
+};
+
+// Word's WdProtectionType numbers.
+enum class ProtectionType { None = -1, Revisions = 0, Comments = 1, Forms = 2, ReadOnly = 3 };
+
+struct DocumentProtection {
+  ProtectionType type = ProtectionType::None;
+  PasswordHash password;
+};
+
+// What the engine counts but does not edit.
+struct WordCounts {
+  int comments = 0;
+  int footnotes = 0;
+  int endnotes = 0;
+  int fields = 0;
+  int hyperlinks = 0;
+  int tablesOfContents = 0;
+  int tablesOfFigures = 0;
+  int revisions = 0;  // w:ins and w:del elements in the main story
+};
+
+}  // namespace winsim::office::model

@@ -1,0 +1,24 @@
+// .xlsx files in and out of the workbook model. As with .docx, what the
+// model does not hold stays in the package and the parsed XML, and Save
+// writes back only what changed.
+#pragma once
+
+#include <filesystem>
+
+#include "office/model/workbook.h"
+
+namespace winsim::office::xlsx {
+
+// Throws FileError: not a zip, no workbook part, XML that does not parse, a
+// picture part that is not a picture.
+model::Workbook Open(const std::filesystem::path& path);
+
+// A workbook with one empty sheet "Sheet1".
+model::Workbook New();
+
+// Through a temporary file; on failure the file on disk stays as it was.
+void Save(model::Workbook& workbook, const std::filesystem::path& path);
+
+std::string PictureBytes(const model::Workbook& workbook, const model::PictureData& picture);
+
+}  // namespace winsim::office::xlsx

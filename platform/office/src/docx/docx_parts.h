@@ -1,0 +1,77 @@
+// The readers and writers of the .docx element families, shared by
+// docx_file.cpp. Each family lives in its own file with its reader beside
+// its writer.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "docx_source.h"
+#include "formats/picture_part.h"
+#include "package/utf.h"
+#include "office/package/namespaces.h"
+#include "office/package/relationships.h"
+
+namespace winsim::office::docx::detail {
+
+inline constexpr double kTwipsPerPoint = 20.0;
+inline constexpr double kEmuPerPoint = 12700.0;
+
+struct FieldFrame {
+  bool inResult = false;
+  std::string instruction;
+};
+
+struct ReadContext {
+  ReadContext(DocxSource& s, model::WordDocument& d) : source(s), doc(d) {}
+  DocxSource& source;
+  model::WordDocument& doc;
+  std::vector<package::Relationship> rels;
+  std::size_t position = 0;  // in the main story, as Text() counts
+  std::vector<FieldFrame> fields;
+  std::map<std::string, std::pair<std::string, std::size_t>> openBookmarks;  // w:id -> name, start
+  model::Revision revision = model::Revision::None;
+
+  const std::string& W(std::string_view local) const;
+  bool InFieldInstruction() const;
+};
+
+// body.cpp: w:body, w:tbl and the inline containers of w:p.
+void ReadBody(ReadContext& ctx, pugi::xml_node body);
+
+// Reads a w:bookmarkStart or w:bookmarkEnd; false for other elements.
+bool ReadBookmark(ReadContext& ctx, pugi::xml_node node);
+
+// paragraphs.cpp: w:p and its w:pPr.
+model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p);
+bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph);
+
+// runs.cpp: w:r and its content.
+void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph);
+bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragraphNode);
+
+// Counts a complex field once its instruction is complete (paragraphs.cpp).
+void NoteFieldInstruction(ReadContext& ctx, std::string_view instruction);
+
+// sections.cpp: w:sectPr.
+model::PageSetup ReadSection(const ReadContext& ctx, pugi::xml_node sectPr);
+
+// drawings.cpp: wp:anchor and wp:inline.
+void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, model::ElementId paragraph);
+bool WriteShapes(DocxSource& source, model::WordDocument& doc);
+
+// settings.cpp: w:docVars, w:trackRevisions, w:documentProtection.
+void ReadSettings(DocxSource& source, model::WordDocument& doc);
+void WriteSettings(DocxSource& source, const model::WordDocument& doc);
+
+// notes.cpp: comments, footnotes and endnotes parts (counted only).
+void CountNotes(DocxSource& source, model::WordDocument& doc, const std::vector<package::Relationship>& rels);
+
+using office::detail::ReadPicturePart;
+using office::detail::Utf16;
+using office::detail::Utf8;
+
+}  // namespace winsim::office::docx::detail

@@ -1,0 +1,139 @@
+// Paragraphs.
+//
+//   <w:p>
+//     <w:pPr>
+//       <w:pageBreakBefore/>
+//       <w:spacing w:before="240" w:after="120" w:line="300" w:lineRule="exact"/>
+//       <w:framePr w:w="2880" w:hAnchor="page" …/>
+//       <w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>
+//       <w:sectPr>…</w:sectPr>            (this paragraph ends a section)
+//     </w:pPr>
+//     <w:r>…</w:r> <w:hyperlink>…</w:hyperlink> <w:ins>…</w:ins> <w:del>…</w:del>
+//     <w:fldSimple w:instr="PAGE">…</w:fldSimple> <w:bookmarkStart/> <w:bookmarkEnd/>
+//   </w:p>
+//
+// The writer only edits the runs the model changed; the paragraph's own
+// properties are never edited by the hosts, so they stay as read.
+#include <algorithm>
+
+#include "docx_parts.h"
+#include "package/office_log.h"
+
+namespace winsim::office::docx::detail {
+
+namespace {
+
+bool OnOff(const ReadContext& ctx, pugi::xml_node element) {
+  if (!element) return false;
+  const std::string_view val = element.attribute(ctx.W("val").c_str()).value();
+  return val.empty() || (val != "0" && val != "false" && val != "off");
+}
+
+void NoteField(ReadContext& ctx, std::string_view instruction) {
+  ++ctx.doc.counts.fields;
+  const auto first = instruction.find_first_not_of(' ');
+  if (first == std::string_view::npos || instruction.substr(first, 3) != "TOC") return;
+  const bool figures = instruction.find("\\c") != std::string_view::npos ||
+                       instruction.find("\\a") != std::string_view::npos;
+  ++(figures ? ctx.doc.counts.tablesOfFigures : ctx.doc.counts.tablesOfContents);
+}
+
+void ReadInline(ReadContext& ctx, pugi::xml_node container, model::Paragraph& paragraph) {
+  for (pugi::xml_node child : container.children()) {
+    const char* name = child.name();
+    if (name == ctx.W("r")) {
+      ReadRun(ctx, child, paragraph);
+    } else if (name == ctx.W("hyperlink")) {
+      ++ctx.doc.counts.hyperlinks;
+      ReadInline(ctx, child, paragraph);
+    } else if (name == ctx.W("ins") || name == ctx.W("del")) {
+      ++ctx.doc.counts.revisions;
+      const model::Revision outer = ctx.revision;
+      ctx.revision = name == ctx.W("ins") ? model::Revision::Inserted : model::Revision::Deleted;
+      ReadInline(ctx, child, paragraph);
+      ctx.revision = outer;
+    } else if (name == ctx.W("fldSimple")) {
+      NoteField(ctx, child.attribute(ctx.W("instr").c_str()).value());
+      ReadInline(ctx, child, paragraph);
+    } else if (name == ctx.W("smartTag") || name == ctx.W("customXml")) {
+      ReadInline(ctx, child, paragraph);
+    } else if (name == ctx.W("sdt")) {
+      ReadInline(ctx, child.child(ctx.W("sdtContent").c_str()), paragraph);
+    } else {
+      ReadBookmark(ctx, child);
+    }
+  }
+}
+
+// The frame's attributes in a fixed order: consecutive paragraphs with the
+// same string share one frame.
+std::string FrameKey(pugi::xml_node framePr) {
+  std::vector<std::string> parts;
+  for (pugi::xml_attribute a : framePr.attributes()) parts.push_back(std::string(a.name()) + "=" + a.value());
+  std::sort(parts.begin(), parts.end());
+  std::string key;
+  for (const std::string& p : parts) key += p + ";";
+  return key.empty() ? "frame" : key;
+}
+
+}  // namespace
+
+// Complex fields (w:fldChar begin/separate/end with w:instrText between)
+// are followed in runs.cpp; they call this at the end of an instruction.
+void NoteFieldInstruction(ReadContext& ctx, std::string_view instruction) { NoteField(ctx, instruction); }
+
+model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p) {
+  model::Paragraph paragraph;
+  paragraph.id = ctx.doc.NewId();
+  ctx.source.nodes[paragraph.id] = p;
+  if (pugi::xml_node pPr = p.child(ctx.W("pPr").c_str())) {
+    paragraph.pageBreakBefore = OnOff(ctx, pPr.child(ctx.W("pageBreakBefore").c_str()));
+    if (pugi::xml_node spacing = pPr.child(ctx.W("spacing").c_str())) {
+      paragraph.spaceBeforePt = spacing.attribute(ctx.W("before").c_str()).as_double() / kTwipsPerPoint;
+      paragraph.spaceAfterPt = spacing.attribute(ctx.W("after").c_str()).as_double() / kTwipsPerPoint;
+      if (std::string_view(spacing.attribute(ctx.W("lineRule").c_str()).value()) == "exact")
+        paragraph.exactLineHeightPt = spacing.attribute(ctx.W("line").c_str()).as_double() / kTwipsPerPoint;
+    }
+    if (pugi::xml_node frame = pPr.child(ctx.W("framePr").c_str())) paragraph.frame = FrameKey(frame);
+    paragraph.listItem = static_cast<bool>(pPr.child(ctx.W("numPr").c_str()));
+    if (pugi::xml_node sectPr = pPr.child(ctx.W("sectPr").c_str())) {
+      paragraph.endsSection = true;
+      ctx.doc.sections.push_back(ReadSection(ctx, sectPr));
+    }
+  }
+  ReadInline(ctx, p, paragraph);
+  auto& runIds = ctx.source.runsOfParagraph[paragraph.id];
+  for (const model::Run& run : paragraph.runs) runIds.push_back(run.id);
+  return paragraph;
+}
+
+bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph) {
+  auto node = source.nodes.find(paragraph.id);
+  if (node == source.nodes.end()) {
+    Log().warn("a paragraph added since opening is not written (paragraph {})", paragraph.id);
+    return false;
+  }
+  bool changed = false;
+  // Runs the model dropped (accepted deletions) leave the file.
+  const auto& asRead = source.runsOfParagraph[paragraph.id];
+  for (model::ElementId id : asRead) {
+    const bool kept = std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
+                                  [&](const model::Run& r) { return r.id == id; });
+    if (kept) continue;
+    pugi::xml_node r = source.nodes[id];
+    pugi::xml_node parent = r.parent();
+    parent.remove_child(r);
+    // An emptied w:del goes with its last run.
+    if (parent.name() == source.q(ns::kW, "del") && !parent.child(source.q(ns::kW, "r").c_str()))
+      parent.parent().remove_child(parent);
+    source.nodes.erase(id);
+    changed = true;
+  }
+  for (const model::Run& run : paragraph.runs) changed = WriteRun(source, run, node->second) || changed;
+  auto& ids = source.runsOfParagraph[paragraph.id];
+  ids.clear();
+  for (const model::Run& run : paragraph.runs) ids.push_back(run.id);
+  return changed;
+}
+
+}  // namespace winsim::office::docx::detail

@@ -1,0 +1,180 @@
+// Runs.
+//
+//   <w:r>
+//     <w:rPr><w:rFonts w:ascii="Arial" w:eastAsia="宋体"/><w:sz w:val="21"/></w:rPr>   (size in half points)
+//     <w:t xml:space="preserve">text</w:t>  <w:tab/>  <w:br/>  <w:br w:type="page"/>  <w:cr/>
+//     <w:drawing>…</w:drawing>  <w:footnoteReference w:id="1"/>  <w:commentReference w:id="0"/>
+//     <w:fldChar w:fldCharType="begin|separate|end"/>  <w:instrText> TOC \o "1-3" </w:instrText>
+//     <w:delText>deleted text</w:delText>
+//   </w:r>
+//
+// Fields show their results: text between begin and separate is the
+// instruction and is not part of the story.
+#include "docx_parts.h"
+#include "office/model/text.h"
+#include "package/office_log.h"
+
+namespace winsim::office::docx::detail {
+
+namespace {
+
+namespace chars = model::chars;
+
+void ReadFieldChar(ReadContext& ctx, pugi::xml_node fldChar) {
+  const std::string_view type = fldChar.attribute(ctx.W("fldCharType").c_str()).value();
+  if (type == "begin") {
+    ctx.fields.push_back({});
+  } else if (!ctx.fields.empty() && type == "separate") {
+    ctx.fields.back().inResult = true;
+    NoteFieldInstruction(ctx, ctx.fields.back().instruction);
+  } else if (!ctx.fields.empty() && type == "end") {
+    if (!ctx.fields.back().inResult) NoteFieldInstruction(ctx, ctx.fields.back().instruction);
+    ctx.fields.pop_back();
+  }
+}
+
+// Whether the run holds something its text alone cannot say back.
+bool HoldsMoreThanText(const DocxSource& source, pugi::xml_node r) {
+  for (pugi::xml_node child : r.children()) {
+    const std::string_view local = package::LocalName(child.name());
+    if (local != "rPr" && local != "t" && local != "tab" && local != "br" && local != "cr") return true;
+  }
+  return false;
+}
+
+void AppendText(DocxSource& source, pugi::xml_node r, const std::u16string& text) {
+  const auto& q = source.q;
+  std::u16string pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    pugi::xml_node t = r.append_child(q(ns::kW, "t").c_str());
+    t.append_attribute("xml:space") = "preserve";
+    t.text().set(Utf8(pending).c_str());
+    pending.clear();
+  };
+  for (char16_t c : text) {
+    if (c == chars::kTab) {
+      flush();
+      r.append_child(q(ns::kW, "tab").c_str());
+    } else if (c == chars::kLineBreak) {
+      flush();
+      r.append_child(q(ns::kW, "br").c_str());
+    } else if (c == chars::kPageBreak) {
+      flush();
+      r.append_child(q(ns::kW, "br").c_str()).append_attribute(q(ns::kW, "type").c_str()) = "page";
+    } else {
+      pending.push_back(c);
+    }
+  }
+  flush();
+}
+
+}  // namespace
+
+void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
+  model::Run run;
+  run.id = ctx.doc.NewId();
+  run.revision = ctx.revision;
+  if (pugi::xml_node rPr = r.child(ctx.W("rPr").c_str())) {
+    if (pugi::xml_node fonts = rPr.child(ctx.W("rFonts").c_str())) {
+      run.font = fonts.attribute(ctx.W("eastAsia").c_str()).value();
+      if (run.font.empty()) run.font = fonts.attribute(ctx.W("ascii").c_str()).value();
+    }
+    if (pugi::xml_node sz = rPr.child(ctx.W("sz").c_str())) run.sizePt = sz.attribute(ctx.W("val").c_str()).as_double() / 2;
+  }
+  for (pugi::xml_node child : r.children()) {
+    const char* name = child.name();
+    const bool shown = !ctx.InFieldInstruction();
+    if (name == ctx.W("t") || name == ctx.W("delText")) {
+      if (shown) run.text += Utf16(child.text().get());
+    } else if (name == ctx.W("tab")) {
+      if (shown) run.text.push_back(chars::kTab);
+    } else if (name == ctx.W("br")) {
+      const std::string_view type = child.attribute(ctx.W("type").c_str()).value();
+      if (type == "page") {
+        run.text.push_back(chars::kPageBreak);
+      } else if (type == "column") {
+        Log().info("a column break is read as a line break (layout is one column)");
+        run.text.push_back(chars::kLineBreak);
+      } else {
+        run.text.push_back(chars::kLineBreak);
+      }
+    } else if (name == ctx.W("cr")) {
+      run.text.push_back(chars::kLineBreak);
+    } else if (name == ctx.W("drawing")) {
+      ReadDrawing(ctx, child, run, paragraph.id);
+    } else if (package::LocalName(name) == "AlternateContent") {
+      // Word writes text boxes twice: DrawingML in mc:Choice, VML in mc:Fallback.
+      for (pugi::xml_node choice : child.children()) {
+        if (package::LocalName(choice.name()) != "Choice") continue;
+        if (pugi::xml_node drawing = choice.child(ctx.W("drawing").c_str())) ReadDrawing(ctx, drawing, run, paragraph.id);
+        break;
+      }
+    } else if (name == ctx.W("fldChar")) {
+      ReadFieldChar(ctx, child);
+    } else if (name == ctx.W("instrText")) {
+      if (!ctx.fields.empty()) ctx.fields.back().instruction += child.text().get();
+    } else if (name == ctx.W("footnoteReference") || name == ctx.W("endnoteReference")) {
+      run.text.push_back(chars::kNoteReference);
+    } else if (name == ctx.W("commentReference")) {
+      run.text.push_back(chars::kCommentReference);
+    }
+  }
+  if (run.revision != model::Revision::Deleted) ctx.position += run.text.size();
+  ctx.source.nodes[run.id] = r;
+  ctx.source.runsAsRead[run.id] = run;
+  paragraph.runs.push_back(std::move(run));
+}
+
+bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragraphNode) {
+  const auto& q = source.q;
+  auto bound = source.nodes.find(run.id);
+  if (bound == source.nodes.end()) {
+    // A run added since opening goes after the paragraph's last run.
+    pugi::xml_node r = paragraphNode.append_child(q(ns::kW, "r").c_str());
+    if (!run.font.empty() || run.sizePt > 0) {
+      pugi::xml_node rPr = r.append_child(q(ns::kW, "rPr").c_str());
+      if (!run.font.empty()) {
+        pugi::xml_node fonts = rPr.append_child(q(ns::kW, "rFonts").c_str());
+        fonts.append_attribute(q(ns::kW, "ascii").c_str()) = run.font.c_str();
+        fonts.append_attribute(q(ns::kW, "eastAsia").c_str()) = run.font.c_str();
+      }
+      if (run.sizePt > 0)
+        rPr.append_child(q(ns::kW, "sz").c_str()).append_attribute(q(ns::kW, "val").c_str()) =
+            static_cast<int>(run.sizePt * 2 + 0.5);
+    }
+    AppendText(source, r, run.text);
+    source.nodes[run.id] = r;
+    source.runsAsRead[run.id] = run;
+    return true;
+  }
+  pugi::xml_node r = bound->second;
+  model::Run& asRead = source.runsAsRead[run.id];
+  bool changed = false;
+  if (asRead.revision == model::Revision::Inserted && run.revision == model::Revision::None) {
+    // An accepted insertion: the run leaves its w:ins, which goes once empty.
+    pugi::xml_node ins = r.parent();
+    if (ins.name() == q(ns::kW, "ins")) {
+      ins.parent().insert_move_before(r, ins);
+      if (!ins.child(q(ns::kW, "r").c_str())) ins.parent().remove_child(ins);
+    }
+    changed = true;
+  }
+  if (asRead.text != run.text) {
+    if (HoldsMoreThanText(source, r)) {
+      Log().warn("run {} holds drawings, fields or references: its edited text is not written", run.id);
+    } else {
+      for (pugi::xml_node child = r.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (child.name() != q(ns::kW, "rPr")) r.remove_child(child);
+        child = next;
+      }
+      AppendText(source, r, run.text);
+      changed = true;
+    }
+  }
+  asRead = run;
+  return changed;
+}
+
+}  // namespace winsim::office::docx::detail

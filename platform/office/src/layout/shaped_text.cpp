@@ -1,0 +1,151 @@
+#include "shaped_text.h"
+
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+
+#include "office/model/text.h"
+
+namespace winsim::office::layout::detail {
+
+namespace {
+
+namespace chars = model::chars;
+
+// Pango's context at 72 units per inch, so a size in points is a size in
+// layout units. Made once: its font map and caches live as long as the process.
+PangoContext* Context() {
+  static PangoContext* const context = [] {
+    PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_resolution(made, 72.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Hinting would snap widths to device pixels and tie layout to a dpi.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(made, options);
+    cairo_font_options_destroy(options);
+    return made;
+  }();
+  return context;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  char bytes[6];
+  out.append(bytes, static_cast<std::size_t>(g_unichar_to_utf8(static_cast<gunichar>(c), bytes)));
+}
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+
+}  // namespace
+
+std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double exactLineHeight) {
+  std::string utf8;
+  std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
+  PangoAttrList* attrs = pango_attr_list_new();
+  for (const TextPiece& piece : pieces) {
+    const auto pieceStart = static_cast<guint>(utf8.size());
+    std::size_t picture = 0;
+    for (std::size_t i = 0; i < piece.text.size(); ++i) {
+      char16_t c = piece.text[i];
+      byteOf.push_back(static_cast<int>(utf8.size()));
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < piece.text.size()) {
+        const char32_t full = 0x10000 + ((c - 0xD800) << 10) + (piece.text[i + 1] - 0xDC00);
+        byteOf.push_back(static_cast<int>(utf8.size()));
+        AppendUtf8(utf8, full);
+        ++i;
+        continue;
+      }
+      if (c == chars::kInlinePicture) {
+        const auto start = static_cast<guint>(utf8.size());
+        AppendUtf8(utf8, U'\uFFFC');
+        if (picture < piece.pictures.size()) {
+          const auto [w, h] = piece.pictures[picture++];
+          PangoRectangle logical{0, static_cast<int>(-h * PANGO_SCALE), static_cast<int>(w * PANGO_SCALE),
+                                 static_cast<int>(h * PANGO_SCALE)};
+          PangoAttribute* shape = pango_attr_shape_new(&logical, &logical);
+          shape->start_index = start;
+          shape->end_index = static_cast<guint>(utf8.size());
+          pango_attr_list_insert(attrs, shape);
+        }
+        continue;
+      }
+      if (c == chars::kLineBreak) {
+        AppendUtf8(utf8, U'\u2028');
+      } else if (c < 0x20 && c != chars::kTab) {
+        AppendUtf8(utf8, U'\u200B');  // references: no width
+      } else {
+        AppendUtf8(utf8, c);
+      }
+    }
+    PangoAttribute* size = pango_attr_size_new(static_cast<int>(piece.sizePt * PANGO_SCALE));
+    size->start_index = pieceStart;
+    size->end_index = static_cast<guint>(utf8.size());
+    pango_attr_list_insert(attrs, size);
+  }
+  byteOf.push_back(static_cast<int>(utf8.size()));
+
+  std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(Context()));
+  PangoFontDescription* font = pango_font_description_from_string(kFamily);
+  pango_font_description_set_size(font,
+                                  static_cast<int>((pieces.empty() ? 10.5 : pieces.front().sizePt) * PANGO_SCALE));
+  pango_layout_set_font_description(layout.get(), font);
+  pango_font_description_free(font);
+  pango_layout_set_width(layout.get(), static_cast<int>(widthPt * PANGO_SCALE));
+  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+  pango_layout_set_attributes(layout.get(), attrs);
+  pango_attr_list_unref(attrs);
+
+  // Each cluster's x, found in one walk (asking pango per character costs a
+  // walk of the line each time). Bytes inside a cluster take its x.
+  std::vector<int> xOfByte(utf8.size() + 1, -1);
+  PangoLayoutIter* clusters = pango_layout_get_iter(layout.get());
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_cluster_extents(clusters, nullptr, &logical);
+    const int index = pango_layout_iter_get_index(clusters);
+    if (index >= 0 && static_cast<std::size_t>(index) < xOfByte.size()) xOfByte[index] = logical.x;
+  } while (pango_layout_iter_next_cluster(clusters));
+  pango_layout_iter_free(clusters);
+
+  std::vector<ShapedLine> lines;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+  std::size_t position = 0;
+  const std::size_t count = byteOf.size() - 1;
+  do {
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    ShapedLine out;
+    out.height = logical.height / static_cast<double>(PANGO_SCALE);
+    out.baseline = (pango_layout_iter_get_baseline(iter) - logical.y) / static_cast<double>(PANGO_SCALE);
+    if (exactLineHeight > 0) {
+      out.baseline = out.baseline * exactLineHeight / (out.height > 0 ? out.height : exactLineHeight);
+      out.height = exactLineHeight;
+    }
+    const int lineEnd = line->start_index + line->length;
+    const bool last = pango_layout_iter_at_last_line(iter);
+    out.start = position;
+    int x = logical.x;
+    while (position < count && (last || byteOf[position] < lineEnd)) {
+      if (xOfByte[byteOf[position]] >= 0) x = xOfByte[byteOf[position]];
+      out.x.push_back((x - logical.x) / static_cast<double>(PANGO_SCALE));
+      ++position;
+    }
+    out.end = position;
+    int endX = 0;
+    if (out.end > out.start) {
+      // Where the last character's cell ends.
+      pango_layout_line_index_to_x(line, byteOf[out.end - 1], 1, &endX);
+    }
+    out.x.push_back(endX / static_cast<double>(PANGO_SCALE));
+    lines.push_back(std::move(out));
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return lines;
+}
+
+}  // namespace winsim::office::layout::detail

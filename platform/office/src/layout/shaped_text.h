@@ -1,0 +1,31 @@
+// One stretch of paragraph text (between explicit page breaks) broken into
+// lines by pango at a given width: the measuring half of the layout.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace winsim::office::layout::detail {
+
+struct TextPiece {
+  std::u16string text;  // special characters as in the model's text
+  double sizePt = 10.5;
+  std::vector<std::pair<double, double>> pictures;  // width, height of each inline picture, in order
+};
+
+struct ShapedLine {
+  double height = 0;
+  double baseline = 0;
+  std::size_t start = 0;  // positions within the stretch
+  std::size_t end = 0;
+  std::vector<double> x;  // per position in [start, end], from the text's left edge
+};
+
+// At least one line, even for no text (its height from the first piece's
+// size, or 10.5 pt). exactLineHeight > 0 replaces every line's height.
+std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double exactLineHeight);
+
+// The face every text is drawn in.
+inline constexpr const char* kFamily = "WenQuanYi Micro Hei";
+
+}  // namespace winsim::office::layout::detail

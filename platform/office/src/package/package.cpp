@@ -1,0 +1,168 @@
+#include "office/package/package.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "inflate.h"
+#include "office/package/file_error.h"
+#include "office_log.h"
+
+namespace winsim::office::package {
+
+namespace {
+
+constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{1} << 30;
+
+struct UnzCloser {
+  void operator()(void* file) const { unzClose(file); }
+};
+
+[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what) {
+  Log().error("{}: {}", path.string(), what);
+  throw FileError(path.string() + ": " + what);
+}
+
+}  // namespace
+
+Package Package::Open(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) Fail(path, "no such file");
+  std::unique_ptr<void, UnzCloser> zip(unzOpen64(path.c_str()));
+  if (!zip) Fail(path, "not a zip package (damaged or another format)");
+  Package package;
+  package.path_ = path;
+  int status = unzGoToFirstFile(zip.get());
+  while (status == UNZ_OK) {
+    unz_file_info64 info{};
+    char name[1024] = {};
+    if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+      Fail(path, "damaged zip directory");
+    if (info.uncompressed_size > kMaxEntryBytes || info.compressed_size > kMaxEntryBytes)
+      Fail(path, std::string("entry too large: ") + name);
+    Entry entry;
+    entry.name = name;
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(zip.get(), &method, &level, 1) != UNZ_OK)
+      Fail(path, "damaged zip entry: " + entry.name);
+    if (method != 0 && method != Z_DEFLATED) Fail(path, "unsupported compression in entry: " + entry.name);
+    entry.method = method;
+    entry.level = level;
+    entry.crc = static_cast<std::uint32_t>(info.crc);
+    entry.size = info.uncompressed_size;
+    entry.dosDate = static_cast<std::uint32_t>(info.dosDate);
+    entry.externalAttributes = static_cast<std::uint32_t>(info.external_fa);
+    entry.raw.resize(info.compressed_size);
+    const int got = entry.raw.empty() ? 0
+                                      : unzReadCurrentFile(zip.get(), entry.raw.data(),
+                                                           static_cast<unsigned>(entry.raw.size()));
+    unzCloseCurrentFile(zip.get());
+    if (got != static_cast<int>(entry.raw.size())) Fail(path, "damaged zip entry: " + entry.name);
+    package.entries_.push_back(std::move(entry));
+    status = unzGoToNextFile(zip.get());
+  }
+  if (status != UNZ_END_OF_LIST_OF_FILE) Fail(path, "damaged zip directory");
+  return package;
+}
+
+const Package::Entry* Package::Find(std::string_view name) const {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
+  return found == entries_.end() ? nullptr : &*found;
+}
+
+Package::Entry* Package::Find(std::string_view name) {
+  return const_cast<Entry*>(static_cast<const Package*>(this)->Find(name));
+}
+
+bool Package::Has(std::string_view name) const { return Find(name) != nullptr; }
+
+bool Package::IsReplaced(std::string_view name) const {
+  const Entry* entry = Find(name);
+  return entry != nullptr && entry->replaced.has_value();
+}
+
+std::string Package::Read(std::string_view name) const {
+  const Entry* entry = Find(name);
+  if (entry == nullptr) Fail(path_, "missing part: " + std::string(name));
+  if (entry->replaced) return *entry->replaced;
+  std::optional<std::string> bytes;
+  if (entry->method == 0) {
+    if (entry->raw.size() == entry->size) bytes = entry->raw;
+  } else {
+    bytes = detail::InflateRaw(entry->raw, entry->size);
+  }
+  if (!bytes || detail::Crc32(*bytes) != entry->crc) Fail(path_, "damaged zip entry: " + entry->name);
+  return std::move(*bytes);
+}
+
+void Package::Write(std::string_view name, std::string bytes) {
+  Entry* entry = Find(name);
+  if (entry == nullptr) {
+    entries_.push_back(Entry{});
+    entry = &entries_.back();
+    entry->name = std::string(name);
+  }
+  entry->replaced = std::move(bytes);
+}
+
+void Package::Remove(std::string_view name) {
+  std::erase_if(entries_, [&](const Entry& e) { return e.name == name; });
+}
+
+std::vector<std::string> Package::Names() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (const Entry& e : entries_) names.push_back(e.name);
+  return names;
+}
+
+std::string Package::UniqueName(std::string_view stem, std::string_view ext) const {
+  for (int n = 1;; ++n) {
+    std::string name = std::string(stem) + std::to_string(n) + std::string(ext);
+    if (!Has(name)) return name;
+  }
+}
+
+void Package::Save(const std::filesystem::path& path) const {
+  const std::filesystem::path temp =
+      path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(getpid()));
+  zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+  if (zip == nullptr) Fail(path, "cannot create " + temp.string());
+  bool ok = true;
+  for (const Entry& e : entries_) {
+    zip_fileinfo info{};
+    info.dosDate = e.dosDate;
+    info.external_fa = e.externalAttributes;
+    if (e.replaced) {
+      // New content: deflated afresh, today's date.
+      if (info.dosDate == 0) info.dosDate = 0x5A210000;  // 2025-01-01, fixed so saves are reproducible
+      const std::string raw = detail::DeflateRaw(*e.replaced, Z_DEFAULT_COMPRESSION);
+      ok = zipOpenNewFileInZip2(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 1) == ZIP_OK &&
+           zipWriteInFileInZip(zip, raw.data(), static_cast<unsigned>(raw.size())) == ZIP_OK &&
+           zipCloseFileInZipRaw(zip, e.replaced->size(), detail::Crc32(*e.replaced)) == ZIP_OK;
+    } else {
+      // Untouched: the stored bytes, as they were.
+      ok = zipOpenNewFileInZip2(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, e.method, e.level,
+                                1) == ZIP_OK &&
+           (e.raw.empty() || zipWriteInFileInZip(zip, e.raw.data(), static_cast<unsigned>(e.raw.size())) == ZIP_OK) &&
+           zipCloseFileInZipRaw(zip, e.size, e.crc) == ZIP_OK;
+    }
+    if (!ok) break;
+  }
+  ok = zipClose(zip, nullptr) == ZIP_OK && ok;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp, ec);
+    Fail(path, "cannot write the package");
+  }
+}
+
+}  // namespace winsim::office::package

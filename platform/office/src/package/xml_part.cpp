@@ -1,0 +1,147 @@
+#include "office/package/xml_part.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "office/package/file_error.h"
+#include "office/package/package.h"
+#include "office_log.h"
+
+namespace winsim::office::package {
+
+namespace {
+
+// Parsing keeps whitespace-only text (xml:space="preserve" runs) and the
+// declaration, so a part written back says what it said.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration;
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+}  // namespace
+
+void LoadXml(const Package& package, std::string_view part, pugi::xml_document& doc) {
+  const std::string bytes = package.Read(part);
+  const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
+  if (!result || !doc.document_element()) {
+    const std::string what = std::string("XML does not parse in ") + std::string(part) + ": " +
+                             result.description() + " at offset " + std::to_string(result.offset);
+    Log().error("{}", what);
+    throw FileError(what);
+  }
+}
+
+void StoreXml(Package& package, std::string_view part, const pugi::xml_document& doc) {
+  StringWriter writer;
+  doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  package.Write(part, std::move(writer.out));
+}
+
+QNames::QNames(pugi::xml_node root) { Learn(root); }
+
+void QNames::Learn(pugi::xml_node element) {
+  for (pugi::xml_attribute attr : element.attributes()) {
+    const char* name = attr.name();
+    if (std::strcmp(name, "xmlns") == 0) {
+      prefixes_.try_emplace(attr.value(), "");
+    } else if (std::strncmp(name, "xmlns:", 6) == 0) {
+      prefixes_.try_emplace(attr.value(), name + 6);
+    }
+  }
+  cache_.clear();
+}
+
+const std::string& QNames::operator()(std::string_view uri, std::string_view local) const {
+  std::string key = std::string(uri) + '|' + std::string(local);
+  if (auto found = cache_.find(key); found != cache_.end()) return found->second;
+  std::string name;
+  if (auto prefix = prefixes_.find(uri); prefix != prefixes_.end()) {
+    name = prefix->second.empty() ? std::string(local) : prefix->second + ':' + std::string(local);
+  } else {
+    name = "\x01undeclared";  // no node is named so
+  }
+  return cache_.emplace(std::move(key), std::move(name)).first->second;
+}
+
+std::string QNames::PrefixFor(pugi::xml_node root, std::string_view uri, std::string_view usualPrefix) {
+  if (auto prefix = prefixes_.find(uri); prefix != prefixes_.end()) return prefix->second;
+  std::string prefix(usualPrefix);
+  // Another namespace may already hold the usual prefix: number ours.
+  for (int n = 1;; ++n) {
+    bool taken = false;
+    for (const auto& [known, p] : prefixes_) taken = taken || p == prefix;
+    if (!taken) break;
+    prefix = std::string(usualPrefix) + std::to_string(n);
+  }
+  root.append_attribute(("xmlns:" + prefix).c_str()).set_value(std::string(uri).c_str());
+  prefixes_.emplace(std::string(uri), prefix);
+  cache_.clear();
+  return prefix;
+}
+
+std::string_view NamespaceOf(pugi::xml_node element) {
+  const std::string prefix = PrefixOf(element);
+  const std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+  for (pugi::xml_node n = element; n; n = n.parent())
+    if (pugi::xml_attribute a = n.attribute(attribute.c_str())) return a.value();
+  return {};
+}
+
+bool Is(pugi::xml_node element, std::string_view uri, std::string_view local) {
+  return element.type() == pugi::node_element && LocalName(element.name()) == local && NamespaceOf(element) == uri;
+}
+
+pugi::xml_node Child(pugi::xml_node parent, std::string_view uri, std::string_view local) {
+  for (pugi::xml_node child : parent.children())
+    if (Is(child, uri, local)) return child;
+  return {};
+}
+
+pugi::xml_node Descendant(pugi::xml_node parent, std::string_view uri, std::string_view local) {
+  for (pugi::xml_node child : parent.children()) {
+    if (Is(child, uri, local)) return child;
+    if (pugi::xml_node found = Descendant(child, uri, local)) return found;
+  }
+  return {};
+}
+
+pugi::xml_attribute Attribute(pugi::xml_node element, std::string_view uri, std::string_view local) {
+  for (pugi::xml_attribute a : element.attributes()) {
+    const char* name = a.name();
+    const char* colon = std::strchr(name, ':');
+    if (colon == nullptr || std::string_view(colon + 1) != local) continue;
+    const std::string declaration = "xmlns:" + std::string(name, colon);
+    for (pugi::xml_node n = element; n; n = n.parent()) {
+      if (pugi::xml_attribute d = n.attribute(declaration.c_str())) {
+        if (uri == d.value()) return a;
+        break;
+      }
+    }
+  }
+  return {};
+}
+
+std::string PrefixOf(pugi::xml_node element) {
+  const char* name = element.name();
+  const char* colon = std::strchr(name, ':');
+  return colon == nullptr ? std::string() : std::string(name, colon);
+}
+
+std::string_view LocalName(const char* qualified) {
+  const char* colon = std::strchr(qualified, ':');
+  return colon == nullptr ? std::string_view(qualified) : std::string_view(colon + 1);
+}
+
+bool SetAttribute(pugi::xml_node node, const char* name, std::string_view value) {
+  pugi::xml_attribute attr = node.attribute(name);
+  if (attr && value == attr.value()) return false;
+  if (!attr) attr = node.append_attribute(name);
+  attr.set_value(std::string(value).c_str());
+  return true;
+}
+
+bool RemoveAttribute(pugi::xml_node node, const char* name) { return node.remove_attribute(name); }
+
+}  // namespace winsim::office::package

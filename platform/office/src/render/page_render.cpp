@@ -1,0 +1,152 @@
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/shaped_text.h"
+#include "office/model/text.h"
+#include "office/package/file_error.h"
+#include "office/render/render.h"
+#include "picture_surface.h"
+
+namespace winsim::office::render {
+
+namespace {
+
+namespace chars = model::chars;
+
+// Per story position: the run size and, for inline pictures, the shape.
+struct StoryStyle {
+  std::vector<float> size;
+  std::vector<const model::InlineShape*> picture;
+};
+
+StoryStyle StyleOf(const model::WordDocument& doc, std::size_t length) {
+  StoryStyle style{std::vector<float>(length + 1, static_cast<float>(model::kDefaultFontSizePt)),
+                   std::vector<const model::InlineShape*>(length + 1, nullptr)};
+  for (const model::ParagraphSpan& span : doc.Paragraphs()) {
+    std::size_t at = span.start;
+    for (const model::Run& run : span.paragraph->runs) {
+      if (run.revision == model::Revision::Deleted) continue;
+      std::size_t picture = 0;
+      for (char16_t c : run.text) {
+        if (at >= length) break;
+        style.size[at] = static_cast<float>(run.EffectiveSize());
+        if (c == chars::kInlinePicture && picture < run.inlineShapes.size())
+          style.picture[at] = doc.FindInlineShape(run.inlineShapes[picture++]);
+        ++at;
+      }
+    }
+  }
+  return style;
+}
+
+void DrawText(cairo_t* cr, const std::u16string& text, float size, double x, double baseline) {
+  std::u16string clean;
+  for (char16_t c : text) clean.push_back(c < 0x20 ? u' ' : c);
+  if (clean.find_first_not_of(u' ') == std::u16string::npos) return;
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  pango_cairo_context_set_resolution(pango_layout_get_context(layout), 72.0);
+  PangoFontDescription* font = pango_font_description_from_string(layout::detail::kFamily);
+  pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  const std::string utf8 = [&] {
+    std::string out;
+    gchar* converted = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(clean.data()),
+                                       static_cast<glong>(clean.size()), nullptr, nullptr, nullptr);
+    if (converted != nullptr) out = converted;
+    g_free(converted);
+    return out;
+  }();
+  pango_layout_set_text(layout, utf8.c_str(), -1);
+  cairo_move_to(cr, x, baseline - pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE));
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box& box, const PictureBytes& pictures) {
+  if (!shape.visible) return;
+  if (shape.kind == model::ShapeKind::Picture) {
+    cairo_surface_t* surface = detail::PictureSurface(pictures(shape.picture), shape.transparencyColor);
+    detail::DrawPicture(cr, surface, box.left, box.top, box.width, box.height);
+    if (surface != nullptr) cairo_surface_destroy(surface);
+    return;
+  }
+  if (shape.fillVisible) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.75);
+  cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+  cairo_stroke(cr);
+  double y = box.top + 4;
+  std::size_t start = 0;
+  while (start <= shape.text.size()) {
+    const std::size_t end = std::min(shape.text.find(chars::kParagraphEnd, start), shape.text.size());
+    y += model::kDefaultFontSizePt * 1.3;
+    DrawText(cr, shape.text.substr(start, end - start), static_cast<float>(model::kDefaultFontSizePt), box.left + 4, y);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& layout, std::size_t page,
+                const PictureBytes& pictures, double pixelsPerPoint, const std::filesystem::path& png) {
+  if (page == 0 || page > layout.PageCount())
+    throw FileError("page " + std::to_string(page) + " does not exist (" + std::to_string(layout.PageCount()) + ")");
+  const layout::Page& p = layout.Pages()[page - 1];
+  const int width = static_cast<int>(std::ceil(p.setup.widthPt * pixelsPerPoint));
+  const int height = static_cast<int>(std::ceil(p.setup.heightPt * pixelsPerPoint));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, pixelsPerPoint, pixelsPerPoint);
+
+  std::vector<std::pair<const model::FloatingShape*, layout::Box>> shapes;
+  for (const model::FloatingShape& shape : doc.shapes) {
+    const layout::Box box = layout.ShapeBox(shape);
+    if (box.page == page - 1) shapes.emplace_back(&shape, box);
+  }
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const auto& a, const auto& b) { return a.first->zOrder < b.first->zOrder; });
+  for (const auto& [shape, box] : shapes)
+    if (shape->behindText) DrawShape(cr, *shape, box, pictures);
+
+  const std::u16string text = doc.Text();
+  const StoryStyle style = StyleOf(doc, text.size());
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (std::size_t i = p.firstLine; i < p.firstLine + p.lineCount; ++i) {
+    const layout::Line& line = layout.Lines()[i];
+    // Runs of one size are drawn together at their own x.
+    std::size_t from = line.start;
+    while (from < line.end && from < text.size()) {
+      std::size_t to = from;
+      while (to < line.end && to < text.size() && style.size[to] == style.size[from] &&
+             style.picture[to] == nullptr)
+        ++to;
+      if (to == from) {  // an inline picture
+        const model::InlineShape* shape = style.picture[from];
+        cairo_surface_t* picture = detail::PictureSurface(pictures(shape->picture), std::nullopt);
+        detail::DrawPicture(cr, picture, line.x[from - line.start], line.top + line.baseline - shape->heightPt,
+                            shape->widthPt, shape->heightPt);
+        if (picture != nullptr) cairo_surface_destroy(picture);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        ++to;
+      } else {
+        DrawText(cr, text.substr(from, to - from), style.size[from], line.x[from - line.start],
+                 line.top + line.baseline);
+      }
+      from = to;
+    }
+  }
+  for (const auto& [shape, box] : shapes)
+    if (!shape->behindText) DrawShape(cr, *shape, box, pictures);
+  detail::FinishPng(cr, surface, png.string());
+}
+
+}  // namespace winsim::office::render

@@ -1,0 +1,89 @@
+#include "picture_surface.h"
+
+#include <cstring>
+
+#include "office/package/file_error.h"
+#include "package/office_log.h"
+
+namespace winsim::office::render::detail {
+
+namespace {
+
+struct Reader {
+  const std::string& bytes;
+  std::size_t at = 0;
+};
+
+cairo_status_t Read(void* closure, unsigned char* data, unsigned int length) {
+  auto* reader = static_cast<Reader*>(closure);
+  if (reader->bytes.size() - reader->at < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, reader->bytes.data() + reader->at, length);
+  reader->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uint32_t> transparencyColor) {
+  if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return nullptr;
+  Reader reader{bytes};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(Read, &reader);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  if (!transparencyColor) return surface;
+  // Premultiplied ARGB32 (or RGB24): pixels of exactly the colour and fully
+  // opaque become transparent, as the clrChange element asks.
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                     cairo_image_surface_get_height(surface));
+  cairo_t* cr = cairo_create(argb);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  cairo_surface_flush(argb);
+  const std::uint32_t wanted = 0xFF000000u | (*transparencyColor & 0xFFFFFF);
+  unsigned char* data = cairo_image_surface_get_data(argb);
+  const int stride = cairo_image_surface_get_stride(argb);
+  for (int y = 0; y < cairo_image_surface_get_height(argb); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < cairo_image_surface_get_width(argb); ++x)
+      if (row[x] == wanted) row[x] = 0;
+  }
+  cairo_surface_mark_dirty(argb);
+  return argb;
+}
+
+void DrawPicture(cairo_t* cr, cairo_surface_t* surface, double x, double y, double w, double h) {
+  cairo_save(cr);
+  if (surface != nullptr && w > 0 && h > 0) {
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, w / cairo_image_surface_get_width(surface), h / cairo_image_surface_get_height(surface));
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+  } else {
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + w, y + h);
+    cairo_move_to(cr, x + w, y);
+    cairo_line_to(cr, x, y + h);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void FinishPng(cairo_t* cr, cairo_surface_t* surface, const std::string& path) {
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    Log().error("cannot write {}", path);
+    throw FileError("cannot write " + path);
+  }
+}
+
+}  // namespace winsim::office::render::detail

@@ -1,0 +1,25 @@
+// A picture's bytes as a cairo surface, with its transparency colour made
+// transparent. PNG only: other kinds (JPEG, GIF, BMP) are drawn as a framed
+// placeholder by the caller (logged), since the pictures the hosts place
+// (seals) are PNG.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace winsim::office::render::detail {
+
+// Null when the bytes are not a PNG cairo can read. The caller destroys it.
+cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uint32_t> transparencyColor);
+
+// Draws a surface stretched into a box, or a crossed frame when it is null.
+void DrawPicture(cairo_t* cr, cairo_surface_t* surface, double x, double y, double w, double h);
+
+// Ends drawing with cr, writes the surface and frees both; throws FileError
+// when the PNG cannot be written.
+void FinishPng(cairo_t* cr, cairo_surface_t* surface, const std::string& path);
+
+}  // namespace winsim::office::render::detail

@@ -1,0 +1,153 @@
+// Cells.
+//
+//   <sheetData>
+//     <row r="1" ht="20" customHeight="1">
+//       <c r="A1"><v>3.5</v></c>                          number
+//       <c r="B1" t="s"><v>0</v></c>                      shared string
+//       <c r="C1" t="inlineStr"><is><t>text</t></is></c>  inline string
+//       <c r="D1" t="b"><v>1</v></c>                      boolean
+//       <c r="E1" t="str"><f>A1&amp;"x"</f><v>3.5x</v></c> formula: its cached value
+//       <c r="F1" t="e"><v>#DIV/0!</v></c>                 error: read as empty (logged)
+//     </row>
+//   </sheetData>
+//
+// Edited cells are written in place: numbers and booleans as <v>, texts as
+// inline strings; a value put over a formula replaces it, as typing does.
+#include <cmath>
+#include <cstdio>
+
+#include "package/office_log.h"
+#include "xlsx_parts.h"
+
+namespace winsim::office::xlsx::detail {
+
+namespace {
+
+model::CellValue ReadValue(const XlsxSource& source, const SheetSource& sheet, pugi::xml_node c) {
+  const auto& q = sheet.q;
+  const std::string_view type = c.attribute("t").value();
+  pugi::xml_node v = c.child(q(ns::kS, "v").c_str());
+  if (type == "inlineStr") return InlineText(c.child(q(ns::kS, "is").c_str()), q);
+  if (!v) return {};
+  const char* text = v.text().get();
+  if (type == "s") {
+    const std::size_t index = v.text().as_uint();
+    if (index < source.sharedStrings.size()) return source.sharedStrings[index];
+    Log().warn("cell {} names shared string {} of {}", c.attribute("r").value(), index, source.sharedStrings.size());
+    return {};
+  }
+  if (type == "str") return Utf16(text);
+  if (type == "b") return std::string_view(text) == "1";
+  if (type == "e") {
+    Log().info("cell {} holds the error {}: read as empty", c.attribute("r").value(), text);
+    return {};
+  }
+  if (!type.empty() && type != "n") {
+    Log().info("cell {} of type {} is read as empty", c.attribute("r").value(), type);
+    return {};
+  }
+  return std::strtod(text, nullptr);
+}
+
+std::string FormatNumber(double value) {
+  // The shortest text that reads back as the same double.
+  char text[32];
+  for (int precision = 15; precision <= 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+pugi::xml_node RowNode(SheetSource& sheet, int row) {
+  if (auto found = sheet.rows.find(row); found != sheet.rows.end()) return found->second;
+  pugi::xml_node data = sheet.xml->document_element().child(sheet.q(ns::kS, "sheetData").c_str());
+  auto next = sheet.rows.upper_bound(row);
+  pugi::xml_node node = next == sheet.rows.end() ? data.append_child(sheet.q(ns::kS, "row").c_str())
+                                                 : data.insert_child_before(sheet.q(ns::kS, "row").c_str(), next->second);
+  node.append_attribute("r") = row;
+  sheet.rows[row] = node;
+  return node;
+}
+
+pugi::xml_node CellNode(SheetSource& sheet, model::CellRef ref) {
+  if (auto found = sheet.cellNodes.find(ref); found != sheet.cellNodes.end()) return found->second;
+  pugi::xml_node row = RowNode(sheet, ref.row);
+  // Before the first cell of the row further right.
+  pugi::xml_node before;
+  for (auto it = sheet.cellNodes.lower_bound({ref.row, ref.column}); it != sheet.cellNodes.end() && it->first.row == ref.row;
+       ++it) {
+    before = it->second;
+    break;
+  }
+  pugi::xml_node c = before ? row.insert_child_before(sheet.q(ns::kS, "c").c_str(), before)
+                            : row.append_child(sheet.q(ns::kS, "c").c_str());
+  c.append_attribute("r") = model::FormatCellRef(ref).c_str();
+  sheet.cellNodes[ref] = c;
+  return c;
+}
+
+void WriteValue(SheetSource& sheet, pugi::xml_node c, const model::CellValue& value) {
+  const auto& q = sheet.q;
+  for (const char* local : {"f", "v", "is"})
+    while (pugi::xml_node old = c.child(q(ns::kS, local).c_str())) c.remove_child(old);
+  c.remove_attribute("t");
+  if (const auto* number = std::get_if<double>(&value)) {
+    c.append_child(q(ns::kS, "v").c_str()).text().set(FormatNumber(*number).c_str());
+  } else if (const auto* flag = std::get_if<bool>(&value)) {
+    c.append_attribute("t") = "b";
+    c.append_child(q(ns::kS, "v").c_str()).text().set(*flag ? "1" : "0");
+  } else if (const auto* text = std::get_if<std::u16string>(&value)) {
+    c.append_attribute("t") = "inlineStr";
+    pugi::xml_node t = c.append_child(q(ns::kS, "is").c_str()).append_child(q(ns::kS, "t").c_str());
+    t.append_attribute("xml:space") = "preserve";
+    t.text().set(Utf8(*text).c_str());
+  }
+}
+
+}  // namespace
+
+void ReadCells(XlsxSource& source, SheetSource& sheet, model::Sheet& model) {
+  const auto& q = sheet.q;
+  pugi::xml_node data = sheet.xml->document_element().child(q(ns::kS, "sheetData").c_str());
+  int nextRow = 1;
+  for (pugi::xml_node row : data.children(q(ns::kS, "row").c_str())) {
+    const int r = row.attribute("r") ? row.attribute("r").as_int() : nextRow;
+    nextRow = r + 1;
+    sheet.rows[r] = row;
+    if (row.attribute("customHeight").as_bool() || row.attribute("ht"))
+      if (pugi::xml_attribute ht = row.attribute("ht")) model.rowHeightsPt[r] = ht.as_double();
+    int nextColumn = 1;
+    for (pugi::xml_node c : row.children(q(ns::kS, "c").c_str())) {
+      model::CellRef ref{r, nextColumn};
+      if (pugi::xml_attribute at = c.attribute("r"))
+        if (auto parsed = model::ParseCellRef(at.value())) ref = *parsed;
+      nextColumn = ref.column + 1;
+      sheet.cellNodes[ref] = c;
+      model::CellValue value = ReadValue(source, sheet, c);
+      if (!std::holds_alternative<std::monostate>(value)) {
+        sheet.cellsAsRead[ref] = value;
+        model.cells[ref] = std::move(value);
+      }
+    }
+  }
+}
+
+bool WriteCells(SheetSource& sheet, const model::Sheet& model) {
+  bool changed = false;
+  for (const auto& [ref, value] : model.cells) {
+    auto was = sheet.cellsAsRead.find(ref);
+    if (was != sheet.cellsAsRead.end() && was->second == value) continue;
+    WriteValue(sheet, CellNode(sheet, ref), value);
+    changed = true;
+  }
+  for (const auto& [ref, value] : sheet.cellsAsRead) {
+    if (model.cells.count(ref) != 0) continue;
+    WriteValue(sheet, CellNode(sheet, ref), model::CellValue{});
+    changed = true;
+  }
+  sheet.cellsAsRead = model.cells;
+  return changed;
+}
+
+}  // namespace winsim::office::xlsx::detail

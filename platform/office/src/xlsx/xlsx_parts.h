@@ -1,0 +1,69 @@
+// What an .xlsx keeps open beside its model, and the readers and writers of
+// its element families (one file each, reader beside writer).
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "office/model/workbook.h"
+#include "office/package/namespaces.h"
+#include "office/package/package.h"
+#include "office/package/relationships.h"
+#include "office/package/xml_part.h"
+#include "package/utf.h"
+
+namespace winsim::office::xlsx::detail {
+
+using office::detail::Utf16;
+using office::detail::Utf8;
+
+struct SheetSource {
+  std::string part;  // "xl/worksheets/sheet1.xml"
+  std::unique_ptr<pugi::xml_document> xml;
+  package::QNames q;
+  std::map<int, pugi::xml_node> rows;
+  std::map<model::CellRef, pugi::xml_node> cellNodes;
+  std::map<model::CellRef, model::CellValue> cellsAsRead;
+  model::SheetProtection protectionAsRead;
+  int zoomAsRead = 100;
+  // The drawing part, when the sheet has one.
+  std::string drawingPart;
+  std::unique_ptr<pugi::xml_document> drawing;
+  std::unordered_map<model::ElementId, pugi::xml_node> shapeNodes;  // the anchors
+  std::unordered_map<model::ElementId, model::SheetShape> shapesAsRead;
+};
+
+class XlsxSource : public model::SourceFile {
+ public:
+  package::Package package;
+  std::string workbookPart;
+  std::vector<std::u16string> sharedStrings;
+  std::vector<SheetSource> sheets;  // parallel to the model's sheets as read
+};
+
+inline constexpr double kEmuPerPoint = 12700.0;
+
+// workbook_part.cpp: <sheets>, <definedNames>.
+void ReadWorkbookPart(XlsxSource& source, model::Workbook& book);
+// shared_strings.cpp
+void ReadSharedStrings(XlsxSource& source, const std::vector<package::Relationship>& rels);
+std::u16string InlineText(pugi::xml_node is, const package::QNames& q);
+// cells.cpp: <sheetData>.
+void ReadCells(XlsxSource& source, SheetSource& sheet, model::Sheet& model);
+bool WriteCells(SheetSource& sheet, const model::Sheet& model);
+// sheet_format.cpp: <cols>, <sheetFormatPr>, row heights, <sheetViews>.
+void ReadSheetFormat(SheetSource& sheet, model::Sheet& model);
+bool WriteSheetView(SheetSource& sheet, const model::Sheet& model);
+// protection.cpp: <sheetProtection>.
+void ReadSheetProtection(SheetSource& sheet, model::Sheet& model);
+bool WriteSheetProtection(SheetSource& sheet, const model::Sheet& model);
+// drawings.cpp: xdr anchors.
+void ReadDrawing(XlsxSource& source, SheetSource& sheet, model::Workbook& book, model::Sheet& model);
+bool WriteDrawing(XlsxSource& source, SheetSource& sheet, const model::Sheet& model);
+
+}  // namespace winsim::office::xlsx::detail

@@ -1,0 +1,116 @@
+// Files that cannot be read give a clear error and stay on disk as they were;
+// a save that fails leaves the old file in place.
+#include <gtest/gtest.h>
+
+#include "office/docx/docx_file.h"
+#include "office/package/file_error.h"
+#include "office/package/package.h"
+#include "office/xlsx/xlsx_file.h"
+#include "office_test_support.h"
+
+namespace winsim::office {
+namespace {
+
+// A copy of a fixture with one entry replaced (or removed, for "").
+std::filesystem::path Damaged(const std::string& fixture, const std::string& entry, const std::string* bytes) {
+  auto p = package::Package::Open(test::Fixtures() / fixture);
+  if (bytes == nullptr) p.Remove(entry);
+  else p.Write(entry, *bytes);
+  const auto path = test::TempPath(fixture);
+  p.Save(path);
+  return path;
+}
+
+struct BadCase {
+  const char* what;
+  std::filesystem::path (*make)();
+  const char* message;  // part of the error's text
+};
+
+const std::string kNotXml = "<w:document><w:body>";
+const std::string kNotPng = "this is not a picture";
+
+const BadCase kCases[] = {
+    {"random bytes", [] {
+       const auto path = test::TempPath("random.docx");
+       test::WriteBytes(path, std::string(3000, 'x'));
+       return path;
+     }, "not a zip package"},
+    {"truncated zip", [] {
+       const auto path = test::TempPath("truncated.docx");
+       const std::string bytes = test::ReadBytes(test::Fixtures() / "sample.docx");
+       test::WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+       return path;
+     }, "not a zip package"},
+    {"corrupted entry data", [] {
+       const auto path = test::TempPath("corrupt.docx");
+       std::string bytes = test::ReadBytes(test::Fixtures() / "sample.docx");
+       // The main document's deflated bytes, scrambled in the middle.
+       const auto at = bytes.find("word/document.xml") + 200;
+       for (std::size_t i = at; i < at + 64; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+       test::WriteBytes(path, bytes);
+       return path;
+     }, "damaged zip entry"},
+    {"missing main document", [] { return Damaged("sample.docx", "word/document.xml", nullptr); },
+     "missing part: word/document.xml"},
+    {"missing package relationships", [] { return Damaged("sample.docx", "_rels/.rels", nullptr); },
+     "missing part"},
+    {"document XML does not parse", [] { return Damaged("sample.docx", "word/document.xml", &kNotXml); },
+     "XML does not parse in word/document.xml"},
+    {"picture that is not a picture", [] { return Damaged("sample.docx", "word/media/image1.png", &kNotPng); },
+     "picture part word/media/image1.png is not a png picture"},
+    {"missing sheet", [] { return Damaged("sample.xlsx", "xl/worksheets/sheet2.xml", nullptr); },
+     "missing part: xl/worksheets/sheet2.xml"},
+    {"sheet XML does not parse", [] { return Damaged("sample.xlsx", "xl/worksheets/sheet1.xml", &kNotXml); },
+     "XML does not parse in xl/worksheets/sheet1.xml"},
+    {"sheet picture that is not a picture", [] { return Damaged("sample.xlsx", "xl/media/image1.png", &kNotPng); },
+     "is not a png picture"},
+};
+
+TEST(OfficeBadInput, ClearErrorAndTheFileUntouched) {
+  for (const BadCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const auto path = c.make();
+    const std::string before = test::ReadBytes(path);
+    const bool isDocx = path.extension() == ".docx";
+    try {
+      if (isDocx) (void)docx::Open(path);
+      else (void)xlsx::Open(path);
+      ADD_FAILURE() << "opened";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::ReadBytes(path), before);
+  }
+}
+
+TEST(OfficeBadInput, AddingBytesThatAreNotAPictureFailsAndChangesNothing) {
+  model::WordDocument doc = docx::Open(test::Fixtures() / "sample.docx");
+  EXPECT_THROW(doc.AddPicture("GIF89a", 0, 0, 0, {}, {}), FileError);
+  EXPECT_TRUE(doc.shapes.empty());
+  EXPECT_TRUE(doc.saved);
+  model::Workbook book = xlsx::Open(test::Fixtures() / "sample.xlsx");
+  EXPECT_THROW(book.AddPicture(0, kNotPng, 0, 0, {}, {}), FileError);
+  EXPECT_EQ(book.sheets[0].shapes.size(), 1u);
+}
+
+TEST(OfficeBadInput, FailedSaveLeavesTheOldFile) {
+  const auto path = test::TempPath("keep.docx");
+  std::filesystem::copy_file(test::Fixtures() / "sample.docx", path);
+  const std::string before = test::ReadBytes(path);
+  model::WordDocument doc = docx::Open(path);
+  doc.SetVariable("x", u"y");
+  // The target is a folder's name: the temporary file is written, the
+  // rename fails, and neither the folder nor the document changes.
+  const auto folder = path.parent_path() / "folder.docx";
+  std::filesystem::create_directories(folder / "inside");
+  EXPECT_THROW(docx::Save(doc, folder), FileError);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
+  EXPECT_THROW(docx::Save(doc, path.parent_path() / "no-such-folder" / "x.docx"), FileError);
+  EXPECT_EQ(test::ReadBytes(path), before);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+    EXPECT_TRUE(entry.path() == path || entry.path() == folder) << "left behind: " << entry.path();
+}
+
+}  // namespace
+}  // namespace winsim::office

@@ -1,0 +1,209 @@
+// Page layout against figures worked out by hand. Every document uses exact
+// line spacing, so line heights do not depend on the font: a 200 x 200 pt
+// page with 20 pt margins holds 160 pt of text, eight 20 pt lines.
+#include <gtest/gtest.h>
+
+#include "office/layout/document_layout.h"
+#include "office/model/text.h"
+
+namespace winsim::office {
+namespace {
+
+model::PageSetup SmallPage() {
+  model::PageSetup s;
+  s.widthPt = s.heightPt = 200;
+  s.leftPt = s.rightPt = s.topPt = s.bottomPt = 20;
+  return s;
+}
+
+model::Paragraph Para(model::WordDocument& doc, std::u16string text, double line = 20) {
+  model::Paragraph p;
+  p.id = doc.NewId();
+  p.exactLineHeightPt = line;
+  model::Run r;
+  r.id = doc.NewId();
+  r.text = std::move(text);
+  p.runs.push_back(std::move(r));
+  return p;
+}
+
+struct Expect {
+  std::size_t position;
+  std::size_t page;  // from 1
+  double left, top;
+};
+
+struct LayoutCase {
+  const char* what;
+  model::WordDocument (*make)();
+  std::size_t pages;
+  std::vector<Expect> expects;
+};
+
+model::WordDocument TenParagraphs() {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  for (int i = 0; i < 10; ++i) doc.body.emplace_back(Para(doc, u"x"));  // "x\r" each: paragraph i starts at 2i
+  return doc;
+}
+
+model::WordDocument PageBreakInRun() {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  doc.body.emplace_back(Para(doc, u"ab\fcd"));
+  return doc;
+}
+
+model::WordDocument BreakBeforeAndSpacing() {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  doc.body.emplace_back(Para(doc, u"a"));
+  model::Paragraph p = Para(doc, u"b");
+  p.pageBreakBefore = true;
+  p.spaceBeforePt = 10;
+  p.spaceAfterPt = 5;
+  doc.body.emplace_back(std::move(p));
+  doc.body.emplace_back(Para(doc, u"c"));
+  return doc;
+}
+
+model::WordDocument TwoSections() {
+  model::WordDocument doc;
+  model::PageSetup second = SmallPage();
+  second.leftPt = 50;
+  second.topPt = 40;
+  doc.sections = {SmallPage(), second};
+  model::Paragraph end = Para(doc, u"a");
+  end.endsSection = true;
+  doc.body.emplace_back(std::move(end));
+  doc.body.emplace_back(Para(doc, u"b"));
+  return doc;
+}
+
+model::WordDocument ContinuousSection() {
+  model::WordDocument doc = TwoSections();
+  doc.sections[1].start = model::SectionStart::Continuous;
+  return doc;
+}
+
+model::WordDocument OddPageSection() {
+  model::WordDocument doc = TenParagraphs();  // pages 1-2
+  std::get<model::Paragraph>(doc.body.back()).endsSection = true;
+  model::PageSetup odd = SmallPage();
+  odd.start = model::SectionStart::OddPage;
+  doc.sections.push_back(odd);
+  doc.body.emplace_back(Para(doc, u"y"));  // page 3 is odd already
+  std::get<model::Paragraph>(doc.body.back()).endsSection = true;
+  doc.sections.push_back(odd);
+  doc.body.emplace_back(Para(doc, u"z"));  // page 4 would be even: a blank page, then 5
+  return doc;
+}
+
+model::WordDocument RowsNeverSplit() {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  for (int i = 0; i < 6; ++i) doc.body.emplace_back(Para(doc, u"x"));  // 120 pt: 40 pt remain
+  model::Table table;
+  table.id = doc.NewId();
+  table.columnWidthsPt = {60, 100};
+  model::TableRow row;
+  model::TableCell a, b;
+  a.paragraphs = {Para(doc, u"a")};
+  b.paragraphs = {Para(doc, u"b"), Para(doc, u"c"), Para(doc, u"d")};  // 60 pt: does not fit in 40
+  row.cells = {a, b};
+  table.rows.push_back(row);
+  doc.body.emplace_back(std::move(table));
+  doc.body.emplace_back(Para(doc, u"after"));
+  return doc;
+}
+
+const LayoutCase kCases[] = {
+    {"blank A4 document", [] {
+       model::WordDocument doc;
+       doc.body.emplace_back(Para(doc, u""));
+       return doc;
+     }, 1, {{0, 1, 90, 72}}},
+    {"eight lines a page", TenParagraphs, 2, {{0, 1, 20, 20}, {14, 1, 20, 160}, {16, 2, 20, 20}, {18, 2, 20, 40}}},
+    {"page break inside a run", PageBreakInRun, 2, {{0, 1, 20, 20}, {2, 1, -1, 20}, {3, 2, 20, 20}}},
+    {"page break before, spacing", BreakBeforeAndSpacing, 2, {{2, 2, 20, 30}, {4, 2, 20, 55}}},
+    {"next-page section with its own margins", TwoSections, 2, {{0, 1, 20, 20}, {2, 2, 50, 40}}},
+    {"continuous section stays on the page, its margins apply", ContinuousSection, 1, {{2, 1, 50, 40}}},
+    {"odd-page sections", OddPageSection, 5, {{20, 3, 20, 20}, {22, 5, 20, 20}}},
+    {"a table row never splits", RowsNeverSplit, 2, {{10, 1, 20, 120}, {12, 2, 20, 20}, {15, 2, 80, 20}, {17, 2, 80, 40},
+                                                       {24, 2, 20, 80}}},
+};
+
+TEST(OfficeLayout, PagesAndPositionsWorkedOutByHand) {
+  for (const LayoutCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const model::WordDocument doc = c.make();
+    const auto layout = layout::DocumentLayout::Build(doc);
+    EXPECT_EQ(layout.PageCount(), c.pages);
+    for (const Expect& e : c.expects) {
+      SCOPED_TRACE(e.position);
+      EXPECT_EQ(layout.PageOf(e.position), e.page);
+      const layout::Box at = layout.PositionOf(e.position);
+      EXPECT_EQ(at.page + 1, e.page);
+      if (e.left >= 0) {
+        EXPECT_DOUBLE_EQ(at.left, e.left);
+      }
+      EXPECT_DOUBLE_EQ(at.top, e.top);
+    }
+  }
+}
+
+TEST(OfficeLayout, PointsAndPositionsAgree) {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  doc.body.emplace_back(Para(doc, u"The quick brown fox jumps over the lazy dog again and again.", 0));
+  doc.body.emplace_back(Para(doc, u"第二段中文文字", 0));
+  const auto layout = layout::DocumentLayout::Build(doc);
+  const std::u16string text = doc.Text();
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (text[pos] == model::chars::kParagraphEnd || text[pos] == u' ') continue;
+    const layout::Box at = layout.PositionOf(pos);
+    const auto hit = layout.PositionAt(at.page + 1, at.left + 0.5, at.top + at.height / 2);
+    ASSERT_TRUE(hit.has_value()) << pos;
+    EXPECT_EQ(*hit, pos);
+  }
+  EXPECT_FALSE(layout.PositionAt(1, 100, 190).has_value());  // the bottom margin: no text
+  EXPECT_FALSE(layout.PositionAt(2, 30, 30).has_value());    // no such page
+  // Lines wrap inside the margins.
+  for (const layout::Line& line : layout.Lines()) EXPECT_LE(line.x.back(), 180.5);
+  EXPECT_GT(layout.Lines().size(), 2u);
+}
+
+TEST(OfficeLayout, LargerRunsMakeTallerLinesAndWiderText) {
+  model::WordDocument small, big;
+  small.body.emplace_back(Para(small, u"Hello", 0));
+  big.body.emplace_back(Para(big, u"Hello", 0));
+  std::get<model::Paragraph>(big.body[0]).runs[0].sizePt = 21;
+  const auto a = layout::DocumentLayout::Build(small), b = layout::DocumentLayout::Build(big);
+  EXPECT_NEAR(b.Lines()[0].height / a.Lines()[0].height, 2.0, 0.05);
+  EXPECT_NEAR((b.PositionOf(5).left - 90) / (a.PositionOf(5).left - 90), 2.0, 0.1);
+}
+
+TEST(OfficeLayout, FloatingShapesSitInTheirFrames) {
+  model::WordDocument doc = TenParagraphs();
+  model::FloatingShape shape;
+  shape.anchorParagraph = std::get<model::Paragraph>(doc.body[9]).id;  // second line of page 2
+  shape.leftPt = 5;
+  shape.topPt = 7;
+  struct {
+    model::Frame h, v;
+    double left, top;
+  } frames[] = {{model::Frame::Page, model::Frame::Page, 5, 7},
+                {model::Frame::Margin, model::Frame::Margin, 25, 27},
+                {model::Frame::ColumnOrParagraph, model::Frame::ColumnOrParagraph, 25, 47}};
+  for (const auto& f : frames) {
+    shape.horizontalFrame = f.h;
+    shape.verticalFrame = f.v;
+    const layout::Box box = layout::DocumentLayout::Build(doc).ShapeBox(shape);
+    EXPECT_EQ(box.page, 1u);
+    EXPECT_EQ(box.left, f.left);
+    EXPECT_EQ(box.top, f.top);
+  }
+}
+
+}  // namespace
+}  // namespace winsim::office

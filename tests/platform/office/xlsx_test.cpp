@@ -1,0 +1,141 @@
+// .xlsx files written by openpyxl: read, saved with edits, and read back by
+// openpyxl; parts the model does not hold come back byte for byte.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "office/testing/model_dump.h"
+#include "office/xlsx/xlsx_file.h"
+#include "office_test_support.h"
+
+namespace winsim::office {
+namespace {
+
+render::PictureBytes BytesOf(const model::Workbook& book) {
+  return [&book](const model::PictureData& p) { return xlsx::PictureBytes(book, p); };
+}
+
+TEST(OfficeXlsx, ReadsWhatOpenpyxlWrote) {
+  const model::Workbook book = xlsx::Open(test::Fixtures() / "sample.xlsx");
+  ASSERT_EQ(book.sheets.size(), 3u);
+  const model::Sheet& numbers = book.sheets[0];
+  EXPECT_EQ(numbers.name, "Numbers");
+  EXPECT_EQ(numbers.Value({1, 1}), model::CellValue(1.5));
+  EXPECT_EQ(numbers.Value({2, 2}), model::CellValue(u"text 2"));
+  EXPECT_EQ(numbers.Value({1, 3}), model::CellValue(true));
+  EXPECT_EQ(numbers.Value({2, 3}), model::CellValue(false));
+  EXPECT_EQ(numbers.Value({9, 9}), model::CellValue());
+  EXPECT_EQ(numbers.UsedRange().last, (model::CellRef{5, 3}));
+  // Width 20 characters: trunc(20 * 7 + 5) = 145 px = 108.75 pt; others 8.43: 64 px = 48 pt.
+  EXPECT_DOUBLE_EQ(numbers.ColumnWidthPt(2), 108.75);
+  EXPECT_DOUBLE_EQ(numbers.ColumnWidthPt(1), 48);
+  EXPECT_DOUBLE_EQ(numbers.RowHeightPt(2), 30);
+  EXPECT_EQ(numbers.frozenAt, (model::CellRef{2, 2}));
+  ASSERT_EQ(numbers.shapes.size(), 1u);
+  const model::SheetShape& picture = numbers.shapes[0];
+  EXPECT_EQ(picture.kind, model::SheetShapeKind::Picture);
+  EXPECT_DOUBLE_EQ(picture.leftPt, 48 + 108.75 + 48);  // D3: after A, B, C
+  EXPECT_DOUBLE_EQ(picture.topPt, 15 + 30);             // after rows 1 and 2
+  EXPECT_EQ(picture.picture.pixelWidth, 40);
+  EXPECT_EQ(book.sheets[1].Value({1, 1}), model::CellValue(u"中文"));
+  EXPECT_EQ(book.sheets[1].Value({3, 2}), model::CellValue(42.0));
+  EXPECT_EQ(book.sheets[2].UsedRange().first, (model::CellRef{1, 1}));
+}
+
+TEST(OfficeXlsx, EditedCellsReadBackInOpenpyxl) {
+  const auto source = test::Fixtures() / "sample.xlsx";
+  model::Workbook book = xlsx::Open(source);
+  const auto unchanged = test::TempPath("unchanged.xlsx");
+  xlsx::Save(book, unchanged);
+  const std::string before = test::Describe(source);
+  EXPECT_EQ(test::Describe(unchanged), before);
+
+  model::Sheet& numbers = book.sheets[0];
+  numbers.SetValue({1, 1}, 99.25);
+  numbers.SetValue({10, 5}, u"new text");
+  numbers.SetValue({5, 2}, {});
+  numbers.SetValue({3, 1}, true);
+  book.Protect(0, u"pw", true, true, true);
+  const auto edited = test::TempPath("edited.xlsx");
+  xlsx::Save(book, edited);
+  const std::string after = test::Describe(edited);
+  EXPECT_NE(after.find("\"A1\": 99.25"), std::string::npos) << after;
+  EXPECT_NE(after.find("\"E10\": \"new text\""), std::string::npos) << after;
+  EXPECT_EQ(after.find("\"B5\""), std::string::npos) << after;
+  EXPECT_NE(after.find("\"A3\": true"), std::string::npos) << after;
+  EXPECT_NE(after.find("\"protected\": true"), std::string::npos) << after;
+  EXPECT_NE(after.find("\"freeze\": \"B2\""), std::string::npos) << after;
+  EXPECT_NE(after.find("\"images\": 1"), std::string::npos) << after;
+
+  model::Workbook again = xlsx::Open(edited);
+  EXPECT_EQ(testing::DumpWorkbook(book, BytesOf(book)), testing::DumpWorkbook(again, BytesOf(again)));
+  EXPECT_FALSE(again.Unprotect(0, u"wrong"));
+  EXPECT_TRUE(again.Unprotect(0, u"pw"));
+}
+
+TEST(OfficeXlsx, PartsTheModelDoesNotHoldComeBackByteForByte) {
+  const auto source = test::Fixtures() / "extras.xlsx";
+  model::Workbook book = xlsx::Open(source);
+  book.sheets[0].SetValue({1, 1}, 2.0);
+  book.sheets[0].shapes[0].alternativeText = "seal";
+  const auto path = test::TempPath("extras-saved.xlsx");
+  xlsx::Save(book, path);
+  const auto before = test::Entries(source);
+  const auto after = test::Entries(path);
+  const std::set<std::string> edited{"xl/worksheets/sheet1.xml", "xl/drawings/drawing1.xml"};
+  for (const auto& [name, bytes] : before) {
+    ASSERT_TRUE(after.count(name)) << name;
+    if (!edited.count(name)) {
+      EXPECT_EQ(after.at(name), bytes) << name;
+    }
+  }
+  EXPECT_EQ(after.at("xl/charts/chart1.xml"), before.at("xl/charts/chart1.xml"));
+  EXPECT_EQ(after.at("xl/comments/comment1.xml"), before.at("xl/comments/comment1.xml"));
+  EXPECT_EQ(after.at("xl/styles.xml"), before.at("xl/styles.xml"));
+  // The chart frame stays in the edited drawing beside the picture.
+  EXPECT_NE(after.at("xl/drawings/drawing1.xml").find("graphicFrame"), std::string::npos);
+  const model::Workbook again = xlsx::Open(path);
+  EXPECT_EQ(again.sheets[0].Value({1, 1}), model::CellValue(2.0));
+  EXPECT_EQ(again.sheets[0].shapes.at(0).alternativeText, "seal");
+  EXPECT_NE(test::Describe(path).find("\"A1\": 2"), std::string::npos);
+}
+
+TEST(OfficeXlsx, ProtectionFormsAndSelection) {
+  model::Workbook book = xlsx::New();
+  model::Sheet& sheet = book.sheets[0];
+  EXPECT_EQ(sheet.name, "Sheet1");
+  book.Protect(0, u"", true, false, true);
+  sheet.protection.selection = model::EnableSelection::NoSelection;
+  const auto path = test::TempPath("protect.xlsx");
+  xlsx::Save(book, path);
+  const std::string xml = test::Entries(path).at("xl/worksheets/sheet1.xml");
+  EXPECT_NE(xml.find("selectLockedCells=\"1\" selectUnlockedCells=\"1\""), std::string::npos) << xml;
+  EXPECT_LT(xml.find("sheetData"), xml.find("sheetProtection"));
+  model::Workbook again = xlsx::Open(path);
+  EXPECT_TRUE(again.sheets[0].protection.contents);
+  EXPECT_FALSE(again.sheets[0].protection.drawingObjects);
+  EXPECT_EQ(again.sheets[0].protection.selection, model::EnableSelection::NoSelection);
+  EXPECT_TRUE(again.Unprotect(0, u"any"));  // no password: any is accepted
+}
+
+TEST(OfficeXlsx, ReferencesAndDefinedNamesResolve) {
+  model::Workbook book = xlsx::New();
+  book.names.push_back({"Total", "Sheet1!$B$2:$C$4", std::nullopt});
+  struct Case {
+    const char* reference;
+    model::CellRef first, last;
+  } cases[] = {{"A1", {1, 1}, {1, 1}}, {"$B$3", {3, 2}, {3, 2}}, {"C4:A1", {1, 1}, {4, 3}}, {"total", {2, 2}, {4, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const auto resolved = book.Resolve(0, c.reference);
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(resolved->second.first, c.first);
+    EXPECT_EQ(resolved->second.last, c.last);
+  }
+  EXPECT_FALSE(book.Resolve(0, "NoSuchName").has_value());
+  EXPECT_FALSE(book.Resolve(0, "A0").has_value());
+  EXPECT_EQ(model::FormatCellRef({1048576, 16384}), "XFD1048576");
+}
+
+}  // namespace
+}  // namespace winsim::office
