@@ -80,7 +80,7 @@ SKF_EXPORT ULONG SKF_LockDev(DEVHANDLE device, ULONG timeoutMs) {
     }
     // Waits without the table's lock, so other connections can unlock meanwhile.
     DeviceLock taken;
-    if (!taken.Acquire(connection->serial, std::chrono::milliseconds(timeoutMs))) return SAR_TIMEOUTERR;
+    if (!taken.Acquire(LockPath(connection->serial), std::chrono::milliseconds(timeoutMs))) return SAR_TIMEOUTERR;
     std::lock_guard lock(Handles().Mutex());
     if (Handles().FindConnection(device) != connection) return SAR_INVALIDHANDLEERR;  // disconnected meanwhile
     connection->lock = std::move(taken);

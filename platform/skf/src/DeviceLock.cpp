@@ -4,10 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <thread>
-
-#include "KeyStore.h"
 
 namespace skf {
 
@@ -20,11 +17,11 @@ DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
   return *this;
 }
 
-bool DeviceLock::Acquire(const std::string& serial, std::chrono::milliseconds timeout) {
+bool DeviceLock::Acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout) {
   if (fd_ >= 0) return true;
   std::error_code ignored;
-  std::filesystem::create_directories(KeysFolder(), ignored);
-  const int fd = ::open(LockPath(serial).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  std::filesystem::create_directories(lockFile.parent_path(), ignored);
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

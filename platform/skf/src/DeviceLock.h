@@ -1,9 +1,10 @@
-// The lock of one key, exclusive across connections and processes: flock on
-// <machine>/usbkeys/<serial>.lock, each holder with its own open file.
+// An exclusive lock across connections and processes: flock on a lock file,
+// each holder with its own open file. A key's lock is
+// <machine>/usbkeys/<serial>.lock (KeyStore.h); the fault counts have one too.
 #pragma once
 
 #include <chrono>
-#include <string>
+#include <filesystem>
 
 namespace skf {
 
@@ -17,7 +18,7 @@ class DeviceLock {
   DeviceLock& operator=(DeviceLock&& other) noexcept;
 
   // Tries until the time-out has passed; false when someone else holds it.
-  bool Acquire(const std::string& serial, std::chrono::milliseconds timeout);
+  bool Acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout);
   void Release();
   bool Held() const { return fd_ >= 0; }
 

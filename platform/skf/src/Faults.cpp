@@ -1,12 +1,11 @@
 #include "Faults.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "DeviceLock.h"
 #include "KeyStore.h"
 #include "KeyText.h"
 #include "SkfLog.h"
@@ -31,23 +30,18 @@ Json::Value ReadJson(const std::filesystem::path& path) {
   return root;
 }
 
-// The counts change under a lock, so calls of several processes count once each.
+// The counts change under a lock, so calls of several processes count once
+// each. A holder never keeps it for longer than one read and write.
+constexpr std::chrono::seconds kCountsLockWait{10};
+
 class CountsLock {
  public:
   CountsLock() {
-    std::error_code ignored;
-    std::filesystem::create_directories(KeysFolder(), ignored);
-    fd_ = ::open((KeysFolder() / "fault-counts.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    if (!lock_.Acquire(KeysFolder() / "fault-counts.lock", kCountsLockWait)) LogProblem("the fault counts stay locked");
   }
-  ~CountsLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  CountsLock(const CountsLock&) = delete;
-  CountsLock& operator=(const CountsLock&) = delete;
 
  private:
-  int fd_ = -1;
+  DeviceLock lock_;
 };
 
 void WriteCounts(const Json::Value& counts) {

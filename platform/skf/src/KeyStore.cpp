@@ -129,7 +129,7 @@ bool SaveKey(const KeyState& key, bool lockHeld) {
   std::filesystem::create_directories(KeysFolder(), ignored);
   if (lockHeld) return WriteState(key);
   DeviceLock lock;
-  if (!lock.Acquire(key.serial, kSaveLockWait)) {
+  if (!lock.Acquire(LockPath(key.serial), kSaveLockWait)) {
     LogProblem("key state " + key.serial + " cannot be written: the key stays locked");
     return false;
   }

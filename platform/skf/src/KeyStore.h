@@ -10,24 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "skf/SkfKeyApplication.h"
+
 namespace skf {
-
-struct KeyFile {
-  std::string name;
-  std::uint32_t size = 0;
-  std::uint32_t readRights = 0;
-  std::uint32_t writeRights = 0;
-};
-
-struct KeyApplication {
-  std::string name;
-  std::string adminPin;
-  std::uint32_t adminRetries = 0;
-  std::string userPin;
-  std::uint32_t userRetries = 0;
-  std::uint32_t createFileRights = 0;
-  std::vector<KeyFile> files;
-};
 
 struct KeyState {
   std::string serial;      // [0-9A-Za-z], 1 to 32 characters

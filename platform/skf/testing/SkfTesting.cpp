@@ -27,15 +27,6 @@ namespace {
 
 std::filesystem::path UsbKeysFolder() { return winsim::MachineRoot() / "usbkeys"; }
 
-KeyApplicationState FromStore(const KeyApplication& application) {
-  KeyApplicationState state{application.name,        application.adminPin, application.adminRetries,
-                            application.userPin,     application.userRetries, application.createFileRights,
-                            {}};
-  for (const KeyFile& file : application.files)
-    state.files.push_back({file.name, file.size, file.readRights, file.writeRights});
-  return state;
-}
-
 void WriteJsonFile(const std::filesystem::path& path, const Json::Value& value) {
   std::filesystem::create_directories(path.parent_path());
   Json::StreamWriterBuilder builder;
@@ -89,10 +80,8 @@ std::string CreateKey(const KeyOptions& options) {
 std::optional<KeyState> ReadKey(const std::string& serial) {
   const auto stored = LoadKey(serial);
   if (!stored) return std::nullopt;
-  KeyState state{stored->serial, stored->deviceName, stored->vid, stored->pid, stored->label,
-                 Hex(stored->devAuthKey.data(), stored->devAuthKey.size()), {}};
-  for (const KeyApplication& application : stored->applications) state.applications.push_back(FromStore(application));
-  return state;
+  return KeyState{stored->serial, stored->deviceName, stored->vid, stored->pid, stored->label,
+                  Hex(stored->devAuthKey.data(), stored->devAuthKey.size()), stored->applications};
 }
 
 bool PlugKey(const std::string& serial) {

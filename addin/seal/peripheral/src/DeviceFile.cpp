@@ -87,11 +87,18 @@ std::optional<std::vector<DeviceListNode>> ParseDeviceFile(const char* text, con
       continue;
     }
     // Both key libraries load from the install folder by their full path:
-    // a bare name would be searched for outside it.
-    if (IsUsbKey(static_cast<DeviceKind>(node.kind)) &&
-        !FitInto(node.library, FromAnsi(installFolder) + FromUtf8(TextOf(*fields[3])))) {
-      skip("library path longer than 127 characters");
-      continue;
+    // a bare name would be searched for outside it, and so would a DLL text
+    // that names a folder of its own.
+    if (IsUsbKey(static_cast<DeviceKind>(node.kind))) {
+      const std::u16string dll = FromUtf8(TextOf(*fields[3]));
+      if (dll.empty() || dll.find_first_of(u"\\/:") != std::u16string::npos) {
+        skip("the library is not a file name");
+        continue;
+      }
+      if (!FitInto(node.library, FromAnsi(installFolder) + dll)) {
+        skip("library path longer than 127 characters");
+        continue;
+      }
     }
     entries.push_back(node);
   }

@@ -31,8 +31,8 @@ DeviceKind DeviceKindOfName(std::string_view name);
 
 // The entries of the file's text, in file order. An ITEM whose first four
 // children are not four elements, or whose texts do not fit their fields
-// (PID or VID over four characters, a library path over 127), is skipped and
-// named in `skipped`. Nullopt when the text is not XML.
+// (PID or VID over four characters, a library path over 127), or a key entry
+// whose DLL text is not a bare file name, is skipped and named in `skipped`. Nullopt when the text is not XML.
 std::optional<std::vector<DeviceListNode>> ParseDeviceFile(const char* text, const std::string& installFolder,
                                                            std::vector<std::string>* skipped = nullptr);
 

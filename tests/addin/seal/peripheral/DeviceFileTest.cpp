@@ -57,6 +57,9 @@ TEST(DeviceFileTest, RowsThatCannotBeReadSafelyAreSkipped) {
       {"a comment among the four", Item("<NAME>HT_Key</NAME><!-- c --><PID>0004</PID><VID>5448</VID><DLL>a</DLL>")},
       {"a five-character PID", Item(Fields("HT_Key", "00045", "5448", "a.dll"))},
       {"a library path over 127 characters", Item(Fields("HT_Key", "0004", "5448", std::string(110, 'L')))},
+      {"a library outside the install folder", Item(Fields("MT_GM3000", "E618", "055C", "..\\..\\k.dll"))},
+      {"a library with a drive", Item(Fields("HT_Key", "0004", "5448", "D:k.dll"))},
+      {"no library", Item(Fields("HT_Key", "0004", "5448", ""))},
   };
   for (const Case& c : cases) {
     std::vector<std::string> skipped;

@@ -67,9 +67,12 @@ TEST_F(PeripheralTest, StartUpLogsTheDeviceFileAndRegistersFourClasses) {
   ASSERT_EQ(4u, registrations.size());
   EXPECT_EQ("{A5DCBF10-6530-11D2-901F-00C04FB951ED}", winsim::testing::GuidText(registrations[0].classGuid));
   EXPECT_EQ("{784126BF-4190-11D4-B5C2-00C04F687A67}", winsim::testing::GuidText(registrations[3].classGuid));
-  const std::vector<std::string> debug = winsim::testing::DebugOutput();
-  EXPECT_NE(debug.end(), std::find(debug.begin(), debug.end(),
-                                   "[UKM]bool __stdcall doRegisterUSBNotify(HWND hwnd, HDEVNOTIFY DevNotify[]) OK"));
+  // Sent right after the fourth registration.
+  EXPECT_TRUE(WaitUntil([] {
+    const std::vector<std::string> debug = winsim::testing::DebugOutput();
+    return std::find(debug.begin(), debug.end(),
+                     "[UKM]bool __stdcall doRegisterUSBNotify(HWND hwnd, HDEVNOTIFY DevNotify[]) OK") != debug.end();
+  }));
 }
 
 TEST_F(PeripheralTest, WithoutADeviceFileNothingIsActedOnButTheWindowListens) {

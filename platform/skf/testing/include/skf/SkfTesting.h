@@ -5,6 +5,8 @@
 
 #include <json/json.h>
 
+#include "skf/SkfKeyApplication.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,22 +29,8 @@ std::filesystem::path BuiltLibrary(Build build);
 // The add-in's shipped device-authentication key, which new keys carry.
 std::string DefaultDeviceAuthKey();
 
-struct KeyFileState {
-  std::string name;
-  std::uint32_t size = 0;
-  std::uint32_t readRights = 0;
-  std::uint32_t writeRights = 0;
-};
-
-struct KeyApplicationState {
-  std::string name;
-  std::string adminPin;
-  std::uint32_t adminRetries = 0;
-  std::string userPin;
-  std::uint32_t userRetries = 0;
-  std::uint32_t createFileRights = 0;
-  std::vector<KeyFileState> files;
-};
+using KeyFileState = skf::KeyFile;
+using KeyApplicationState = skf::KeyApplication;
 
 struct KeyOptions {
   Build build = Build::MToken;
