@@ -18,3 +18,5 @@
 #include "win32/controls.h"
 #include "win32/cursor.h"
 #include "win32/clipboard.h"
+#include "win32/device_notify.h"
+#include "win32/debug_output.h"
