@@ -23,7 +23,9 @@ if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
   exit 2
 fi
 
+# -O1: quick to build, and still fast enough to run a million inputs a minute.
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 \
   -DWINSIM_FUZZ=ON -DWINSIM_BUILD_TESTS=ON -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j 4 --target fuzz_targets
 

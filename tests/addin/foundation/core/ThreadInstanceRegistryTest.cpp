@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <set>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -16,27 +16,29 @@ struct PerThread {
 };
 
 TEST(ThreadInstanceRegistry, FirstLookupsWhileOthersReadGiveEachThreadItsOwnObject) {
+  // Many registries, so the threads' first lookups (inserts) meet each
+  // other and the reads of the registries every thread already knows.
   constexpr int kThreads = 32;
-  constexpr int kReads = 2000;
-  ThreadInstanceRegistry<PerThread> registry;
+  constexpr int kRegistries = 300;
+  std::vector<std::unique_ptr<ThreadInstanceRegistry<PerThread>>> registries;
+  for (int r = 0; r < kRegistries; ++r) registries.push_back(std::make_unique<ThreadInstanceRegistry<PerThread>>());
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
   std::atomic<int> wrong{0};
-  std::vector<const PerThread*> objects(kThreads, nullptr);
+  std::vector<std::vector<const PerThread*>> objects(kThreads, std::vector<const PerThread*>(kRegistries));
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
-      // Half the threads already have their object and read from the start;
-      // the other half make theirs while those reads go on.
-      const bool early = i % 2 == 0;
-      if (early) registry.Get();
       ++ready;
       while (!go.load()) std::this_thread::yield();
-      const PerThread& mine = registry.Get();
-      objects[i] = &mine;
-      for (int read = 0; read < kReads; ++read) {
-        const PerThread& again = registry.Get();
-        if (&again != &mine || again.maker != std::this_thread::get_id()) ++wrong;
+      for (int r = 0; r < kRegistries; ++r) {
+        const PerThread& made = registries[r]->Get();
+        objects[i][r] = &made;
+        // Read back every registry this thread knows while others insert.
+        for (int known = 0; known <= r; ++known) {
+          const PerThread& again = registries[known]->Get();
+          if (&again != objects[i][known] || again.maker != std::this_thread::get_id()) ++wrong;
+        }
       }
     });
   }
@@ -45,9 +47,11 @@ TEST(ThreadInstanceRegistry, FirstLookupsWhileOthersReadGiveEachThreadItsOwnObje
   for (auto& thread : threads) thread.join();
 
   EXPECT_EQ(wrong.load(), 0);
-  const std::set<const PerThread*> distinct(objects.begin(), objects.end());
-  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads));
-  EXPECT_EQ(distinct.count(nullptr), 0u);
+  for (int r = 0; r < kRegistries; ++r) {
+    for (int i = 0; i < kThreads; ++i) {
+      for (int j = i + 1; j < kThreads; ++j) ASSERT_NE(objects[i][r], objects[j][r]) << "registry " << r;
+    }
+  }
 }
 
 }  // namespace
