@@ -111,6 +111,30 @@ TEST_F(ProgressRenderTest, BarFillsFromLeftToRight) {
   EXPECT_EQ(BarPixel(0.8f), filled);
 }
 
+// At 52 % the fill ends inside a pixel. The rounded end's pieces are drawn
+// at fractional sizes; sampled with tile wrap they would bring their opposite
+// edge into that pixel, a tinted column past the end. Clamped, the first pixel
+// past the fill is the track with at most a trace of the fill.
+TEST_F(ProgressRenderTest, TheFillEndsWithoutAColumnPastItsRoundedEnd) {
+  Render(0.52f, "progress-52-end.png");
+  const int row = barTop + barHeight / 2;
+  const std::uint32_t fill = BarPixel(0.3f);
+  const std::uint32_t track = BarPixel(0.8f);
+  const auto near = [](std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+  };
+  // The end cap's colour differs from the middle's by a step of rounding.
+  int x = barLeft + static_cast<int>(barWidth * 0.45f);
+  while (x < barLeft + barWidth && near(Pixel(x, row), fill, 4)) ++x;
+  ASSERT_LT(x, barLeft + static_cast<int>(barWidth * 0.6f)) << "the fill runs past 52 %";
+  EXPECT_TRUE(near(Pixel(x, row), track, 16)) << std::hex << Pixel(x, row) << " past the end, track " << track;
+  EXPECT_EQ(Pixel(x + 1, row), track);
+}
+
 TEST_F(ProgressRenderTest, EveryPercentChangePaintsBeforeItReturns) {
   SetProgressWindowPercent(0.0f);
   const std::uint32_t empty = BarPixel(0.5f);
