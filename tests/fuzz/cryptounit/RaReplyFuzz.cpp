@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 #include "RaClient.h"
 #include "RaService.h"
-#include "UnitState.h"
+#include "ScriptedUnit.h"
 
 using namespace cryptounit;
 
@@ -92,17 +92,11 @@ const std::vector<std::function<void()>>& Acts() {
 }
 
 void Prepare() {
-  static const bool ready = [] {
-    auto& state = State();
-    state.config = std::make_unique<CryptoUnitConfig>();
-    std::memset(state.config.get(), 0, sizeof(CryptoUnitConfig));
-    std::strcpy(state.config->RA_URL, "http://ra.example/api");
-    std::strcpy(state.config->APP_ID, "APP01");
-    std::strcpy(state.config->APP_PWD, "pw");
-    state.httpBound = BindHttpClient(FAKE_HTTP_CLIENT, state.http);
-    return state.httpBound;
-  }();
-  if (!ready) __builtin_trap();
+  cryptofuzz::PrepareScriptedUnit([](CryptoUnitConfig& config) {
+    std::strcpy(config.RA_URL, "http://ra.example/api");
+    std::strcpy(config.APP_ID, "APP01");
+    std::strcpy(config.APP_PWD, "pw");
+  });
 }
 
 }  // namespace

@@ -7,24 +7,18 @@
 #include "FuzzSupport.h"
 #include "TsaAuthority.h"
 #include "TsaClient.h"
-#include "UnitState.h"
+#include "ScriptedUnit.h"
 
 using namespace cryptounit;
 
 namespace {
 
 void Prepare() {
-  static const bool ready = [] {
-    auto& state = State();
-    state.config = std::make_unique<CryptoUnitConfig>();
-    std::memset(state.config.get(), 0, sizeof(CryptoUnitConfig));
-    std::strcpy(state.config->TSA_URL, "http://tsa.example");
-    std::strcpy(state.config->CREATE_TS_PAGE, "createTS");
-    std::strcpy(state.config->VERIFY_TS_PAGE, "verifyTS");
-    state.httpBound = BindHttpClient(FAKE_HTTP_CLIENT, state.http);
-    return state.httpBound;
-  }();
-  if (!ready) __builtin_trap();
+  cryptofuzz::PrepareScriptedUnit([](CryptoUnitConfig& config) {
+    std::strcpy(config.TSA_URL, "http://tsa.example");
+    std::strcpy(config.CREATE_TS_PAGE, "createTS");
+    std::strcpy(config.VERIFY_TS_PAGE, "verifyTS");
+  });
 }
 
 }  // namespace

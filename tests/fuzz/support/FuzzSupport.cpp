@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "library_caches.h"
+
 namespace winsim::fuzz {
 namespace {
 
@@ -99,15 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   return 0;
 }
 
-// The font and drawing libraries keep their caches until the process ends
-// and never hand them back; they are not leaks of ours (as in the test main).
+// The drawing libraries' caches are not leaks of ours (library_caches.h).
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libpangocairo-1.0.so\n"
-         "leak:libcairo.so\n"
-         "leak:libharfbuzz.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n";
+  return winsim::testing::kLibraryCacheSuppressions;
 }

@@ -18,35 +18,35 @@ Pixels Pattern(int width, int height, std::uint32_t (*colour)(int x, int y)) {
   return pixels;
 }
 
+namespace {
+Bytes WritePng(png_image& image, const void* rows) {
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, rows, 0, nullptr);
+  Bytes out(size);
+  png_image_write_to_memory(&image, out.data(), &size, 0, rows, 0, nullptr);
+  out.resize(size);
+  return out;
+}
+}  // namespace
+
 Bytes Png(const Pixels& pixels, bool withAlpha) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(pixels.width);
   image.height = static_cast<png_uint_32>(pixels.height);
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<std::uint32_t> source = pixels.argb;
-  if (!withAlpha) {
-    // Written as RGB: the alpha byte is dropped by converting the rows.
-    image.format = PNG_FORMAT_BGR;
-    std::vector<std::uint8_t> rgb;
-    for (const std::uint32_t p : source) {
-      rgb.push_back(static_cast<std::uint8_t>(p));
-      rgb.push_back(static_cast<std::uint8_t>(p >> 8));
-      rgb.push_back(static_cast<std::uint8_t>(p >> 16));
-    }
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
-    Bytes out(size);
-    png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr);
-    out.resize(size);
-    return out;
+  if (withAlpha) {
+    image.format = PNG_FORMAT_BGRA;
+    return WritePng(image, pixels.argb.data());
   }
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, source.data(), 0, nullptr);
-  Bytes out(size);
-  png_image_write_to_memory(&image, out.data(), &size, 0, source.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  // Written as RGB: the alpha byte is dropped from every pixel.
+  image.format = PNG_FORMAT_BGR;
+  std::vector<std::uint8_t> bgr;
+  for (const std::uint32_t p : pixels.argb) {
+    bgr.push_back(static_cast<std::uint8_t>(p));
+    bgr.push_back(static_cast<std::uint8_t>(p >> 8));
+    bgr.push_back(static_cast<std::uint8_t>(p >> 16));
+  }
+  return WritePng(image, bgr.data());
 }
 
 Pixels ReadPng(const Bytes& png) {
