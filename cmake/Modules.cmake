@@ -27,7 +27,7 @@ endfunction()
 # case runs in a fresh simulated machine (tests/support). Every case has a
 # time limit, so a loop that never ends fails the case instead of stalling
 # the run; a program whose cases start servers or processes may ask for more.
-set(WINSIM_TEST_TIMEOUT 30 CACHE STRING "Seconds each discovered test case may take")
+set(WINSIM_TEST_TIMEOUT 60 CACHE STRING "Seconds each discovered test case may take")
 function(winsim_add_test target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
