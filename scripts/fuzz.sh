@@ -49,7 +49,9 @@ run_one() {
   local artifacts=$fuzz_dir/artifacts/$target/ log=$fuzz_dir/logs/$target.log
   rm -rf "$seeds" "$artifacts"
   mkdir -p "$seeds" "$corpus" "$artifacts" "$(dirname "$log")"
-  WINSIM_FUZZ_SEEDS=$seeds "$exe" >"$log.seeds" 2>&1 || {
+  # A target built with tests/fuzz/support writes its seeds and stops; any
+  # other runs the empty input once (-runs=0) and leaves the folder empty.
+  WINSIM_FUZZ_SEEDS=$seeds "$exe" -runs=0 >"$log.seeds" 2>&1 || {
     echo "$target: writing the seeds failed (see $log.seeds)" >"$log"
     printf '%-40s %14s  %s\n' "$target" "-" "seeds failed"
     return 1
