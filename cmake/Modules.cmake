@@ -21,16 +21,24 @@ function(winsim_add_module target)
   endif()
 endfunction()
 
-# winsim_add_test(<target> LABELS <labels...> SOURCES <files...> LIBS <libs...>)
+# winsim_add_test(<target> LABELS <labels...> SOURCES <files...> LIBS <libs...>
+#                  [TIMEOUT <seconds>])
 # A GoogleTest program whose cases are registered with ctest one by one. Each
-# case runs in a fresh simulated machine (tests/support).
+# case runs in a fresh simulated machine (tests/support). Every case has a
+# time limit, so a loop that never ends fails the case instead of stalling
+# the run; a program whose cases start servers or processes may ask for more.
+set(WINSIM_TEST_TIMEOUT 60 CACHE STRING "Seconds each discovered test case may take")
 function(winsim_add_test target)
-  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${WINSIM_TEST_TIMEOUT})
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} winsim_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     PROPERTIES LABELS "${ARG_LABELS}"
     ENVIRONMENT "WINSIM_ARTIFACTS=${WINSIM_ARTIFACTS_DIR}"
+    TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -40,3 +48,24 @@ function(winsim_add_benchmark target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# The fuzz configuration (scripts/fuzz.sh): clang's libFuzzer with the address
+# and undefined-behaviour sanitizers. Every library is built with coverage so
+# the fuzzer sees inside it; the sanitizer runtime is shared, because the
+# stand-in modules are shared objects linked with --no-undefined.
+option(WINSIM_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF)
+if(WINSIM_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "WINSIM_FUZZ needs clang and clang++ (CC=clang CXX=clang++)")
+  endif()
+  if(WINSIM_SANITIZE)
+    message(FATAL_ERROR "WINSIM_FUZZ brings its own sanitizers: leave WINSIM_SANITIZE off")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -gline-tables-only)
+  add_link_options(-fsanitize=address,undefined -shared-libsan)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                  OUTPUT_VARIABLE winsim_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(winsim_asan_runtime_dir ${winsim_asan_runtime} DIRECTORY)
+  list(APPEND CMAKE_BUILD_RPATH ${winsim_asan_runtime_dir})
+endif()

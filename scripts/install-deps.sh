@@ -8,12 +8,13 @@ packages=(
   libssl-dev libspdlog-dev libfmt-dev libtinyxml-dev libjsoncpp-dev libcjson-dev
   zlib1g-dev libminizip-dev libpugixml-dev
   qtbase5-dev libqt5svg5-dev
-  libcairo2-dev libpango1.0-dev
+  libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libgif-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei fontconfig
   openssl unzip zip
   python3-docx python3-openpyxl python3-pil
+  clang libclang-rt-14-dev
 )
 
 missing=()

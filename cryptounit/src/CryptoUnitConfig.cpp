@@ -10,6 +10,7 @@
 #include <string>
 
 #include "UnitLogger.h"
+#include "XmlText.h"
 #include "winsim/machine.h"
 
 namespace cryptounit {
@@ -42,8 +43,7 @@ bool ReadWholeFile(const char* path, std::string& text) {
 bool MovraCryptoUnit_Parse_Cfg(const char* path, CryptoUnitConfig& config) {
   std::string text;
   TiXmlDocument document;
-  if (path == nullptr || !ReadWholeFile(path, text) ||
-      (document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING), document.Error())) {
+  if (path == nullptr || !ReadWholeFile(path, text) || !ParseXmlText(document, text)) {
     CU_LOG_ERROR("failed to load crypto unit config file: file is not exist!\n");
     return false;
   }

@@ -66,7 +66,8 @@ CU_EXPORT int MovraCryptoUnit_SM3HashWithPreprocess(const unsigned char* data, u
                                                     unsigned char* digest, unsigned int* digestLength) {
   unsigned char raw[64];
   const unsigned char* key = publicKey;
-  if (publicKey != nullptr && publicKeyLength != 0 && publicKey[0] == 'x' && publicKey[1] == ':') {
+  // A key text needs its "x:" whole: a one-byte key is never read past its byte.
+  if (publicKey != nullptr && publicKeyLength >= 2 && publicKey[0] == 'x' && publicKey[1] == ':') {
     const std::string copy = reinterpret_cast<const char*>(publicKey);
     auto parts = SplitPublicKeyText(copy);
     auto xy = parts ? DecodePublicKeyParts(*parts) : std::nullopt;

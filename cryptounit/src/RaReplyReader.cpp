@@ -1,8 +1,10 @@
 #include "RaReplyReader.h"
 
+
 #include <json/reader.h>
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -81,7 +83,14 @@ bool ParseReply(const std::string& text, Json::Value& root) {
   builder["rejectDupKeys"] = false;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+  // The reader throws, rather than fails, on a text nested deeper than its
+  // limit: that is no reply either.
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+  } catch (const std::exception&) {
+    root = Json::Value();
+    return false;
+  }
 }
 
 }  // namespace cryptounit

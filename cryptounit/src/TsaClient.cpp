@@ -9,6 +9,7 @@
 #include "TextCodec.h"
 #include "UnitLogger.h"
 #include "UnitState.h"
+#include "XmlText.h"
 
 namespace cryptounit {
 
@@ -72,8 +73,7 @@ int MovraSDTSA_Verify(const std::string& tsr, const std::string& digest, const s
     return code::kTsaFailed;
   }
   TiXmlDocument document;
-  document.Parse(reply.text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
+  const TiXmlElement* root = ParseXmlText(document, reply.text) ? document.RootElement() : nullptr;
   if (root == nullptr) {
     CU_LOG_ERROR("failed to load crypto unit config file: no root element!\n");
     return code::kTsaFailed;

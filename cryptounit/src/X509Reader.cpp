@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "CertKeyCache.h"
 #include "ResultCodes.h"
 #include "Sm2VerifyDigest.h"
 #include "TextCodec.h"
@@ -88,50 +89,6 @@ bool EcPublicKeyBytes(X509* cert, const unsigned char*& bytes, int& length) {
   bytes = pk;
   length = pkLength;
   return true;
-}
-
-struct SequenceFree {
-  void operator()(ASN1_SEQUENCE_ANY* s) const { sk_ASN1_TYPE_pop_free(s, ASN1_TYPE_free); }
-};
-using SequencePtr = std::unique_ptr<ASN1_SEQUENCE_ANY, SequenceFree>;
-
-// The elements of one DER SEQUENCE that fills `size` bytes exactly.
-SequencePtr ReadSequence(const unsigned char* data, long size) {
-  const unsigned char* cursor = data;
-  SequencePtr sequence(d2i_ASN1_SEQUENCE_ANY(nullptr, &cursor, size));
-  if (sequence && cursor != data + size) sequence.reset();
-  return sequence;
-}
-
-SequencePtr ReadSequence(const ASN1_TYPE* element) {
-  if (element == nullptr || element->type != V_ASN1_SEQUENCE) return nullptr;
-  return ReadSequence(element->value.sequence->data, element->value.sequence->length);
-}
-
-// The subjectPublicKey bytes of a DER certificate with an EC key, read from
-// the certificate's layout without building the key object (which costs more
-// than the SM2 check itself); nothing when the data is not laid out as a
-// certificate.
-std::optional<std::vector<unsigned char>> EcKeyBytesFromDer(const unsigned char* data, long size) {
-  SequencePtr certificate = ReadSequence(data, size);
-  if (!certificate || sk_ASN1_TYPE_num(certificate.get()) != 3) return std::nullopt;
-  SequencePtr tbs = ReadSequence(sk_ASN1_TYPE_value(certificate.get(), 0));
-  if (!tbs || sk_ASN1_TYPE_num(tbs.get()) < 6) return std::nullopt;
-  // version [0] is optional; then serial, signature, issuer, validity, subject, key
-  const int first = sk_ASN1_TYPE_value(tbs.get(), 0)->type == V_ASN1_INTEGER ? 0 : 1;
-  if (sk_ASN1_TYPE_num(tbs.get()) < first + 6) return std::nullopt;
-  SequencePtr spki = ReadSequence(sk_ASN1_TYPE_value(tbs.get(), first + 5));
-  if (!spki || sk_ASN1_TYPE_num(spki.get()) != 2) return std::nullopt;
-  const ASN1_TYPE* algorithm = sk_ASN1_TYPE_value(spki.get(), 0);
-  const ASN1_TYPE* key = sk_ASN1_TYPE_value(spki.get(), 1);
-  if (algorithm->type != V_ASN1_SEQUENCE || key->type != V_ASN1_BIT_STRING) return std::nullopt;
-  const unsigned char* cursor = algorithm->value.sequence->data;
-  X509_ALGOR* algor = d2i_X509_ALGOR(nullptr, &cursor, algorithm->value.sequence->length);
-  const bool ec = algor != nullptr && OBJ_obj2nid(algor->algorithm) == NID_X9_62_id_ecPublicKey;
-  X509_ALGOR_free(algor);
-  if (!ec) return std::nullopt;
-  const ASN1_BIT_STRING* bits = key->value.bit_string;
-  return std::vector<unsigned char>(bits->data, bits->data + bits->length);
 }
 
 std::string NameOneLine(const X509_NAME* name) {
@@ -232,14 +189,20 @@ bool VerifySM2WithCert(const unsigned char* digest, unsigned int digestLength, c
       certLength > 0x7FFFFFFFu) {
     return false;
   }
-  unsigned char key[65] = {};
-  auto fast = EcKeyBytesFromDer(cert, static_cast<long>(certLength));
-  if (fast && fast->size() == sizeof key) {
-    std::memcpy(key, fast->data(), sizeof key);
-  } else {
-    int keyLength = 65;
-    MovraX509_GetPubKey(nullptr, cert, static_cast<int>(certLength), key, &keyLength);
+  // Only a certificate that reads whole gives a key: bytes merely laid out
+  // like one are refused, as the certificate reader refuses them.
+  const std::string_view bytes(reinterpret_cast<const char*>(cert), certLength);
+  std::optional<Sm2PublicKey> cached = CachedCertKey(bytes);
+  if (!cached) {
+    Sm2PublicKey key{};
+    int keyLength = static_cast<int>(key.size());
+    if (MovraX509_GetPubKey(nullptr, cert, static_cast<int>(certLength), key.data(), &keyLength) != code::kCertRead) {
+      return false;
+    }
+    RememberCertKey(bytes, key);
+    cached = key;
   }
+  const unsigned char* key = cached->data();
   return SM2VerifyDigest(digest, digestLength, key + 1, key + 33, signature, signature + 32);
 }
 

@@ -1,13 +1,13 @@
 // The operations that do not speak JSON: file download, the image effect and
 // the QR-code entry. None of them logs a line.
-#include <cairo.h>
+#include <atlimage/CImage.h>
 #include <tellwire/Tellwire.h>
-#include <winsim/machine.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
+#include <string>
 
 #include "HttpHelper.h"
 #include "ImageScatter.h"
@@ -17,49 +17,36 @@ using namespace tellwire;
 
 namespace {
 
-// Pictures are read and written as PNG; a 32-bit picture is one with an
-// alpha channel, as the system's image loader reports it.
-struct PngPicture {
-  cairo_surface_t* surface = nullptr;
-  ~PngPicture() {
-    if (surface != nullptr) cairo_surface_destroy(surface);
+// The picture as ATL's CImage holds it: straight (not premultiplied) pixels,
+// 32 bits per pixel only for a picture with transparency. The effect works on
+// those pixels, so a picture that does not move is saved with its exact
+// colours.
+std::u16string WidePath(const std::string& ansiPath) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansiPath.data(), static_cast<int>(ansiPath.size()), nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(std::max(length, 0)), u'\0');
+  if (length > 0) {
+    MultiByteToWideChar(CP_ACP, 0, ansiPath.data(), static_cast<int>(ansiPath.size()), wide.data(), length);
   }
-  bool Loaded() const { return surface != nullptr && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-  int BitsPerPixel() const {
-    if (!Loaded()) return 0;
-    return cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 ? 32 : 24;
-  }
-};
-
-PixelImage ReadPixels(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  PixelImage image;
-  image.width = cairo_image_surface_get_width(surface);
-  image.height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    std::memcpy(&image.pixels[static_cast<size_t>(y) * image.width], data + static_cast<size_t>(y) * stride,
-                static_cast<size_t>(image.width) * 4);
-  }
-  return image;
+  return wide;
 }
 
-void WritePixels(cairo_surface_t* surface, const PixelImage& image) {
-  const int stride = cairo_image_surface_get_stride(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  for (int y = 0; y < image.height; ++y) {
-    std::memcpy(data + static_cast<size_t>(y) * stride, &image.pixels[static_cast<size_t>(y) * image.width],
-                static_cast<size_t>(image.width) * 4);
+PixelImage ReadPixels(CImage& image) {
+  PixelImage pixels;
+  pixels.width = image.GetWidth();
+  pixels.height = image.GetHeight();
+  pixels.pixels.resize(static_cast<size_t>(pixels.width) * pixels.height);
+  for (int y = 0; y < pixels.height; ++y) {
+    std::memcpy(&pixels.pixels[static_cast<size_t>(y) * pixels.width], image.GetPixelAddress(0, y),
+                static_cast<size_t>(pixels.width) * 4);
   }
-  cairo_surface_mark_dirty(surface);
+  return pixels;
 }
 
-bool HasPngExtension(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  return extension == ".png";
+void WritePixels(CImage& image, const PixelImage& pixels) {
+  for (int y = 0; y < pixels.height; ++y) {
+    std::memcpy(image.GetPixelAddress(0, y), &pixels.pixels[static_cast<size_t>(y) * pixels.width],
+                static_cast<size_t>(pixels.width) * 4);
+  }
 }
 
 }  // namespace
@@ -70,21 +57,21 @@ int Http_SealUp(std::string url, std::string, std::string& localPath) {
 
 int Http_ImageAnimation(std::string sourcePath, std::string destinationPath, int level) {
   return RunOperation([&] {
-    PngPicture picture;
-    picture.surface = cairo_image_surface_create_from_png(winsim::ToHostPath(std::string_view(sourcePath)).c_str());
+    CImage image;
+    const std::u16string source = WidePath(sourcePath);
+    image.Load(reinterpret_cast<LPCWSTR>(source.c_str()));  // a picture that does not load stays empty
     if (level == 0) return 1;
     const int steps = static_cast<int>(std::ceil(static_cast<float>(level) * 0.1f));
-    if (picture.BitsPerPixel() != 32) return 0;
+    if (image.GetBPP() != 32) return 0;
 
-    PixelImage image = ReadPixels(picture.surface);
-    ScatterPixels(image, steps);
-    WritePixels(picture.surface, image);
+    PixelImage pixels = ReadPixels(image);
+    ScatterPixels(pixels, steps);
+    WritePixels(image, pixels);
 
-    // The format follows the destination's extension; only PNG is written.
-    // A failed save is not reported.
-    const std::filesystem::path destination = winsim::ToHostPath(std::string_view(destinationPath));
-    if (HasPngExtension(destination)) cairo_surface_write_to_png(picture.surface, destination.c_str());
-    return 0;
+    // The format follows the destination's extension (PNG, BMP, JPEG). A
+    // destination that cannot be written is a failure, not a success.
+    const std::u16string destination = WidePath(destinationPath);
+    return SUCCEEDED(image.Save(reinterpret_cast<LPCWSTR>(destination.c_str()))) ? 0 : kFailed;
   });
 }
 

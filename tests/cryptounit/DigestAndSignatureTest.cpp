@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <array>
 #include <cstring>
@@ -106,6 +107,21 @@ TEST(Sm3Digest, KeyTextGivesTheSameDigestAsRawBytes) {
                                                   16, digest.data(), &length),
             33);
   EXPECT_EQ(ToHex(digest), kE);
+}
+
+TEST(Sm3Digest, AOneByteKeyIsNeverReadAsAKeyText) {
+  // The key's length is only tested for zero, so a one-byte key is taken as
+  // raw bytes; its second byte, past the key, must not make it a key text.
+  Bytes raw = FromHex(kX + kY);
+  raw[0] = 'x';
+  raw[1] = ':';
+  Bytes digest(32);
+  unsigned int length = 0;
+  EXPECT_EQ(MovraCryptoUnit_SM3HashWithPreprocess(reinterpret_cast<const unsigned char*>(kMessage.data()), 14,
+                                                  raw.data(), 1, reinterpret_cast<const unsigned char*>(kUserId.data()),
+                                                  16, digest.data(), &length),
+            33);
+  EXPECT_EQ(digest, CalSm3(kMessage, raw, kUserId));
 }
 
 class CardSignature : public unittest::InitialisedUnit {};
@@ -236,6 +252,53 @@ TEST_F(SoftwareCheck, AcceptsOnlyTheValidSignature) {
             15);
   Bytes garbage(100, 0x30);
   EXPECT_EQ(MovraCryptoUnit_S_VerifySM2(e_.data(), 32, garbage.data(), 100, signature_.data()), 15);
+}
+
+// DER: tag, length, contents.
+Bytes Tlv(std::uint8_t tag, const Bytes& contents) {
+  Bytes out{tag};
+  if (contents.size() < 0x80) {
+    out.push_back(static_cast<std::uint8_t>(contents.size()));
+  } else {
+    out.push_back(0x82);
+    out.push_back(static_cast<std::uint8_t>(contents.size() >> 8));
+    out.push_back(static_cast<std::uint8_t>(contents.size()));
+  }
+  out.insert(out.end(), contents.begin(), contents.end());
+  return out;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+TEST_F(SoftwareCheck, BytesLaidOutLikeACertificateButNotOneGiveNoKey) {
+  // The example key in a structure shaped like a certificate whose names are
+  // no names: OpenSSL refuses it, so the check must not take its key.
+  unsigned char* spki = nullptr;
+  const int spkiLength = i2d_PUBKEY(key_.get(), &spki);
+  ASSERT_GT(spkiLength, 0);
+  const Bytes key(spki, spki + spkiLength);
+  OPENSSL_free(spki);
+  const Bytes algorithm = Tlv(0x30, Tlv(0x06, FromHex("2A811CCF55018375")));  // SM2 with SM3
+  const Bytes notAName = Tlv(0x30, Tlv(0x02, {5}));
+  const Bytes time = Tlv(0x17, Bytes{'2', '6', '0', '1', '0', '1', '0', '0', '0', '0', '0', '0', 'Z'});
+  const Bytes tbs = Tlv(0x30, Join({Tlv(0xA0, Tlv(0x02, {2})), Tlv(0x02, {1}), algorithm, notAName,
+                                    Tlv(0x30, Join({time, time})), notAName, key}));
+  const Bytes forged = Tlv(0x30, Join({tbs, algorithm, Tlv(0x03, Bytes(9, 0))}));
+  const unsigned char* cursor = forged.data();
+  X509* parsed = d2i_X509(nullptr, &cursor, static_cast<long>(forged.size()));
+  EXPECT_EQ(parsed, nullptr) << "OpenSSL was meant to refuse the forged certificate";
+  X509_free(parsed);
+
+  EXPECT_EQ(MovraCryptoUnit_S_VerifySM2(e_.data(), 32, forged.data(), static_cast<unsigned>(forged.size()),
+                                        signature_.data()),
+            15);
+  // The real certificate still gives its key, the first time and from the cache.
+  EXPECT_EQ(Verify(signature_), 0);
+  EXPECT_EQ(Verify(signature_), 0);
 }
 
 TEST_F(SoftwareCheck, RejectsOutOfRangeValues) {

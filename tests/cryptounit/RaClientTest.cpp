@@ -117,6 +117,8 @@ TEST_F(RaClient, CertificateFetchEndsWithReqOrMediumSn) {
 }
 
 TEST_F(RaClient, RepliesAndTheirResults) {
+  // Nested deeper than the JSON reader's limit: it throws rather than fails.
+  const std::string nested(5000, '[');
   const struct {
     int httpResult;
     const char* reply;
@@ -136,6 +138,7 @@ TEST_F(RaClient, RepliesAndTheirResults) {
       {8, "<html>busy</html>", 25, -5, "untouched"},
       {8, "[1,2]", 25, -5, "untouched"},
       {8, "", 25, -5, "untouched"},
+      {8, nested.c_str(), 25, -5, "untouched"},
       {7, R"({"status":1})", 18, -5, "untouched"},
       {-1, "", 18, -5, "untouched"},
   };

@@ -78,8 +78,9 @@ TEST_F(TsaClient, VerifyReadsTheSixElements) {
 }
 
 TEST_F(TsaClient, VerifyFailuresWriteNothing) {
-  const char* replies[] = {"not xml at all <", "<tsa><serial>1</serial></tsa>", ""};
-  for (const char* reply : replies) {
+  const std::string replies[] = {"not xml at all <", "<tsa><serial>1</serial></tsa>", "",
+                                 unittest::kXmlCutInsideACharacter};
+  for (const std::string& reply : replies) {
     fakehttp::QueueReply(8, reply);
     _TSA_Verify_Info info{};
     info.tsr = "T";
@@ -93,7 +94,7 @@ TEST_F(TsaClient, VerifyFailuresWriteNothing) {
   missing.digest = "d";
   missing.algo = "SM3";
   EXPECT_EQ(MovraCryptoUnit_TSA_Verify(&missing), 16);
-  EXPECT_EQ(fakehttp::Posts().size(), 3u);
+  EXPECT_EQ(fakehttp::Posts().size(), 4u);
 }
 
 TEST_F(TsaClient, RawBase64TokenCannotBreakTheForm) {

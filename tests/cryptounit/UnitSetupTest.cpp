@@ -37,6 +37,7 @@ TEST_F(UnitSetup, ResultsOfAFailingStep) {
   const std::string missing = (winsim::testing::Sandbox() / "absent.xml").string();
   EXPECT_EQ(MovraCryptoUnit_Init(missing.c_str()), 3);
   EXPECT_EQ(MovraCryptoUnit_Init(unittest::WriteRawConfig("this is not xml <<<").c_str()), 3);
+  EXPECT_EQ(MovraCryptoUnit_Init(unittest::WriteRawConfig(unittest::kXmlCutInsideACharacter).c_str()), 3);
 
   ConfigValues noLibrary;
   noLibrary.httpClient = "NoSuchHttpClient.dll";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "library_caches.h"
 #include "test_environment.h"
 
 namespace {
@@ -23,19 +24,9 @@ std::filesystem::path g_sandbox;
 
 }  // namespace
 
-// The font and drawing libraries (fontconfig, pango, cairo and the GLib
-// type system under them) keep their caches until the process ends and never
-// hand them back; tearing them down at exit races with their own teardown.
-// They are not leaks of ours.
+// The drawing libraries' caches are not leaks of ours (library_caches.h).
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libpangocairo-1.0.so\n"
-         "leak:libcairo.so\n"
-         "leak:libharfbuzz.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n";
+  return winsim::testing::kLibraryCacheSuppressions;
 }
 
 namespace winsim::testing {

@@ -3,7 +3,6 @@
 // alpha and the alpha flag set; callers premultiply before blending.
 #include "atlimage/CImage.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,14 +26,19 @@ HBITMAP NewSection(int width, int height, int bpp) {
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-bool EndsWithPng(LPCWSTR path) {
+// The format GDI+ picks for a file name: by its extension.
+const GUID* FormatOfExtension(LPCWSTR path) {
   std::u16string name(path);
-  if (name.size() < 4) return false;
-  std::u16string ending = name.substr(name.size() - 4);
+  const std::size_t dot = name.rfind(u'.');
+  if (dot == std::u16string::npos || name.find_first_of(u"\\/", dot) != std::u16string::npos) return nullptr;
+  std::u16string ending = name.substr(dot + 1);
   for (char16_t& c : ending) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   }
-  return ending == u".png";
+  if (ending == u"png") return &Gdiplus::ImageFormatPNG;
+  if (ending == u"bmp" || ending == u"dib" || ending == u"rle") return &Gdiplus::ImageFormatBMP;
+  if (ending == u"jpg" || ending == u"jpeg" || ending == u"jpe" || ending == u"jfif") return &Gdiplus::ImageFormatJPEG;
+  return nullptr;
 }
 
 }  // namespace
@@ -100,7 +104,9 @@ HRESULT CImage::Load(IStream* stream) noexcept {
   Destroy();
   const auto bytes = ReadStream(stream);
   if (!bytes) return E_FAIL;
-  const auto picture = DecodePicture(bytes->data(), bytes->size());
+  // Straight pixels from the decoder, as ATL hands them out: a translucent
+  // pixel keeps its exact colour.
+  const auto picture = DecodePicture(bytes->data(), bytes->size(), PixelForm::Straight);
   if (!picture) return E_FAIL;
   const int bpp = picture->hasAlpha ? 32 : 24;
   if (!Create(picture->width, picture->height, bpp, picture->hasAlpha ? createAlphaChannel : 0)) return E_OUTOFMEMORY;
@@ -109,26 +115,11 @@ HRESULT CImage::Load(IStream* stream) noexcept {
     const std::uint32_t* source = picture->pixels.data() + static_cast<std::size_t>(y) * width_;
     for (int x = 0; x < width_; ++x) {
       const std::uint32_t pixel = source[x];
-      std::uint32_t a = pixel >> 24;
-      std::uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-      if (bpp == 32) {
-        // Straight alpha, as ATL hands it out.
-        if (a != 0 && a != 255) {
-          r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-          g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-          b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-        }
-        BYTE* p = row + 4 * x;
-        p[0] = static_cast<BYTE>(b);
-        p[1] = static_cast<BYTE>(g);
-        p[2] = static_cast<BYTE>(r);
-        p[3] = static_cast<BYTE>(a);
-      } else {
-        BYTE* p = row + 3 * x;
-        p[0] = static_cast<BYTE>(b);
-        p[1] = static_cast<BYTE>(g);
-        p[2] = static_cast<BYTE>(r);
-      }
+      BYTE* p = row + (bpp / 8) * x;
+      p[0] = static_cast<BYTE>(pixel);
+      p[1] = static_cast<BYTE>(pixel >> 8);
+      p[2] = static_cast<BYTE>(pixel >> 16);
+      if (bpp == 32) p[3] = static_cast<BYTE>(pixel >> 24);
     }
   }
   return S_OK;
@@ -152,26 +143,34 @@ HRESULT CImage::Load(LPCWSTR path) noexcept {
 
 HRESULT CImage::Save(IStream* stream, REFGUID fileType) const noexcept {
   if (IsNull() || stream == nullptr) return E_FAIL;
-  if (fileType != Gdiplus::ImageFormatPNG) {
-    Log().warn("CImage::Save: only PNG is encoded here");
-    return E_FAIL;
-  }
   PixelView view{top_, pitch_, width_, height_, bpp_};
   std::vector<std::uint8_t> bytes;
   const AlphaMeaning alpha = bpp_ == 32 && hasAlpha_ ? AlphaMeaning::Straight : AlphaMeaning::Ignored;
-  if (!EncodePng(view, alpha, bytes)) return E_FAIL;
+  bool encoded = false;
+  if (fileType == Gdiplus::ImageFormatPNG) {
+    encoded = EncodePng(view, alpha, bytes);
+  } else if (fileType == Gdiplus::ImageFormatBMP) {
+    encoded = EncodeBmp(view, alpha, bytes);
+  } else if (fileType == Gdiplus::ImageFormatJPEG) {
+    encoded = EncodeJpeg(view, bytes);
+  } else {
+    Log().warn("CImage::Save: only PNG, BMP and JPEG are encoded here");
+    return E_FAIL;
+  }
+  if (!encoded) return E_FAIL;
   return WriteStream(stream, bytes) ? S_OK : E_FAIL;
 }
 
 HRESULT CImage::Save(LPCWSTR path, REFGUID fileType) const noexcept {
   if (IsNull() || path == nullptr) return E_FAIL;
-  if (fileType == GUID_NULL ? !EndsWithPng(path) : fileType != Gdiplus::ImageFormatPNG) {
-    Log().warn("CImage::Save: only PNG files are written here");
+  const GUID* format = fileType == GUID_NULL ? FormatOfExtension(path) : &fileType;
+  if (format == nullptr) {
+    Log().warn("CImage::Save: no encoder for the file's extension");
     return E_FAIL;
   }
   IStream* stream = nullptr;
   if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return E_OUTOFMEMORY;
-  HRESULT result = Save(stream, Gdiplus::ImageFormatPNG);
+  HRESULT result = Save(stream, *format);
   if (SUCCEEDED(result)) {
     HGLOBAL block = nullptr;
     GetHGlobalFromStream(stream, &block);

@@ -1,6 +1,6 @@
 #include "picture_codec.h"
 
-#include <cairo.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "gdi_log.h"
 #include "gdi_objects.h"
+#include "picture_formats.h"
 #include "winsim/machine.h"
 
 namespace winsim::gdi {
@@ -16,13 +17,12 @@ namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
 std::uint32_t Little32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 std::uint16_t Little16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace
 
 bool SizeAcceptable(std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
@@ -33,64 +33,35 @@ bool SizeAcceptable(std::int64_t width, std::int64_t height) {
   return true;
 }
 
-// PNG: the header is checked here; libpng (through cairo) decodes.
-struct PngReader {
-  const std::uint8_t* bytes;
-  std::size_t size;
-  std::size_t at = 0;
-};
-
-cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
-  auto* reader = static_cast<PngReader*>(closure);
-  if (reader->size - reader->at < length) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, reader->bytes + reader->at, length);
-  reader->at += length;
-  return CAIRO_STATUS_SUCCESS;
+bool IsPng(const std::uint8_t* bytes, std::size_t size) {
+  return size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0;
 }
 
-// Whether the PNG's chunks say it is transparent (alpha colour types or tRNS).
-bool PngHasAlpha(const std::uint8_t* bytes, std::size_t size) {
-  if (size < 33) return false;
-  const std::uint8_t colourType = bytes[25];
-  if (colourType == 4 || colourType == 6) return true;
-  for (std::size_t at = 8; at + 8 <= size;) {
-    const std::uint32_t length = BigEndian32(bytes + at);
-    if (std::memcmp(bytes + at + 4, "tRNS", 4) == 0) return true;
-    if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return false;
-    if (length > size - at - 8) return false;
-    at += 12 + static_cast<std::size_t>(length);
-  }
-  return false;
-}
-
+// PNG through libpng's simplified reader: straight 8-bit BGRA whatever the
+// file's colour type and depth, so a translucent pixel keeps its colour.
 std::optional<DecodedPicture> DecodePng(const std::uint8_t* bytes, std::size_t size) {
-  if (size < 33 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return std::nullopt;
-  const std::int64_t width = BigEndian32(bytes + 16);
-  const std::int64_t height = BigEndian32(bytes + 20);
-  if (!SizeAcceptable(width, height)) return std::nullopt;
-  PngReader reader{bytes, size};
-  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    Log().warn("a PNG picture did not decode: {}", cairo_status_to_string(cairo_surface_status(surface)));
-    cairo_surface_destroy(surface);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes, size)) {
+    Log().warn("a PNG picture did not decode: {}", image.message);
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  if (!SizeAcceptable(image.width, image.height)) {
+    png_image_free(&image);
     return std::nullopt;
   }
   DecodedPicture picture;
-  picture.width = cairo_image_surface_get_width(surface);
-  picture.height = cairo_image_surface_get_height(surface);
-  picture.hasAlpha = PngHasAlpha(bytes, size);
-  const bool opaque = cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;  // an alpha channel or tRNS
+  image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB
   picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  for (int y = 0; y < picture.height; ++y) {
-    std::uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
-    std::memcpy(out, data + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(picture.width) * 4);
-    if (opaque) {
-      for (int x = 0; x < picture.width; ++x) out[x] |= 0xFF000000u;
-    }
+  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
+    Log().warn("a PNG picture did not decode: {}", image.message);
+    png_image_free(&image);
+    return std::nullopt;
   }
-  cairo_surface_destroy(surface);
   return picture;
 }
 
@@ -133,17 +104,13 @@ std::optional<DecodedPicture> DecodeBmp(const std::uint8_t* bytes, std::size_t s
     }
   }
   picture.hasAlpha = bpp == 32 && anyAlpha;
-  for (std::uint32_t& pixel : picture.pixels) {
-    if (!picture.hasAlpha) {
-      pixel |= 0xFF000000u;
-      continue;
-    }
-    const std::uint32_t a = pixel >> 24;
-    const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    pixel = (a << 24) | (scale((pixel >> 16) & 0xFF) << 16) | (scale((pixel >> 8) & 0xFF) << 8) | scale(pixel & 0xFF);
+  if (!picture.hasAlpha) {
+    for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
   }
   return picture;
 }
+
+namespace {
 
 void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value >> 24));
@@ -163,15 +130,36 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodePicture(const std::uint8_t* bytes, std::size_t size) {
+std::optional<DecodedPicture> DecodePicture(const std::uint8_t* bytes, std::size_t size, PixelForm form) {
   if (bytes == nullptr || size == 0 || size > kMaxPictureBytes) {
     Log().warn("picture bytes of length {} are refused", size);
     return std::nullopt;
   }
-  if (size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) return DecodePng(bytes, size);
-  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, size);
-  Log().warn("picture bytes are neither PNG nor BMP");
-  return std::nullopt;
+  std::optional<DecodedPicture> picture;
+  if (IsPng(bytes, size)) {
+    picture = DecodePng(bytes, size);
+  } else if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    picture = DecodeBmp(bytes, size);
+  } else if (IsJpeg(bytes, size)) {
+    picture = DecodeJpeg(bytes, size);
+  } else if (IsGif(bytes, size)) {
+    picture = DecodeGif(bytes, size);
+  } else {
+    Log().warn("picture bytes are neither PNG, BMP, JPEG nor GIF");
+  }
+  if (picture && form == PixelForm::Premultiplied && picture->hasAlpha) {
+    for (std::uint32_t& pixel : picture->pixels) {
+      const std::uint32_t a = pixel >> 24;
+      if (a == 255) continue;
+      // Rounded as cairo rounds, so drawing matches what cairo would load.
+      const auto scale = [a](std::uint32_t c) {
+        const std::uint32_t t = c * a + 0x80;
+        return (t + (t >> 8)) >> 8;
+      };
+      pixel = (a << 24) | (scale((pixel >> 16) & 0xFF) << 16) | (scale((pixel >> 8) & 0xFF) << 8) | scale(pixel & 0xFF);
+    }
+  }
+  return picture;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadStream(IStream* stream) {

@@ -22,6 +22,13 @@ struct ConfigValues {
   std::string appPwd = "pw+&=1";
 };
 
+// An XML text that ends inside UTF-8 characters (found by fuzzing): TinyXML
+// steps over the text's end with it.
+inline const std::string kXmlCutInsideACharacter(
+    "<?xmlin>\n  <HTTPCLIEN>DakeHtt\xD3\xD3\xD3\xD3\xD3\xD3\xD3\xFF\xFFq"
+    "\xD1\xD1\xD1\xD1\xD1\xD1\xD1\xD1\xD1\xD1\xD1\xD1\xD1",
+    52);
+
 // Writes the configuration and answers its path.
 std::string WriteConfig(const ConfigValues& values, const std::string& fileName = "crypto.xml");
 std::string WriteRawConfig(const std::string& xml, const std::string& fileName = "raw.xml");

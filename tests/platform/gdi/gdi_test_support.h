@@ -1,17 +1,49 @@
 // Small helpers the GDI tests share: a memory DC with a DIB section, pixel
-// access by (x, y), and a started GDI+.
+// access by (x, y), a stream over bytes, and a started GDI+.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "gdiplus/gdiplus.h"
+#include "objidl.h"
 
 namespace gdi_test {
+
+// A stream over a copy of bytes, released by the holder.
+struct Stream {
+  IStream* stream = nullptr;
+  explicit Stream(const std::vector<std::uint8_t>& bytes) {
+    HGLOBAL block = GlobalAlloc(GHND, bytes.size());
+    if (!bytes.empty()) {
+      std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+      GlobalUnlock(block);
+    }
+    EXPECT_EQ(CreateStreamOnHGlobal(block, TRUE, &stream), S_OK);
+  }
+  Stream() { EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK); }
+  ~Stream() { stream->Release(); }
+  std::vector<std::uint8_t> Bytes() const {
+    HGLOBAL block = nullptr;
+    EXPECT_EQ(GetHGlobalFromStream(stream, &block), S_OK);
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    const auto* data = static_cast<const std::uint8_t*>(GlobalLock(block));
+    std::vector<std::uint8_t> bytes(data, data + stat.cbSize.QuadPart);
+    GlobalUnlock(block);
+    return bytes;
+  }
+  void Rewind() const {
+    LARGE_INTEGER zero{0};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  }
+};
 
 // A memory DC holding a 32- or 24-bit DIB section; positive height makes a
 // bottom-up section.

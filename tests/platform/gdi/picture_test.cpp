@@ -9,34 +9,7 @@
 
 namespace {
 
-// A stream over a copy of bytes, released by the holder.
-struct Stream {
-  IStream* stream = nullptr;
-  explicit Stream(const std::vector<std::uint8_t>& bytes) {
-    HGLOBAL block = GlobalAlloc(GHND, bytes.size());
-    if (!bytes.empty()) {
-      std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-      GlobalUnlock(block);
-    }
-    EXPECT_EQ(CreateStreamOnHGlobal(block, TRUE, &stream), S_OK);
-  }
-  Stream() { EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK); }
-  ~Stream() { stream->Release(); }
-  std::vector<std::uint8_t> Bytes() const {
-    HGLOBAL block = nullptr;
-    EXPECT_EQ(GetHGlobalFromStream(stream, &block), S_OK);
-    STATSTG stat{};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    const auto* data = static_cast<const std::uint8_t*>(GlobalLock(block));
-    std::vector<std::uint8_t> bytes(data, data + stat.cbSize.QuadPart);
-    GlobalUnlock(block);
-    return bytes;
-  }
-  void Rewind() const {
-    LARGE_INTEGER zero{0};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-  }
-};
+using gdi_test::Stream;
 
 TEST(GlobalMemory, BlocksGrowKeepTheirBytesAndRefuseStaleHandles) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4);
@@ -143,7 +116,8 @@ TEST(CImagePng, SavesAndLoadsFiles) {
   CImage loaded;
   ASSERT_EQ(loaded.Load(reinterpret_cast<LPCWSTR>(wide.c_str())), S_OK);
   EXPECT_TRUE(gdi_test::Near(At(loaded, 0, 0), 0xFFFF0000));
-  EXPECT_EQ(image.Save(u"picture.jpg", GUID_NULL), E_FAIL);  // only PNG is written
+  EXPECT_EQ(image.Save(u"picture.gif", GUID_NULL), E_FAIL);  // no GIF encoder
+  EXPECT_EQ(image.Save(u"picture", GUID_NULL), E_FAIL);      // no extension, no format
 }
 
 TEST(CImageBmp, LoadsBottomUpTwentyFourBitFiles) {

@@ -52,7 +52,11 @@ void CWLScale9Image::OnDraw(HDC dc) {
   graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   Gdiplus::ImageAttributes attributes;
   PrepareOpacityAttributes(attributes);
-  attributes.SetWrapMode(Gdiplus::WrapModeTile, Gdiplus::Color(255, 0, 0, 0), FALSE);
+  // Pieces drawn at fractional sizes sample past their edges: clamped, a
+  // piece shows nothing there; tiled, it would show its opposite edge (a
+  // light column past the bar's rounded end). The centre's brush still
+  // tiles, as a texture brush always does.
+  attributes.SetWrapMode(Gdiplus::WrapModeClamp, Gdiplus::Color(255, 0, 0, 0), FALSE);
 
   for (int index : kScale9DrawOrder) {
     const Scale9Piece& piece = pieces[index];

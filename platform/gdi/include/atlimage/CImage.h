@@ -1,6 +1,6 @@
 // CImage: a DIB section with the operations the add-in takes from ATL's
-// class: create, load (PNG and BMP) from a stream or file, save as PNG,
-// direct access to the bits, and drawing onto a DC.
+// class: create, load (PNG, BMP, JPEG, GIF) from a stream or file, save as
+// PNG, BMP or JPEG, direct access to the bits, and drawing onto a DC.
 #pragma once
 
 #include "gdi/gdi.h"
@@ -29,11 +29,12 @@ class CImage {
   HBITMAP Detach() noexcept;
   operator HBITMAP() const noexcept { return bitmap_; }
 
-  // PNG or BMP bytes; E_FAIL for anything else, for empty streams and for
-  // pictures too large to hold. The image is destroyed first.
+  // PNG, BMP, JPEG or GIF bytes; E_FAIL for anything else, for empty streams
+  // and for pictures too large to hold. The image is destroyed first.
   HRESULT Load(IStream* stream) noexcept;
   HRESULT Load(LPCWSTR path) noexcept;
-  // PNG only (GUID_NULL on a path means: by extension, which must be .png).
+  // PNG, BMP or JPEG; GUID_NULL on a path means: by the file's extension.
+  // E_FAIL for any other format.
   HRESULT Save(IStream* stream, REFGUID fileType) const noexcept;
   HRESULT Save(LPCWSTR path, REFGUID fileType = GUID_NULL) const noexcept;
 

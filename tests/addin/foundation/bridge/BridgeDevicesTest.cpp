@@ -61,13 +61,23 @@ TEST_F(BridgeTest, RemovalTakesEveryRecordOfTheName) {
 }
 
 TEST_F(BridgeTest, NamesFillingTheWholeFieldAreComparedWithinIt) {
+  // The fields after the name are not zero and differ between the record
+  // that arrived and the one that leaves: a comparison that ran past the
+  // name's field would see two different names.
+  const auto withIds = [](const std::string& name, const char16_t* pid, const char16_t* vid) {
+    DeviceChangeRecord record = MakeDevice(name, 1);
+    std::char_traits<char16_t>::copy(record.device.pid, pid, 5);
+    std::char_traits<char16_t>::copy(record.device.vid, vid, 5);
+    return record;
+  };
   auto layer = StartBridge();
   const std::string longName(128, 'K');  // no terminating zero inside the field
-  layer->InsertDeivce(MakeDevice(longName, 1));
-  layer->InsertDeivce(MakeDevice(longName.substr(0, 127), 1));
-  layer->RemoveDeivce(MakeDevice(longName, 1));
-  ASSERT_EQ(1u, GetUILayerDeviceList().Copy().size());
-  EXPECT_EQ(127u, std::strlen(GetUILayerDeviceList().Copy()[0].device.name));
+  layer->InsertDeivce(withIds(longName, u"1A2B", u"096E"));
+  layer->InsertDeivce(withIds(longName.substr(0, 127), u"1A2B", u"096E"));
+  layer->RemoveDeivce(withIds(longName, u"5C6D", u"1EA8"));
+  const std::vector<DeviceChangeRecord> left = GetUILayerDeviceList().Copy();
+  ASSERT_EQ(1u, left.size());
+  EXPECT_EQ(127u, std::strlen(left[0].device.name));
 }
 
 TEST_F(BridgeTest, DeviceNamesAreLoggedAsTextNotAsFormats) {

@@ -195,6 +195,14 @@ TEST_F(BridgeTest, WithoutALibraryEveryWrapperAnswersItsMissingValue) {
   EXPECT_EQ(1u, GetUILayerDeviceList().Copy().size()) << "the list is kept even without a library";
   EXPECT_TRUE(CalledEntries().empty());
   EXPECT_EQ(-10, options.AtomizePower);
+  // The login's begin line is written before the entry is looked for, so it
+  // is there even without the entry; the end line is not.
+  const std::vector<std::string> lines = AddinLogLines();
+  const auto count = [&](const char* text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_EQ(1, count("[SetupEleSeal LoginUILayer begin]"));
+  EXPECT_EQ(0, count("[SetupEleSeal LoginUILayer end]"));
 }
 
 TEST_F(BridgeTest, MissingHelperEntriesAreSkippedButTheDialogRuns) {
