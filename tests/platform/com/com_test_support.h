@@ -8,7 +8,9 @@
 #include <string>
 
 #include "ole2.h"
+#include "winsim/com/connection_points.h"
 #include "winsim/com/dispatch_table.h"
+#include "winsim/com/guard.h"
 #include "winsim/com_testing.h"
 
 namespace comtest {
