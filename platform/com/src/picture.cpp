@@ -1,16 +1,12 @@
 // The OLE picture over a bitmap handle, as the ribbon's loadImage callback
 // answers it: the host QIs IPicture and reads get_Handle.
-#include <atomic>
-
 #include "log.h"
 #include "olectl.h"
 #include "winsim/com/dispatch_table.h"
-#include "winsim/com/gdi_bridge.h"
+#include "winsim/internal/gdi_bridge.h"
 
 namespace winsim::com {
 namespace {
-
-std::atomic<BitmapDeleter> g_deleter{nullptr};
 
 class Picture final : public DispatchObject<IPictureDisp, IPicture> {
  public:
@@ -30,8 +26,8 @@ class Picture final : public DispatchObject<IPictureDisp, IPicture> {
   }
   ~Picture() override {
     if (!own_ || bitmap_ == nullptr) return;
-    if (BitmapDeleter deleter = g_deleter.load())
-      deleter(bitmap_);
+    if (const auto* gdi = internal::Gdi())
+      gdi->deleteObject(bitmap_);
     else
       detail::Log().warn("OleCreatePictureIndirect: no GDI in this process to delete an owned bitmap");
   }
@@ -65,8 +61,6 @@ class Picture final : public DispatchObject<IPictureDisp, IPicture> {
 };
 
 }  // namespace
-
-void SetBitmapDeleter(BitmapDeleter deleter) { g_deleter.store(deleter); }
 
 }  // namespace winsim::com
 
