@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "ole2.h"
+#include "win32/registry.h"
 #include "winsim/com/connection_points.h"
 #include "winsim/com/dispatch_table.h"
 #include "winsim/com/guard.h"
@@ -97,6 +99,23 @@ inline VARIANT Missing() {
   v.vt = VT_ERROR;
   v.scode = DISP_E_PARAMNOTFOUND;
   return v;
+}
+
+// A REG_SZ or REG_EXPAND_SZ value as it stands (null name: the default).
+inline std::optional<std::u16string> RegistryText(HKEY root, const std::u16string& key, const char16_t* name = nullptr) {
+  char16_t buffer[512];
+  DWORD bytes = sizeof buffer;
+  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, buffer, &bytes) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  return std::u16string(buffer);
+}
+
+inline bool RegistryKeyExists(HKEY root, const std::u16string& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
 }
 
 inline std::u16string TextOf(BSTR text) { return std::u16string(text == nullptr ? u"" : text, SysStringLen(text)); }

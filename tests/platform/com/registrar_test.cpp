@@ -7,28 +7,14 @@ namespace {
 
 using winsim::com::RegistrarMode;
 using winsim::com::RunRegistrarScript;
-
-std::optional<std::u16string> Text(HKEY root, const std::u16string& key, const char16_t* name = nullptr) {
-  char16_t buffer[256];
-  DWORD bytes = sizeof buffer;
-  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, buffer, &bytes) !=
-      ERROR_SUCCESS)
-    return std::nullopt;
-  return std::u16string(buffer);
-}
+using comtest::RegistryText;
+using comtest::RegistryKeyExists;
 
 std::optional<DWORD> Number(HKEY root, const std::u16string& key, const char16_t* name) {
   DWORD value = 0;
   DWORD bytes = sizeof value;
   if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &bytes) != ERROR_SUCCESS) return std::nullopt;
   return value;
-}
-
-bool Exists(HKEY root, const std::u16string& key) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-  RegCloseKey(opened);
-  return true;
 }
 
 constexpr char16_t kScript[] = uR"(HKCR
@@ -90,36 +76,36 @@ TEST_F(RegistrarTest, RegisterWritesKeysAndValuesAndUnregisterLeavesNeighboursAl
   RegCloseKey(key);
 
   ASSERT_HRESULT(RunRegistrarScript(kScript, replacements_, RegistrarMode::Register, false), S_OK);
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, u"Test.Thing.1"), u"Thing 'one'");
-  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Test.Thing.1\\CLSID"), u"{0A0B0C0D-0000-0000-0000-000000000001}")
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"Test.Thing.1"), u"Thing 'one'");
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Test.Thing.1\\CLSID"), u"{0A0B0C0D-0000-0000-0000-000000000001}")
       << "machine registration lands in the machine's classes";
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, u"CLSID\\{0A0B0C0D-0000-0000-0000-000000000001}\\InprocServer32"),
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"CLSID\\{0A0B0C0D-0000-0000-0000-000000000001}\\InprocServer32"),
             u"C:\\Program Files\\Thing\\thing.dll");
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"CLSID\\{0A0B0C0D-0000-0000-0000-000000000001}\\Stale")) << "ForceRemove";
-  EXPECT_FALSE(Exists(HKEY_CURRENT_USER, u"Software\\Vendor\\Obsolete")) << "Delete";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{0A0B0C0D-0000-0000-0000-000000000001}\\Stale")) << "ForceRemove";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"Software\\Vendor\\Obsolete")) << "Delete";
   EXPECT_EQ(Number(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins\\Test.Thing", u"LoadBehavior"), 3u);
   EXPECT_EQ(Number(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins\\Test.Thing", u"Hex"), 16u);
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins\\Test.Thing", u"Path"), u"%TEMP%\\thing");
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins", u"Test.Thing"), u"");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins\\Test.Thing", u"Path"), u"%TEMP%\\thing");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins", u"Test.Thing"), u"");
 
   ASSERT_HRESULT(RunRegistrarScript(kScript, replacements_, RegistrarMode::Unregister, false), S_OK);
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"Test.Thing.1"));
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"CLSID\\{0A0B0C0D-0000-0000-0000-000000000001}"));
-  EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"Software\\Classes\\CLSID")) << "NoRemove";
-  EXPECT_FALSE(Exists(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins\\Test.Thing"));
-  EXPECT_FALSE(Text(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins", u"Test.Thing"));
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins", u"Neighbour.Addin"), u"") << "a neighbour's value stays";
-  EXPECT_FALSE(Exists(HKEY_CURRENT_USER, u"Software\\Vendor\\Stale")) << "our default value went, and the key with it";
-  EXPECT_TRUE(Exists(HKEY_CURRENT_USER, u"Software")) << "NoRemove";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"Test.Thing.1"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{0A0B0C0D-0000-0000-0000-000000000001}"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, u"Software\\Classes\\CLSID")) << "NoRemove";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins\\Test.Thing"));
+  EXPECT_FALSE(RegistryText(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins", u"Test.Thing"));
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Vendor\\Addins", u"Neighbour.Addin"), u"") << "a neighbour's value stays";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"Software\\Vendor\\Stale")) << "our default value went, and the key with it";
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, u"Software")) << "NoRemove";
 }
 
 TEST_F(RegistrarTest, PerUserRegistrationGoesToTheUsersClasses) {
   ASSERT_HRESULT(RunRegistrarScript(kScript, replacements_, RegistrarMode::Register, true), S_OK);
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, u"Software\\Classes\\Test.Thing.1"), u"Thing 'one'");
-  EXPECT_FALSE(Exists(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Test.Thing.1"));
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, u"Test.Thing.1"), u"Thing 'one'") << "the merged view sees the user's classes";
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Classes\\Test.Thing.1"), u"Thing 'one'");
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Test.Thing.1"));
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"Test.Thing.1"), u"Thing 'one'") << "the merged view sees the user's classes";
   ASSERT_HRESULT(RunRegistrarScript(kScript, replacements_, RegistrarMode::Unregister, true), S_OK);
-  EXPECT_FALSE(Exists(HKEY_CURRENT_USER, u"Software\\Classes\\Test.Thing.1"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"Software\\Classes\\Test.Thing.1"));
 }
 
 TEST_F(RegistrarTest, SyntaxErrorsFailWithoutWritingAndReplacementsMustBeKnown) {
@@ -137,7 +123,7 @@ TEST_F(RegistrarTest, SyntaxErrorsFailWithoutWritingAndReplacementsMustBeKnown) 
   };
   for (const auto& c : cases) {
     EXPECT_HRESULT(RunRegistrarScript(c.script, replacements_, RegistrarMode::Register, false), E_FAIL) << c.rule;
-    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, u"A")) << c.rule << ": nothing written";
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"A")) << c.rule << ": nothing written";
   }
   winsim::com::testing::FailCall("RunRegistrarScript(register)", 1, E_ACCESSDENIED);
   EXPECT_HRESULT(RunRegistrarScript(kScript, replacements_, RegistrarMode::Register, false), E_ACCESSDENIED);

@@ -13,6 +13,8 @@ namespace {
 
 using comtest::CallMethod;
 using comtest::IdOf;
+using comtest::RegistryText;
+using comtest::RegistryKeyExists;
 
 std::u16string ServerPath() { return winsim::Utf8ToUtf16(TINY_SERVER_MODULE); }
 
@@ -24,20 +26,6 @@ HRESULT CallServerEntry(const char* entry) {
   const HRESULT hr = function != nullptr ? function() : CO_E_ERRORINDLL;
   FreeLibrary(module);
   return hr;
-}
-
-std::optional<std::u16string> Read(HKEY root, const std::u16string& key, const char16_t* name = nullptr) {
-  char16_t buffer[512];
-  DWORD bytes = sizeof buffer;
-  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) return std::nullopt;
-  return std::u16string(buffer);
-}
-
-bool Exists(HKEY root, const std::u16string& key) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-  RegCloseKey(opened);
-  return true;
 }
 
 void WriteText(HKEY root, const std::u16string& key, const char16_t* name, const std::u16string& value) {
@@ -56,15 +44,15 @@ TEST_F(TinyServerTest, GoesThroughRegistrationActivationDispatchEventsUnregistra
   WriteText(HKEY_CLASSES_ROOT, u"CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32", nullptr, u"other.dll");
 
   ASSERT_HRESULT(CallServerEntry("DllRegisterServer"), S_OK);
-  EXPECT_EQ(Read(HKEY_CLASSES_ROOT, u"TinyServer.Tiny\\CurVer"), u"TinyServer.Tiny.1");
-  EXPECT_EQ(Read(HKEY_CLASSES_ROOT, u"CLSID\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E03}\\InprocServer32"),
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"TinyServer.Tiny\\CurVer"), u"TinyServer.Tiny.1");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"CLSID\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E03}\\InprocServer32"),
             winsim::FromHostPath(TINY_SERVER_MODULE));
-  EXPECT_EQ(Read(HKEY_CLASSES_ROOT, u"CLSID\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E03}\\InprocServer32", u"ThreadingModel"),
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"CLSID\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E03}\\InprocServer32", u"ThreadingModel"),
             u"Apartment");
-  EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\Word\\Addins\\TinyServer.Tiny", u"FriendlyName"),
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\Word\\Addins\\TinyServer.Tiny", u"FriendlyName"),
             u"Tiny 'test' add-in");
-  EXPECT_EQ(Read(HKEY_CLASSES_ROOT, u"TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}\\1.0"), u"TinyServer 1.0 Type Library");
-  EXPECT_EQ(Read(HKEY_CLASSES_ROOT, u"Interface\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E01}\\TypeLib"),
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}\\1.0"), u"TinyServer 1.0 Type Library");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"Interface\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E01}\\TypeLib"),
             u"{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}");
 
   // Activation by the version-independent ProgID, one step through CurVer.
@@ -161,15 +149,15 @@ TEST_F(TinyServerTest, GoesThroughRegistrationActivationDispatchEventsUnregistra
   EXPECT_FALSE(winsim::com::testing::IsServerLoaded(TINY_SERVER_MODULE));
 
   ASSERT_HRESULT(CallServerEntry("DllUnregisterServer"), S_OK);
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"TinyServer.Tiny"));
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"TinyServer.Tiny.1"));
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"CLSID\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E03}"));
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}"));
-  EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, u"Interface\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E01}"));
-  EXPECT_FALSE(Exists(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\Word\\Addins\\TinyServer.Tiny"));
-  EXPECT_EQ(Read(HKEY_CURRENT_USER, u"Software\\Kingsoft\\Office\\WPS\\AddinsWL", u"Other.Addin"), u"");
-  EXPECT_FALSE(Read(HKEY_CURRENT_USER, u"Software\\Kingsoft\\Office\\WPS\\AddinsWL", u"TinyServer.Tiny"));
-  EXPECT_EQ(Read(HKEY_CLASSES_ROOT, u"CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32"), u"other.dll");
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"TinyServer.Tiny"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"TinyServer.Tiny.1"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E03}"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, u"Interface\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E01}"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\Word\\Addins\\TinyServer.Tiny"));
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Kingsoft\\Office\\WPS\\AddinsWL", u"Other.Addin"), u"");
+  EXPECT_FALSE(RegistryText(HKEY_CURRENT_USER, u"Software\\Kingsoft\\Office\\WPS\\AddinsWL", u"TinyServer.Tiny"));
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, u"CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32"), u"other.dll");
 
   CLSID gone{};
   EXPECT_HRESULT(CLSIDFromProgID(u"TinyServer.Tiny", &gone), CO_E_CLASSSTRING);

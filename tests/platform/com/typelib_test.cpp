@@ -9,14 +9,8 @@
 
 namespace {
 
+using comtest::RegistryText;
 const std::u16string kPath = winsim::FromHostPath(TINY_SERVER_TYPELIB);
-
-std::optional<std::u16string> Text(HKEY root, const std::u16string& key, const char16_t* name = nullptr) {
-  char16_t buffer[512];
-  DWORD bytes = sizeof buffer;
-  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) return std::nullopt;
-  return std::u16string(buffer);
-}
 
 class TypeLibTest : public comtest::ComTest {};
 
@@ -103,25 +97,25 @@ TEST_F(TypeLibTest, RegistrationWritesTheLayoutAndUnregistrationRemovesIt) {
   ASSERT_HRESULT(RegisterTypeLibForUser(library, const_cast<OLECHAR*>(kPath.c_str()), nullptr), S_OK);
   library->Release();
   const std::u16string version = u"Software\\Classes\\TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}\\1.0";
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, version), u"TinyServer 1.0 Type Library");
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, version + u"\\0\\win32"), kPath);
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, version + u"\\FLAGS"), u"0");
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, version + u"\\HELPDIR"), kPath.substr(0, kPath.find_last_of(u"\\/")));
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, version), u"TinyServer 1.0 Type Library");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, version + u"\\0\\win32"), kPath);
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, version + u"\\FLAGS"), u"0");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, version + u"\\HELPDIR"), kPath.substr(0, kPath.find_last_of(u"\\/")));
   const std::u16string dual = u"Software\\Classes\\Interface\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E01}";
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, dual), u"ITiny");
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, dual + u"\\ProxyStubClsid32"), u"{00020424-0000-0000-C000-000000000046}");
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, dual + u"\\TypeLib", u"Version"), u"1.0");
-  EXPECT_EQ(Text(HKEY_CURRENT_USER, u"Software\\Classes\\Interface\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E02}"),
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, dual), u"ITiny");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, dual + u"\\ProxyStubClsid32"), u"{00020424-0000-0000-C000-000000000046}");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, dual + u"\\TypeLib", u"Version"), u"1.0");
+  EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, u"Software\\Classes\\Interface\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E02}"),
             u"_ITinyEvents");
-  EXPECT_FALSE(Text(HKEY_LOCAL_MACHINE, u"Software\\Classes\\TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}\\1.0"));
+  EXPECT_FALSE(RegistryText(HKEY_LOCAL_MACHINE, u"Software\\Classes\\TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}\\1.0"));
 
   ITypeLib* registered = nullptr;
   ASSERT_HRESULT(LoadRegTypeLib(LIBID_TinyServerLib, 1, 0, 0, &registered), S_OK);
   registered->Release();
 
   ASSERT_HRESULT(UnRegisterTypeLibForUser(LIBID_TinyServerLib, 1, 0, 0, SYS_WIN32), S_OK);
-  EXPECT_FALSE(Text(HKEY_CURRENT_USER, version));
-  EXPECT_FALSE(Text(HKEY_CURRENT_USER, dual));
+  EXPECT_FALSE(RegistryText(HKEY_CURRENT_USER, version));
+  EXPECT_FALSE(RegistryText(HKEY_CURRENT_USER, dual));
   HKEY gone = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Classes\\TypeLib\\{5E4F2C10-7A3B-4C6D-8E9F-0A1B2C3D4E00}", 0,
                           KEY_READ, &gone),
