@@ -8,12 +8,78 @@
 
 #include "dc_state.h"
 #include "gdi_objects.h"
+#include "icon_drawing.h"
+#include "win32/cursor.h"
+#include "win32/window.h"
 #include "picture_codec.h"
 #include "winsim/gdi_testing.h"
 #include "winsim/internal/dc_registry.h"
 #include "winsim/internal/windows_view.h"
 
 namespace winsim::gdi {
+namespace {
+
+// Child windows draw into surfaces of their own: each visible child goes
+// over its parent's client area, bottom first, clipped to the parent, and
+// its own children over it.
+void PaintChildren(cairo_t* cr, HWND parent, const RECT& parentClient) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  std::reverse(children.begin(), children.end());  // GW_CHILD is the topmost
+  for (HWND child : children) {
+    if (!IsWindowVisible(child)) continue;
+    RECT client{};
+    GetClientRect(child, &client);
+    POINT origin{0, 0};
+    ClientToScreen(child, &origin);
+    const RECT place{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    const RECT clip{std::max(place.left, parentClient.left), std::max(place.top, parentClient.top),
+                    std::min(place.right, parentClient.right), std::min(place.bottom, parentClient.bottom)};
+    if (clip.right <= clip.left || clip.bottom <= clip.top) continue;
+    internal::WithWindowSurfaceAsIs(child, [&](internal::WindowSurface& surface) {
+      if (surface.width <= 0 || surface.height <= 0) return;
+      cairo_surface_t* source = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_RGB24, surface.width, surface.height,
+          surface.width * 4);
+      cairo_set_source_surface(cr, source, place.left, place.top);
+      cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+      cairo_clip(cr);
+      cairo_paint(cr);
+      cairo_reset_clip(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_surface_destroy(source);
+    });
+    PaintChildren(cr, child, clip);
+  }
+}
+
+// The current cursor at the cursor position, its hot spot on the point, so
+// a person sees in a screen picture what the user would. The system's own
+// cursors have no pictures here and draw nothing.
+void DrawCursor(ScreenImage& screen) {
+  const HCURSOR cursor = GetCursor();
+  ICONINFO info{};
+  if (cursor == nullptr || !GetIconInfo(cursor, &info)) return;
+  if (info.hbmMask != nullptr) {
+    POINT at{};
+    GetCursorPos(&at);
+    PixelView view{reinterpret_cast<std::uint8_t*>(screen.pixels.data()), static_cast<std::ptrdiff_t>(screen.width) * 4,
+                   screen.width, screen.height, 32};
+    POINT hotSpot{static_cast<LONG>(info.xHotspot), static_cast<LONG>(info.yHotspot)};
+    if (info.fIcon) {
+      // An icon's hot spot is its centre, whatever the record says.
+      const auto mask = FindObject(info.hbmMask, ObjectKind::Bitmap);
+      if (mask != nullptr)
+        hotSpot = {mask->bitmap.width / 2, (info.hbmColor != nullptr ? mask->bitmap.height : mask->bitmap.height / 2) / 2};
+    }
+    DrawIconOnto(view, at.x - hotSpot.x, at.y - hotSpot.y, info.hbmMask, info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+}
+
+}  // namespace
 
 ScreenImage ComposeScreen() {
   ScreenImage screen;
@@ -53,11 +119,13 @@ ScreenImage ComposeScreen() {
       cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the window's pixels
       cairo_surface_destroy(source);
     });
+    if (!view.layered) PaintChildren(cr, view.window, view.clientScreen);
   }
   cairo_destroy(cr);
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
   for (std::uint32_t& pixel : screen.pixels) pixel |= 0xFF000000u;
+  DrawCursor(screen);
   return screen;
 }
 

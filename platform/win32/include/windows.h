@@ -20,3 +20,5 @@
 #include "win32/clipboard.h"
 #include "win32/device_notify.h"
 #include "win32/debug_output.h"
+#include "win32/security.h"
+#include "win32/process_exit.h"

@@ -1,5 +1,8 @@
 // Cursors and icons: the system's shared cursors, icons made from bitmaps
-// (kept as opaque handles) and the current cursor.
+// and the current cursor. As on Windows an icon keeps copies of the bitmaps
+// it was made from (the caller deletes its own right after), and
+// GetIconInfo hands out copies the caller deletes. The copies are made by
+// the GDI stand-in through winsim/internal/gdi_bridge.h.
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -7,6 +10,7 @@
 #include "log.h"
 #include "win32/cursor.h"
 #include "win32/kernel.h"
+#include "winsim/internal/gdi_bridge.h"
 #include "winsim/testing.h"
 
 using winsim::detail::Log;
@@ -88,6 +92,36 @@ extern "C" int ShowCursor(BOOL show) {
   return state.showCount;
 }
 
+namespace {
+
+// Copies of an icon's two bitmaps (the colour one may be absent); false
+// when GDI is missing or a handle is no bitmap.
+bool CopyBitmaps(const ICONINFO& from, ICONINFO& to, const char* function) {
+  const auto* gdi = winsim::internal::Gdi();
+  if (gdi == nullptr) {
+    Log().warn("{}: no GDI in this process to copy the icon's bitmaps", function);
+    return false;
+  }
+  to = from;
+  to.hbmMask = gdi->copyBitmap(from.hbmMask);
+  to.hbmColor = from.hbmColor == nullptr ? nullptr : gdi->copyBitmap(from.hbmColor);
+  if (to.hbmMask != nullptr && (from.hbmColor == nullptr || to.hbmColor != nullptr)) return true;
+  Log().warn("{}: {} or {} is not a bitmap", function, static_cast<const void*>(from.hbmMask),
+             static_cast<const void*>(from.hbmColor));
+  if (to.hbmMask != nullptr) gdi->deleteObject(to.hbmMask);
+  if (to.hbmColor != nullptr) gdi->deleteObject(to.hbmColor);
+  return false;
+}
+
+void DeleteBitmaps(const ICONINFO& info) {
+  const auto* gdi = winsim::internal::Gdi();
+  if (gdi == nullptr) return;
+  if (info.hbmMask != nullptr) gdi->deleteObject(info.hbmMask);
+  if (info.hbmColor != nullptr) gdi->deleteObject(info.hbmColor);
+}
+
+}  // namespace
+
 extern "C" HICON CreateIconIndirect(PICONINFO info) {
   if (info == nullptr || info->hbmMask == nullptr) {
     // Windows needs the mask bitmap; a colour bitmap alone is refused.
@@ -95,11 +129,16 @@ extern "C" HICON CreateIconIndirect(PICONINFO info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  ICONINFO copies{};
+  if (!CopyBitmaps(*info, copies, "CreateIconIndirect")) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   auto& state = State();
   std::lock_guard lock(state.mutex);
   const auto handle = reinterpret_cast<HICON>(state.next);
   state.next += 0x10;
-  state.icons.emplace(reinterpret_cast<std::uintptr_t>(handle), IconRecord{*info, false});
+  state.icons.emplace(reinterpret_cast<std::uintptr_t>(handle), IconRecord{copies, false});
   return handle;
 }
 
@@ -107,18 +146,31 @@ extern "C" HICON CopyIcon(HICON icon) {
   ICONINFO info{};
   if (!GetIconInfo(icon, &info)) return nullptr;
   if (info.hbmMask == nullptr) return icon;  // a system cursor is shared
-  return CreateIconIndirect(&info);
+  HICON copy = CreateIconIndirect(&info);
+  DeleteBitmaps(info);
+  return copy;
 }
 
 extern "C" BOOL GetIconInfo(HICON icon, PICONINFO info) {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  const auto found = state.icons.find(reinterpret_cast<std::uintptr_t>(icon));
-  if (found == state.icons.end() || info == nullptr) {
-    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+  ICONINFO kept{};
+  {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    const auto found = state.icons.find(reinterpret_cast<std::uintptr_t>(icon));
+    if (found == state.icons.end() || info == nullptr) {
+      SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+      return FALSE;
+    }
+    kept = found->second.info;
+  }
+  if (kept.hbmMask == nullptr) {  // a system cursor: no bitmaps to hand out
+    *info = kept;
+    return TRUE;
+  }
+  if (!CopyBitmaps(kept, *info, "GetIconInfo")) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  *info = found->second.info;
   return TRUE;
 }
 
@@ -134,6 +186,7 @@ BOOL Destroy(HICON icon, const char* function) {
     return FALSE;
   }
   if (found->second.shared) return TRUE;  // the system's own stay
+  DeleteBitmaps(found->second.info);
   state.icons.erase(found);
   if (state.current == icon) state.current = nullptr;
   return TRUE;

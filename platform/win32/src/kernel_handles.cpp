@@ -31,6 +31,7 @@ const char* KindName(ObjectKind kind) {
     case ObjectKind::Thread: return "thread";
     case ObjectKind::File: return "file";
     case ObjectKind::Find: return "find";
+    case ObjectKind::Token: return "token";
   }
   return "kernel";
 }

@@ -9,7 +9,7 @@
 
 namespace winsim::detail {
 
-enum class ObjectKind { Event, Thread, File, Find };
+enum class ObjectKind { Event, Thread, File, Find, Token };
 
 const char* KindName(ObjectKind kind);
 

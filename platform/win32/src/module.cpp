@@ -8,6 +8,7 @@
 
 #include "ansi_codec.h"
 #include "log.h"
+#include "main_module_path.h"
 #include "module_search.h"
 #include "text.h"
 #include "win32/kernel.h"
@@ -70,7 +71,10 @@ HMODULE Load(std::u16string_view fileName, DWORD flags) {
 
 // The file a loaded module came from.
 std::filesystem::path ModulePath(HMODULE module) {
-  if (module == nullptr || module == reinterpret_cast<HMODULE>(ProgramHandle())) return winsim::detail::ProgramPath();
+  if (module == nullptr || module == reinterpret_cast<HMODULE>(ProgramHandle())) {
+    if (const auto shown = winsim::detail::MainModulePathOverride()) return winsim::ToHostPath(std::u16string_view(*shown));
+    return winsim::detail::ProgramPath();
+  }
   link_map* map = nullptr;
   if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return {};
   if (map->l_name == nullptr || *map->l_name == '\0') return winsim::detail::ProgramPath();

@@ -68,6 +68,18 @@ TEST(ShellFolders, DesktopAndProgramMenuLiveInTheMachine) {
   EXPECT_EQ(SHGetFolderPathW(nullptr, 0x1234, nullptr, 0, path), E_INVALIDARG);
 }
 
+TEST(ShellFolders, DocumentsAreMadeOnlyWhenAsked) {
+  WCHAR path[MAX_PATH] = {};
+  const fs::path documents = winsim::MachineRoot() / "documents";
+  EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, FALSE)) << "not there and not to be made";
+  EXPECT_FALSE(fs::exists(documents));
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, TRUE));
+  EXPECT_EQ(winsim::ToHostPath(std::u16string_view(path)), documents);
+  EXPECT_TRUE(fs::is_directory(documents));
+  ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+  EXPECT_EQ(winsim::ToHostPath(std::u16string_view(path)), documents);
+}
+
 TEST(ShellLink, IsASymbolicLinkAndReplacesAnOlderOne) {
   WCHAR desktop[MAX_PATH] = {};
   SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);

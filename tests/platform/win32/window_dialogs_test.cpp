@@ -373,18 +373,10 @@ TEST(Cursors, SystemCursorsAndIconsFromBitmaps) {
   EXPECT_EQ(SetCursor(hand), arrow);
   EXPECT_EQ(GetCursor(), hand);
 
+  // Icons keep copies of real bitmaps (tests/platform/gdi covers them);
+  // handles that are no bitmaps, or no mask at all, make no icon.
   ICONINFO info{FALSE, 12, 34, reinterpret_cast<HBITMAP>(0x1000), reinterpret_cast<HBITMAP>(0x2000)};
-  const HICON made = CreateIconIndirect(&info);
-  ASSERT_NE(made, nullptr);
-  ICONINFO back{};
-  ASSERT_TRUE(GetIconInfo(made, &back));
-  EXPECT_EQ(back.xHotspot, 12u);
-  EXPECT_EQ(back.hbmColor, reinterpret_cast<HBITMAP>(0x2000));
-  EXPECT_EQ(winsim::testing::LiveIconCount(), 1u);
-  SetCursor(made);
-  EXPECT_TRUE(DestroyCursor(made));
-  EXPECT_FALSE(DestroyCursor(made));
-  EXPECT_EQ(GetCursor(), nullptr);  // a destroyed cursor is no longer shown
+  EXPECT_EQ(CreateIconIndirect(&info), nullptr);
   EXPECT_EQ(winsim::testing::LiveIconCount(), 0u);
   info.hbmMask = nullptr;
   EXPECT_EQ(CreateIconIndirect(&info), nullptr);

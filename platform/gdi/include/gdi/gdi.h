@@ -176,6 +176,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ object);
+
+// Icons and cursors (win32/cursor.h): the mask ANDed, then the colour XORed,
+// at their own size. Only DI_NORMAL is modelled.
+#define DI_MASK 0x0001u
+#define DI_IMAGE 0x0002u
+#define DI_NORMAL 0x0003u
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH background, UINT flags);
 int GetObjectW(HGDIOBJ object, int bytes, LPVOID out);  // BITMAP and LOGFONTW
 DWORD GetObjectType(HGDIOBJ object);
 

@@ -11,6 +11,8 @@
 
 #define CSIDL_PROGRAMS 0x0002
 #define CSIDL_DESKTOPDIRECTORY 0x0010
+#define CSIDL_PERSONAL 0x0005
+#define CSIDL_FLAG_CREATE 0x8000
 #define SHGFP_TYPE_CURRENT 0u
 
 #define SEE_MASK_DEFAULT 0x00000000u
@@ -31,10 +33,12 @@ struct SHELLEXECUTEINFOW {
 
 extern "C" {
 
-// The desktop (CSIDL_DESKTOPDIRECTORY) and the program menu (CSIDL_PROGRAMS)
-// of the machine's one user; created on first use. S_OK, or E_INVALIDARG for
-// any other folder.
+// The desktop (CSIDL_DESKTOPDIRECTORY), the program menu (CSIDL_PROGRAMS)
+// and the documents (CSIDL_PERSONAL, <machine>/documents) of the machine's
+// one user; created on first use. S_OK, or E_INVALIDARG for any other folder.
 HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+// The same folders answering TRUE or FALSE; made only when create is TRUE.
+BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create);
 
 // Starts a program file detached (verb null, "open" or "runas"; the machine
 // has no elevation prompt, so "runas" starts it as it is). Parameters are not

@@ -1,5 +1,6 @@
-// Cursors and icons. Bitmaps handed to CreateIconIndirect stay opaque
-// handles here: the icon records them and the drawing layer reads them.
+// Cursors and icons. As on Windows, CreateIconIndirect keeps copies of the
+// caller's bitmaps (the caller deletes its own) and GetIconInfo hands out
+// copies for the caller to delete; both need the GDI stand-in loaded.
 #pragma once
 
 #include "win32/types.h"
@@ -43,7 +44,8 @@ BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 
 HICON CreateIconIndirect(PICONINFO info);
-// Answers the bitmap handles the icon was made with (not copies).
+// Copies of the icon's bitmaps, which the caller deletes (none for the
+// system's cursors).
 BOOL GetIconInfo(HICON icon, PICONINFO info);
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HCURSOR cursor);

@@ -58,6 +58,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The virtual screen (1920x1080 at 96 dpi unless a test sets it).
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
+// The whole window's DC; released with ReleaseDC.
+HDC GetWindowDC(HWND window);
 int GetDeviceCaps(HDC dc, int index);
 int GetSystemMetrics(int index);
 #define SM_CXSCREEN 0

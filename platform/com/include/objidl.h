@@ -1,59 +1,18 @@
-// The minimal COM stream the picture code uses: IUnknown, IStream and a
-// stream over a global memory block (CreateStreamOnHGlobal).
+// The COM stream the picture code uses: IStream and a stream over a global
+// memory block (CreateStreamOnHGlobal).
 #pragma once
 
-#include <cstring>
-
+#include "unknwn.h"
 #include "win32/global_memory.h"
 #include "win32/types.h"
-
-#ifndef GUID_DEFINED
-#define GUID_DEFINED
-struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-};
-inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-using IID = GUID;
-using CLSID = GUID;
-using REFGUID = const GUID&;
-using REFIID = const IID&;
-using REFCLSID = const CLSID&;
-static_assert(sizeof(GUID) == 16);
-#endif
-
-#ifndef STDMETHODCALLTYPE
-#define STDMETHODCALLTYPE
-#endif
 
 #define STG_E_INVALIDFUNCTION (static_cast<HRESULT>(0x80030001u))
 #define STG_E_INVALIDPOINTER (static_cast<HRESULT>(0x80030009u))
 #define STG_E_MEDIUMFULL (static_cast<HRESULT>(0x80030070u))
 #define STG_E_INVALIDPARAMETER (static_cast<HRESULT>(0x80030057u))
-#ifndef E_NOINTERFACE
-#define E_NOINTERFACE (static_cast<HRESULT>(0x80004002u))
-#endif
 
-inline constexpr GUID GUID_NULL_VALUE{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-#define GUID_NULL GUID_NULL_VALUE
-inline constexpr IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID IID_ISequentialStream{0x0c733a30, 0x2a1c, 0x11ce, {0xad, 0xe5, 0x00, 0xaa, 0x00, 0x44, 0x77, 0x3d}};
-inline constexpr IID IID_IStream{0x0000000c, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-#ifndef __IUnknown_INTERFACE_DEFINED__
-#define __IUnknown_INTERFACE_DEFINED__
-struct IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) = 0;
-  virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
-  virtual ULONG STDMETHODCALLTYPE Release() = 0;
-
- protected:
-  ~IUnknown() = default;
-};
-#endif
+inline constexpr IID IID_IStream = WINSIM_OLE_GUID(0x0000000c);
 
 union ULARGE_INTEGER {
   ULONGLONG QuadPart;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "gdi_log.h"
+#include "log.h"
 #include "objidl.h"
 
 namespace {
@@ -125,7 +125,7 @@ extern "C" HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, IS
   } else {
     // A stream over a block that is not one would read foreign memory.
     if (GlobalLock(block) == nullptr) {
-      winsim::gdi::Log().warn("CreateStreamOnHGlobal: {} is not a global memory block", static_cast<const void*>(block));
+      winsim::com::detail::Log().warn("CreateStreamOnHGlobal: {} is not a global memory block", static_cast<const void*>(block));
       return E_INVALIDARG;
     }
     GlobalUnlock(block);
