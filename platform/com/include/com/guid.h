@@ -1,31 +1,11 @@
 // GUIDs: interface, class and library identifiers, compared by value.
 #pragma once
 
-#include <cstring>
+#include "win32/guid.h"
 
-#include "win32/types.h"
-
-#ifndef GUID_DEFINED
-#define GUID_DEFINED
-struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-};
-static_assert(sizeof(GUID) == 16);
-#endif
-
-inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 // An order of no meaning, so GUIDs can key ordered maps.
 inline bool operator<(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
 
-using IID = GUID;
-using CLSID = GUID;
-using REFGUID = const GUID&;
-using REFIID = const IID&;
-using REFCLSID = const CLSID&;
 using LPIID = IID*;
 using LPCLSID = CLSID*;
 
