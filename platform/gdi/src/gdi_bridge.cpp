@@ -21,7 +21,7 @@ HBITMAP CopyBitmap(HBITMAP bitmap) {
 }
 
 const bool g_registered = [] {
-  internal::SetGdiBridge({&CopyBitmap, &DeleteObject});
+  internal::SetGdiBridge({&CopyBitmap, &DeleteObject, &GetObjectType});
   return true;
 }();
 

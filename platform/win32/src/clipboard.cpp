@@ -1,15 +1,19 @@
-// The clipboard: opened by one thread at a time; it owns the blocks given
-// to SetClipboardData and frees them when emptied.
+// The clipboard: opened by one thread at a time; it owns the handles given
+// to SetClipboardData and frees them when replaced or emptied.
 #include <map>
 #include <mutex>
 
+#include "clipboard_handles.h"
 #include "log.h"
 #include "window_manager.h"
 #include "win32/clipboard.h"
 #include "win32/global_memory.h"
 #include "win32/kernel.h"
+#include "winsim/clipboard_testing.h"
 
+using winsim::detail::ClipboardHandleLives;
 using winsim::detail::Log;
+using winsim::detail::ReleaseClipboardHandle;
 
 namespace {
 
@@ -62,7 +66,7 @@ extern "C" BOOL EmptyClipboard() {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
     return FALSE;
   }
-  for (const auto& [format, block] : state.data) GlobalFree(block);
+  for (const auto& [format, handle] : state.data) ReleaseClipboardHandle(format, handle, "EmptyClipboard");
   state.data.clear();
   state.owner = state.openWindow;
   return TRUE;
@@ -81,8 +85,14 @@ extern "C" HANDLE SetClipboardData(UINT format, HANDLE data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (!ClipboardHandleLives(format, data)) {
+    Log().warn("SetClipboardData: {} is no {} for format {}", static_cast<const void*>(data),
+               format == CF_BITMAP ? "bitmap" : "global memory block", format);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
   auto& slot = state.data[format];
-  if (slot != nullptr && slot != data) GlobalFree(slot);
+  if (slot != nullptr && slot != data) ReleaseClipboardHandle(format, slot, "SetClipboardData");
   slot = data;
   return data;
 }
@@ -117,3 +127,16 @@ extern "C" UINT RegisterClipboardFormatW(LPCWSTR name) {
   }
   return winsim::detail::RegisteredMessage(name);
 }
+
+namespace winsim::testing {
+
+std::vector<ClipboardEntry> ClipboardContents() {
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  std::vector<ClipboardEntry> entries;
+  for (const auto& [format, handle] : state.data)
+    entries.push_back({format, handle, ClipboardHandleLives(format, handle)});
+  return entries;
+}
+
+}  // namespace winsim::testing

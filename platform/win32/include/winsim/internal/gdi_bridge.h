@@ -13,6 +13,8 @@ struct GdiBridge {
   // handle is no bitmap.
   HBITMAP (*copyBitmap)(HBITMAP bitmap);
   BOOL (*deleteObject)(HGDIOBJ object);
+  // GetObjectType: 0 for a handle that names no live object.
+  DWORD (*objectType)(HGDIOBJ object);
 };
 
 void SetGdiBridge(const GdiBridge& bridge);
