@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "MenuSource.h"
+
 namespace rescompile {
 namespace {
 
@@ -49,6 +51,15 @@ std::vector<unsigned char> HexBytes(const std::filesystem::path& path) {
   }
   if (pending >= 0) throw std::runtime_error(path.string() + ": odd number of hexadecimal digits");
   return bytes;
+}
+
+std::vector<unsigned char> MenuTemplate(const std::filesystem::path& path) {
+  const std::vector<unsigned char> text = ReadFile(path);
+  try {
+    return CompileMenu(std::string(text.begin(), text.end()));
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path.string() + ": " + error.what());
+  }
 }
 
 std::string TextOf(const ResourceLine& line) {
@@ -109,6 +120,8 @@ std::vector<CompiledResource> Compile(const std::vector<ResourceLine>& lines) {
       resource.bytes = BitmapResource(line.source);
     else if (line.source.extension() == ".hex")
       resource.bytes = HexBytes(line.source);
+    else if (line.type.id == kTypeMenu)
+      resource.bytes = MenuTemplate(line.source);
     else
       resource.bytes = ReadFile(line.source);
     compiled.push_back(std::move(resource));

@@ -1,6 +1,7 @@
 // Resources in their module form: file bytes read, bitmap file headers
-// dropped (a bitmap resource starts at its BITMAPINFOHEADER), strings
-// gathered into blocks of 16 counted UTF-16 strings.
+// dropped (a bitmap resource starts at its BITMAPINFOHEADER), menu text
+// compiled to its template, strings gathered into blocks of 16 counted
+// UTF-16 strings.
 #pragma once
 
 #include <vector>

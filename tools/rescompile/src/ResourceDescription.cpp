@@ -10,7 +10,7 @@ namespace {
 
 const std::map<std::string, std::uint16_t>& StandardTypes() {
   static const std::map<std::string, std::uint16_t> types = {
-      {"CURSOR", 1}, {"BITMAP", kTypeBitmap}, {"ICON", 3},  {"MENU", 4},   {"DIALOG", 5},
+      {"CURSOR", 1}, {"BITMAP", kTypeBitmap}, {"ICON", 3},  {"MENU", kTypeMenu},   {"DIALOG", 5},
       {"STRING", kTypeString}, {"RCDATA", 10}, {"GROUP_CURSOR", 12}, {"GROUP_ICON", 14}, {"VERSION", 16}};
   return types;
 }

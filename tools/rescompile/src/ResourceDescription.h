@@ -4,7 +4,8 @@
 // DIALOG, RCDATA, ...) or "TEXT" for a named type such as "PNG"; language: a
 // number (2052 for Chinese (PRC)); source: a file found in the search
 // folders (a ".hex" file gives its bytes as hexadecimal text), or for
-// STRING a "quoted text". '#' starts a comment.
+// STRING a "quoted text"; a MENU source other than ".hex" is menu text
+// (MenuSource.h). '#' starts a comment.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ std::vector<ResourceLine> ReadDescription(const std::filesystem::path& file,
                                           const std::vector<std::filesystem::path>& searchFolders);
 
 inline constexpr std::uint16_t kTypeBitmap = 2;
+inline constexpr std::uint16_t kTypeMenu = 4;
 inline constexpr std::uint16_t kTypeString = 6;
 
 }  // namespace rescompile

@@ -72,4 +72,10 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 
+// A menu from the module's MENU resource (a standard menu template), built
+// by LoadMenuIndirectW: a menu whose items are the template's top level, a
+// POPUP becoming a submenu. The caller destroys it with DestroyMenu. A
+// template that runs past its resource is refused (ERROR_INVALID_DATA).
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
+
 }  // extern "C"
