@@ -18,12 +18,13 @@ struct Outcome {
 };
 
 // Runs rescompile on a description written into the sandbox.
-Outcome Compile(const std::string& description) {
+Outcome Compile(const std::string& description, const std::string& menuSource = "") {
   static int counter = 0;
   const fs::path folder = winsim::testing::Sandbox() / ("case" + std::to_string(++counter));
   fs::create_directories(folder);
   std::ofstream(folder / "data.bin", std::ios::binary) << "abc";
   std::ofstream(folder / "Module.resources") << description;
+  std::ofstream(folder / "menu.txt") << menuSource;
   const fs::path out = folder / "out.cpp";
   const fs::path errors = folder / "errors.txt";
   const std::string command = std::string("'") + RESCOMPILE_PROGRAM + "' '" + (folder / "Module.resources").string() +
@@ -64,6 +65,27 @@ TEST(Rescompile, RefusesBadDescriptionsWithTheLine) {
     const Outcome run = Compile(c.description);
     EXPECT_EQ(run.exitCode, 1) << c.description;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.description << " -> " << run.output;
+  }
+}
+
+TEST(Rescompile, RefusesBadMenuTextWithItsLine) {
+  struct Case {
+    const char* menu;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "a menu level needs at least one item"},
+      {"POPUP \"A\" {\n}\n", "menu line 2: a menu level needs at least one item"},
+      {"POPUP \"A\" {\n  MENUITEM \"B\" 5\n}\n", "menu line 2: expected ',' before the id"},
+      {"POPUP \"A\" {\n  MENUITEM \"B\", 70000\n}\n", "a command id is a number from 0 to 65535"},
+      {"POPUP \"A\" {\n  MENUITEM \"B\", 1\n", "expected '}'"},
+      {"MENU \"A\"\n", "expected POPUP or MENUITEM, not MENU"},
+      {"MENUITEM \"open, 1\n", "menu line 1: unterminated text"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Compile("1 MENU 0 menu.txt\n", c.menu);
+    EXPECT_EQ(run.exitCode, 1) << c.menu;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.menu << " -> " << run.output;
   }
 }
 

@@ -103,6 +103,7 @@ class MenuCompiler {
     std::size_t lastFlags = 0;
     bool any = false;
     while (tokens_[at_].kind != closing) {
+      if (tokens_[at_].kind == Token::Done) Fail("expected '}'");
       const Token& keyword = Next(Token::Word, "POPUP or MENUITEM");
       lastFlags = bytes_.size();
       any = true;
