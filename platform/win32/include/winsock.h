@@ -1,0 +1,4 @@
+// Winsock 1.1 (see win32/winsock.h).
+#pragma once
+
+#include "win32/winsock.h"
