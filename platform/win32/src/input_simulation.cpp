@@ -1,5 +1,6 @@
 // The test controls that play the user: mouse and keys posted as the
 // system posts them, and pumping the calling thread's messages.
+#include "double_click.h"
 #include "log.h"
 #include "thread_queue.h"
 #include "window_manager.h"
@@ -48,6 +49,8 @@ HWND PostMouse(UINT message, POINT screen) {
         (GetWindowLongPtrW(root, GWL_EXSTYLE) & static_cast<LONG_PTR>(WS_EX_NOACTIVATE)) == 0)
       SetActiveWindow(root);
   }
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+    message = winsim::detail::PressMessageFor(message, target, screen);
   POINT client = screen;
   ScreenToClient(target, &client);
   PostMessageW(target, message, MouseKeyFlags(), MAKELPARAM(client.x, client.y));
