@@ -2,6 +2,7 @@
 #include <chrono>
 #include <map>
 
+#include "cross_thread_send.h"
 #include "log.h"
 #include "text.h"
 #include "thread_queue.h"
@@ -12,34 +13,12 @@
 using winsim::detail::CurrentQueue;
 using winsim::detail::Log;
 using winsim::detail::QueueOf;
-using winsim::detail::SentMessage;
+using winsim::detail::SendAcrossThreads;
 using winsim::detail::ThreadQueue;
 
 namespace {
 
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
-
-LRESULT SendAcrossThreads(DWORD owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                          std::optional<std::chrono::milliseconds> timeout, bool& completed) {
-  const auto queue = QueueOf(owner);
-  auto sent = std::make_shared<SentMessage>();
-  sent->window = window;
-  sent->message = message;
-  sent->wParam = wParam;
-  sent->lParam = lParam;
-  std::unique_lock lock(queue->mutex);
-  queue->sent.push_back(sent);
-  queue->changed.notify_all();
-  const auto isDone = [&] { return sent->done; };
-  if (timeout) {
-    completed = queue->changed.wait_for(lock, *timeout, isDone);
-    if (!completed) std::erase(queue->sent, sent);
-  } else {
-    queue->changed.wait(lock, isDone);
-    completed = true;
-  }
-  return sent->result;
-}
 
 bool Post(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto queue = QueueOf(threadId);

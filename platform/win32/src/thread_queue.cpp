@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cross_thread_send.h"
 #include "window_manager.h"
 #include "win32/kernel.h"
 
@@ -65,10 +66,7 @@ void DeliverSentMessages(ThreadQueue& queue) {
     ++queue.sendDepth;
     const LRESULT result = CallProcedure(sent->window, sent->message, sent->wParam, sent->lParam);
     --queue.sendDepth;
-    std::lock_guard lock(queue.mutex);
-    sent->result = result;
-    sent->done = true;
-    queue.changed.notify_all();
+    CompleteSentMessage(*sent, result);
   }
 }
 

@@ -13,13 +13,17 @@
 
 namespace winsim::detail {
 
+struct ThreadQueue;
+
 struct SentMessage {
   HWND window = nullptr;
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+  // Guarded by the sender's queue mutex, on whose condition it waits.
   LRESULT result = 0;
   bool done = false;
+  std::weak_ptr<ThreadQueue> replyTo;
 };
 
 struct TimerRecord {
