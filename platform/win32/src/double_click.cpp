@@ -6,6 +6,7 @@
 
 #include "tick_count.h"
 #include "win32/message.h"
+#include "win32/double_click.h"
 #include "win32/user.h"
 #include "win32/window.h"
 

@@ -3,6 +3,7 @@
 // window, within the double-click time and a few pixels of the first.
 #include <gtest/gtest.h>
 
+#include "win32/double_click.h"
 #include "window_test_support.h"
 #include "winsim/testing.h"
 

@@ -1,7 +1,6 @@
 // The clipboard: one per machine session, owned by whoever opened it.
-// Data are HGLOBAL blocks (win32/global_memory.h), and for CF_BITMAP an
-// HBITMAP, that the clipboard owns once SetClipboardData took them: the
-// caller must not free them any more.
+// Data are HGLOBAL blocks (win32/global_memory.h) that the clipboard owns
+// once SetClipboardData took them.
 #pragma once
 
 #include "win32/types.h"

@@ -64,9 +64,5 @@ int GetDeviceCaps(HDC dc, int index);
 int GetSystemMetrics(int index);
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
-// The most milliseconds between the presses of a double click (500 by
-// default); SetDoubleClickTime(0) restores the default.
-UINT GetDoubleClickTime();
-BOOL SetDoubleClickTime(UINT milliseconds);
 
 }  // extern "C"

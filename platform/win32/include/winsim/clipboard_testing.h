@@ -1,5 +1,6 @@
-// Test controls of the clipboard (win32/clipboard.h). Production code never
-// includes this header.
+// Test controls of the clipboard (win32/clipboard.h). The clipboard owns
+// what SetClipboardData took (a CF_BITMAP is an HBITMAP it deletes with
+// DeleteObject). Production code never includes this header.
 #pragma once
 
 #include <vector>
