@@ -69,3 +69,20 @@ if(WINSIM_FUZZ)
   get_filename_component(winsim_asan_runtime_dir ${winsim_asan_runtime} DIRECTORY)
   list(APPEND CMAKE_BUILD_RPATH ${winsim_asan_runtime_dir})
 endif()
+
+# winsim_export_map(FILE <map> OWNER <function> ENTRIES <entries...> [OMIT <entries...>])
+# Writes the version script of a module that exports every entry but the
+# omitted ones: stand-ins built without an entry test callers that must cope
+# with an older or broken library.
+function(winsim_export_map)
+  cmake_parse_arguments(ARG "" "FILE;OWNER" "ENTRIES;OMIT" ${ARGN})
+  set(entries ${ARG_ENTRIES})
+  foreach(omitted IN LISTS ARG_OMIT)
+    if(NOT omitted IN_LIST entries)
+      message(FATAL_ERROR "${ARG_OWNER}: ${omitted} is not one of the library's entries")
+    endif()
+  endforeach()
+  list(REMOVE_ITEM entries ${ARG_OMIT})
+  list(JOIN entries ";\n    " exported)
+  file(CONFIGURE OUTPUT ${ARG_FILE} CONTENT "{\n  global:\n    ${exported};\n  local: *;\n};\n")
+endfunction()
