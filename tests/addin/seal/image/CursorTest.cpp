@@ -68,6 +68,9 @@ TEST(Cursor, IsAnIconOfTheAskedSize) {
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(icon, &info));
   EXPECT_TRUE(info.fIcon);
+  // GetIconInfo hands out copies of the icon's bitmaps: the caller deletes them.
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
   DestroyIcon(icon);
   EXPECT_EQ(GetImageUtility().CreateCursorFromBitmap(nullptr, 32, 32, 0), nullptr);
   EXPECT_EQ(GetImageUtility().CreateCursorFromBitmap(*picture, 0, 32, 0), nullptr);
