@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "host/ResourceManager.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/progress/ProgressWindow.h"
 #include "ui/progress/WndProgressBar.h"
 #include "ui/text/GdiplusManager.h"

@@ -5,7 +5,7 @@
 #include "foundation/bridge/MVUILayer.h"
 #include "foundation/bridge/UILayerDeviceList.h"
 #include "foundation/logging/PerformanceProfiler.h"
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "foundation/bridge/MVUILayer.h"
 #include "foundation/logging/PerformanceProfiler.h"
 #include "foundation/text/StringUtility.h"
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
 
 MVUILayer::~MVUILayer() {
   if (module_ == nullptr) return;

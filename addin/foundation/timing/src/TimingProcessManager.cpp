@@ -5,7 +5,7 @@
 
 #include "foundation/ThreadInstanceRegistry.h"
 #include "foundation/logging/LogManager.h"
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <atlimage/CImage.h>
 #include <foundation/logging/LogManager.h>
-#include <seal/image/WLImageUtility.h>
+#include <ui/image/WLImageUtility.h>
 
 #include "JsonMembers.h"
 #include "StoredText.h"

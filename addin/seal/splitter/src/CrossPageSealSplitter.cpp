@@ -6,7 +6,7 @@
 #include <foundation/logging/LogManager.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/settings/SealConfig.h>
-#include <seal/image/WLImageUtility.h>
+#include <ui/image/WLImageUtility.h>
 
 namespace {
 

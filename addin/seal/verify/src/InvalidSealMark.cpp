@@ -3,7 +3,7 @@
 
 #include <atlimage/CImage.h>
 #include <foundation/logging/LogManager.h>
-#include <seal/image/WLImageUtility.h>
+#include <ui/image/WLImageUtility.h>
 #include <ui/resources/PngImageLoader.h>
 
 #include "seal/verify/SealVerification.h"

@@ -6,7 +6,7 @@
 #include <gdi/gdi.h>
 #include <win32/resources.h>
 
-#include "host/ResourceManager.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/input/InputManager.h"
 #include "ui/pages/UIPageManager.h"
 #include "ui/resources/EditSubclassMap.h"

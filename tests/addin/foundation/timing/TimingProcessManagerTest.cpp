@@ -14,7 +14,7 @@
 
 #include "foundation/logging/LogManager.h"
 #include "foundation/timing/TimingProcessManager.h"
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "test_environment.h"
 
 namespace {

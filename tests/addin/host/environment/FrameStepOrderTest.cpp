@@ -9,7 +9,7 @@
 #include <winsim/testing.h>
 
 #include "foundation/timing/TimingProcessManager.h"
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "ui/input/InputDelegate.h"
 #include "ui/input/InputManager.h"
 #include "ui/pages/UIPageManager.h"

@@ -10,7 +10,7 @@
 
 #include "RecordingDelegate.h"
 #include "foundation/timing/AsyncContainer.h"
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "ui/input/InputManager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gdi/gdi.h>
 
-#include "host/ResourceManager.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/input/InputManager.h"
 #include "ui/pages/UIPageManager.h"
 #include "ui/pages/WLBaseUIPage.h"

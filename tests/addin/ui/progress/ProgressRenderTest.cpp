@@ -10,7 +10,7 @@
 #include <gdi/gdi.h>
 
 #include "test_environment.h"
-#include "host/ResourceManager.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/controls/WLScale9Image.h"
 #include "ui/progress/ProgressWindow.h"
 #include "ui/progress/WndProgressBar.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/ResourceManager.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/controls/WLScale9Image.h"
 #include "ui/pages/UIPageManager.h"
 #include "ui/progress/ProgressWindow.h"

@@ -6,7 +6,7 @@
 
 #include <atlimage/CImage.h>
 
-#include "host/ResourceManager.h"
+#include "ui/resources/ResourceManager.h"
 #include "test_environment.h"
 #include "ui/resources/PngImageLoader.h"
 #include "winsim/machine.h"

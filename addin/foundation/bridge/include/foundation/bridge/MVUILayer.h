@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/bridge/DialogLibraryEntries.h"
-#include "foundation/records/Records.h"
+#include "common/records/Records.h"
 
 class MVUILayer {
  public:
