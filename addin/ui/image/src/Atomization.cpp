@@ -8,10 +8,12 @@
 #include <random>
 #include <vector>
 
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 
 #include "PixelRows.h"
 #include "ui/image/WLImageUtility.h"
+
+WL_LOG_SOURCE("WLImageUtility")
 
 namespace {
 
@@ -37,8 +39,8 @@ template <typename Random>
 bool Atomize(CImage* image, BYTE power, Random&& random) {
   if (power == 0) return true;
   if (image == nullptr || image->IsNull() || image->GetBPP() != 32) {
-    WriteLogLine(&GetThreadLogManager(), 1, "WLImageUtility", 639, "ApplyImageAtomization - Image is [%d] bit",
-                 image == nullptr || image->IsNull() ? 0 : image->GetBPP());
+    WL_LOG_AT(Debug, 639, "ApplyImageAtomization - Image is [%d] bit",
+              image == nullptr || image->IsNull() ? 0 : image->GetBPP());
     return false;
   }
   const int width = image->GetWidth();
@@ -71,12 +73,12 @@ bool Atomize(CImage* image, BYTE power, Random&& random) {
       const int fromColumn = sourceColumn[column];
       std::uint32_t pixel = 0;
       if (fromRow >= 0 && fromColumn >= 0)
-        std::memcpy(&pixel, seal_image::Row(*image, fromRow) + static_cast<std::size_t>(fromColumn) * 4, 4);
+        std::memcpy(&pixel, ui_image::Row(*image, fromRow) + static_cast<std::size_t>(fromColumn) * 4, 4);
       out[j] = pixel;
     }
   }
   for (int i = 0; i < height; ++i)
-    std::memcpy(seal_image::Row(*image, i), scattered.data() + static_cast<std::size_t>(i) * width,
+    std::memcpy(ui_image::Row(*image, i), scattered.data() + static_cast<std::size_t>(i) * width,
                 static_cast<std::size_t>(width) * 4);
   return true;
 }

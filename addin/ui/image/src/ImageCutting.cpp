@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 
 #include "PixelRows.h"
 #include "ui/image/WLImageUtility.h"
 
-using seal_image::Row;
+WL_LOG_SOURCE("WLImageUtility")
+
+using ui_image::Row;
 
 namespace {
 
@@ -78,9 +80,8 @@ bool WLImageUtility::CutImage32(const CImage& image, const std::vector<ImagePiec
   // by their order.
   for (const ImagePiece& piece : pieces) {
     if (!UsablePiece(piece, width, height)) {
-      WriteLogLine(&GetThreadLogManager(), 4, "WLImageUtility", __LINE__,
-                   "CutImage32 - piece (%g, %g, %g, %g) is outside the %dx%d image", piece.x, piece.y, piece.width,
-                   piece.height, width, height);
+      WL_LOG(Warning, "CutImage32 - piece (%g, %g, %g, %g) is outside the %dx%d image", piece.x, piece.y, piece.width,
+             piece.height, width, height);
       return false;
     }
   }

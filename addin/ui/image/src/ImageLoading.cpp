@@ -3,13 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 #include <foundation/logging/PerformanceProfiler.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <gdiplus/gdiplus.h>
 
 #include "PictureSize.h"
 #include "ui/image/WLImageUtility.h"
+
+WL_LOG_SOURCE("WLImageUtility")
 
 namespace {
 
@@ -25,13 +27,12 @@ bool AnnouncesSensibleSize(IStream* stream) {
   const HRESULT readResult = stream->Read(header, sizeof header, &read);
   LARGE_INTEGER back{static_cast<LONGLONG>(start.QuadPart)};
   if (FAILED(stream->Seek(back, STREAM_SEEK_SET, nullptr)) || FAILED(readResult)) return false;
-  const auto size = seal_image::ReadPictureSize(header, read);
+  const auto size = ui_image::ReadPictureSize(header, read);
   // Formats whose header we do not read are left to the decoder.
   if (!size) return true;
-  if (seal_image::IsSensiblePictureSize(*size)) return true;
-  WriteLogLine(&GetThreadLogManager(), 4, "WLImageUtility", __LINE__,
-               "LoadImageFromStream - picture of %lldx%lld pixels refused", static_cast<long long>(size->width),
-               static_cast<long long>(size->height));
+  if (ui_image::IsSensiblePictureSize(*size)) return true;
+  WL_LOG(Warning, "LoadImageFromStream - picture of %lldx%lld pixels refused", static_cast<long long>(size->width),
+         static_cast<long long>(size->height));
   return false;
 }
 

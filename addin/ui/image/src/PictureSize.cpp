@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace seal_image {
+namespace ui_image {
 namespace {
 
 std::uint32_t BigEndian32(const unsigned char* p) {
@@ -35,4 +35,4 @@ bool IsSensiblePictureSize(const PictureSize& size) {
          size.height <= kLargestPictureSide && size.width * size.height <= kLargestPicturePixels;
 }
 
-}  // namespace seal_image
+}  // namespace ui_image

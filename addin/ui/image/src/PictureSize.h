@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace seal_image {
+namespace ui_image {
 
 struct PictureSize {
   std::int64_t width = 0;
@@ -23,4 +23,4 @@ inline constexpr std::int64_t kLargestPicturePixels = 64ll * 1024 * 1024;
 
 bool IsSensiblePictureSize(const PictureSize& size);
 
-}  // namespace seal_image
+}  // namespace ui_image

@@ -1,17 +1,18 @@
 // In-place edits of 32-bit pixels; bytes in the order blue, green, red, alpha.
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 
 #include "PixelRows.h"
 #include "ui/image/WLImageUtility.h"
 
-using seal_image::ForEachPixel;
+WL_LOG_SOURCE("WLImageUtility")
+
+using ui_image::ForEachPixel;
 
 namespace {
 
 bool Is32Bit(const CImage* image, const char* format, int line) {
   if (image != nullptr && !image->IsNull() && image->GetBPP() == 32) return true;
-  WriteLogLine(&GetThreadLogManager(), 1, "WLImageUtility", line, format,
-               image == nullptr || image->IsNull() ? 0 : image->GetBPP());
+  WL_LOG_AT(Debug, line, format, image == nullptr || image->IsNull() ? 0 : image->GetBPP());
   return false;
 }
 

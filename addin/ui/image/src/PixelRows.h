@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace seal_image {
+namespace ui_image {
 
 inline BYTE* Row(CImage& image, int y) {
   return static_cast<BYTE*>(image.GetBits()) + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
@@ -26,4 +26,4 @@ void ForEachPixel(CImage& image, Edit edit) {
   }
 }
 
-}  // namespace seal_image
+}  // namespace ui_image

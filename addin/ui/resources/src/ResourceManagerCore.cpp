@@ -1,8 +1,8 @@
 #include <atlimage/CImage.h>
 #include <win32/resources.h>
 
-#include "ui/resources/ResourceManager.h"
 #include "ui/image/WLImageUtility.h"
+#include "ui/resources/ResourceManager.h"
 
 std::optional<std::int32_t> CResourceManagerCore::FindResourceId(const std::u16string& name) const {
   const auto found = imageIds_.find(name);

@@ -34,7 +34,7 @@ TEST(RectF, SizeConstructionAndContainmentWithEdges) {
     Vector2f point;
     bool inside;
   };
-  const Case cases[] = {{{10, 20}, true},   {{40, 60}, true},  {{25, 30}, true},    {{9.99f, 30}, false},
+  const Case cases[] = {{{10, 20}, true},      {{40, 60}, true},     {{25, 30}, true},    {{9.99f, 30}, false},
                         {{40.01f, 30}, false}, {{25, 19.9f}, false}, {{25, 60.1f}, false}};
   for (const Case& c : cases) EXPECT_EQ(rect.Contains(c.point), c.inside) << c.point.x << "," << c.point.y;
 }

@@ -8,8 +8,8 @@
 #include <atlimage/CImage.h>
 #include <win32/resources.h>
 
-#include "ui/resources/ResourceManager.h"
 #include "test_environment.h"
+#include "ui/resources/ResourceManager.h"
 #include "winsim/machine.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bridge/DialogLibraryEntries.h"
 #include "common/records/Records.h"
+#include "foundation/bridge/DialogLibraryEntries.h"
 
 class MVUILayer {
  public:
