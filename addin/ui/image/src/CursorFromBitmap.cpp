@@ -3,6 +3,7 @@
 // spot is the centre and the seal sits centred on the pointer.
 #include <vector>
 
+#include <common/bitmap/BitmapPixels.h>
 #include <gdi/gdi.h>
 #include <win32/cursor.h>
 
@@ -12,34 +13,8 @@ namespace {
 
 constexpr int kLargestCursorSide = 1024;
 
-// The bitmap's pixels as 32-bit top-down rows (blue, green, red, alpha).
-bool ReadPixels(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32_t>& pixels) {
-  BITMAP shape{};
-  if (GetObjectW(bitmap, sizeof shape, &shape) == 0 || shape.bmWidth <= 0 || shape.bmHeight <= 0) return false;
-  width = shape.bmWidth;
-  height = shape.bmHeight;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  pixels.assign(static_cast<std::size_t>(width) * height, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteDC(dc);
-  return lines == height;
-}
-
 HBITMAP NewColourBitmap(int width, int height, std::uint32_t*& bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDown32BitInfo(width, height);
   void* raw = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
   bits = static_cast<std::uint32_t*>(raw);
@@ -52,10 +27,11 @@ CursorBitmaps WLImageUtility::BuildCursorBitmaps(HBITMAP bitmap, int width, int 
   CursorBitmaps made;
   if (bitmap == nullptr || width <= 0 || height <= 0 || width > kLargestCursorSide || height > kLargestCursorSide)
     return made;
-  int sourceWidth = 0;
-  int sourceHeight = 0;
-  std::vector<std::uint32_t> source;
-  if (!ReadPixels(bitmap, sourceWidth, sourceHeight, source)) return made;
+  const std::optional<BitmapPixels> read = ReadBitmapPixels(bitmap);
+  if (!read) return made;
+  const int sourceWidth = read->width;
+  const int sourceHeight = read->height;
+  const std::vector<std::uint32_t>& source = read->pixels;
 
   std::uint32_t* colour = nullptr;
   HBITMAP colourBitmap = NewColourBitmap(width, height, colour);
