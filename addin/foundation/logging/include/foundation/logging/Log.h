@@ -6,7 +6,9 @@
 // its source and line filled in: the source is the file's own name, unless
 // the file declares once, with WL_LOG_SOURCE("CSealInfoStore"), the name its
 // lines have always carried. WL_LOG_AT is for the few lines whose number is
-// part of their known text rather than this file's line.
+// part of their known text rather than this file's line. Source files only:
+// the file's source lives in its unnamed namespace, which a header would
+// share with every file that includes it.
 #pragma once
 
 #include <cstdint>
