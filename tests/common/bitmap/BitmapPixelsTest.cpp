@@ -20,8 +20,8 @@ HBITMAP Swatch(bool bottomUp, int bpp) {
   auto* rows = static_cast<BYTE*>(bits);
   BYTE* top = rows + (bottomUp ? stride : 0);
   BYTE* bottom = rows + (bottomUp ? 0 : stride);
-  top[2] = 0xFF;                // red of (0, 0)
-  bottom[bytes + 0] = 0xFF;     // blue of (1, 1)
+  top[2] = 0xFF;             // red of (0, 0)
+  bottom[bytes + 0] = 0xFF;  // blue of (1, 1)
   return bitmap;
 }
 

@@ -42,9 +42,10 @@ TEST_F(LogMacroTest, AFileWithoutADeclaredSourceCarriesItsOwnName) {
   WL_LOG(Warning, "%s", "warned");
   WL_LOG(Error, "failed");
   const auto source = [first](int offset) { return "] [LogMacroTest.cpp " + std::to_string(first + offset) + "] "; };
-  EXPECT_THAT(Lines(), ElementsAre(EndsWith("[debug" + source(0) + "value 7"),
-                                   EndsWith("[info" + source(1) + "literal {} stays"),
-                                   EndsWith("[warning" + source(2) + "warned"), EndsWith("[error" + source(3) + "failed")));
+  EXPECT_THAT(
+      Lines(),
+      ElementsAre(EndsWith("[debug" + source(0) + "value 7"), EndsWith("[info" + source(1) + "literal {} stays"),
+                  EndsWith("[warning" + source(2) + "warned"), EndsWith("[error" + source(3) + "failed")));
 }
 
 TEST_F(LogMacroTest, ADeclaredSourceAndAFixedLineAreKept) {

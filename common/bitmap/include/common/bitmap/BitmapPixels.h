@@ -35,8 +35,7 @@ struct BitmapPixels {
 // row could be read.
 inline std::optional<BitmapPixels> ReadBitmapPixels(HBITMAP bitmap) {
   BITMAP shape{};
-  if (bitmap == nullptr || GetObjectW(bitmap, sizeof shape, &shape) == 0 || shape.bmWidth <= 0 ||
-      shape.bmHeight <= 0)
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof shape, &shape) == 0 || shape.bmWidth <= 0 || shape.bmHeight <= 0)
     return std::nullopt;
   BitmapPixels read;
   read.width = shape.bmWidth;
