@@ -11,7 +11,7 @@
 
 #include <atlimage/CImage.h>
 #include <gdiplus/gdiplus.h>
-#include <seal/image/WLImageUtility.h>
+#include <ui/image/WLImageUtility.h>
 
 #include "PeakMemory.h"
 

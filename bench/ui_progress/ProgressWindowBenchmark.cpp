@@ -7,9 +7,9 @@
 
 #include <windows.h>
 
-#include "host/ResourceManager.h"
 #include "ui/progress/ProgressWindow.h"
 #include "ui/progress/WndProgressBar.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/text/GdiplusManager.h"
 #include "winsim/gdi_testing.h"
 #include "winsim/testing.h"

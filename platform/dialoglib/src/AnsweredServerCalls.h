@@ -6,7 +6,7 @@
 #include <string>
 
 #include "EntryCall.h"
-#include "foundation/records/Records.h"
+#include "common/records/Records.h"
 
 namespace dialoglib {
 

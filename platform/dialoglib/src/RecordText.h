@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/records/Records.h"
+#include "common/records/Records.h"
 
 namespace dialoglib {
 

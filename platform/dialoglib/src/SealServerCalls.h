@@ -7,7 +7,7 @@
 
 #include "EntryCall.h"
 #include "SealServerAddress.h"
-#include "foundation/records/Records.h"
+#include "common/records/Records.h"
 
 namespace dialoglib {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <common/records/SignMessageInfo.h>
+#include <common/records/SystemLoginInfo.h>
 #include <foundation/logging/RudeZed.h>
-#include <foundation/records/SignMessageInfo.h>
-#include <foundation/records/SystemLoginInfo.h>
 #include <tellwire/CertInfo.h>
 #include <tellwire/MvSealInfo.h>
 #include <tellwire/SendByPhoneInfo.h>

@@ -1,3 +1,4 @@
+#include <common/bitmap/BitmapPixels.h>
 #include <gdi/gdi.h>
 
 #include "ProbeModule.h"
@@ -8,19 +9,11 @@ using LoadImages = ProbeModule;
 
 // The bitmap's pixels as top-down 0x00RRGGBB values.
 std::vector<std::uint32_t> Pixels(HBITMAP bitmap, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  HDC dc = CreateCompatibleDC(nullptr);
-  EXPECT_EQ(GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS), height);
-  DeleteDC(dc);
-  for (auto& pixel : pixels) pixel &= 0x00FFFFFF;
-  return pixels;
+  std::optional<BitmapPixels> read = ReadBitmapPixels(bitmap);
+  EXPECT_TRUE(read && read->width == width && read->height == height);
+  if (!read) return {};
+  for (auto& pixel : read->pixels) pixel &= 0x00FFFFFF;
+  return read->pixels;
 }
 
 void ExpectSwatch(HBITMAP bitmap) {

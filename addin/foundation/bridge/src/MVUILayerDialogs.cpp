@@ -4,8 +4,8 @@
 
 #include "foundation/bridge/MVUILayer.h"
 #include "foundation/bridge/UILayerDeviceList.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "foundation/logging/PerformanceProfiler.h"
-#include "host/AppEnvironment.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "foundation/bridge/MVUILayer.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "foundation/logging/PerformanceProfiler.h"
 #include "foundation/text/StringUtility.h"
-#include "host/AppEnvironment.h"
 
 MVUILayer::~MVUILayer() {
   if (module_ == nullptr) return;

@@ -2,10 +2,11 @@
 
 #include <foundation/ThreadInstanceRegistry.h>
 
-#include "foundation/logging/LogManager.h"
+#include "foundation/logging/Log.h"
+
+WL_LOG_SOURCE("PerformanceProfiler")
 
 namespace {
-constexpr const char* kSource = "PerformanceProfiler";
 constexpr std::int32_t kStartLine = 84;
 constexpr std::int32_t kStopLine = 93;
 }  // namespace
@@ -15,7 +16,7 @@ void PerformanceProfiler::Start(std::string name) {
   timer.elapsed = 0.0f;
   timer.state = kRunning;
   timer.stopwatch.Start();
-  WriteLogLine(&GetThreadLogManager(), 2, kSource, kStartLine, "Profiler Start - Name: [%s]", name.c_str());
+  WL_LOG_AT(Info, kStartLine, "Profiler Start - Name: [%s]", name.c_str());
 }
 
 void PerformanceProfiler::Stop(std::string name) {
@@ -24,8 +25,8 @@ void PerformanceProfiler::Stop(std::string name) {
   timer.state = kIdle;
   timer.stopwatch.Stop();
   timer.elapsed += static_cast<float>(timer.stopwatch.GetElapsedSeconds());
-  WriteLogLine(&GetThreadLogManager(), 2, kSource, kStopLine, "Profiler Stop - Name: [%s], TimeElapsed: [%f]",
-               name.c_str(), static_cast<double>(timer.elapsed));
+  WL_LOG_AT(Info, kStopLine, "Profiler Stop - Name: [%s], TimeElapsed: [%f]", name.c_str(),
+            static_cast<double>(timer.elapsed));
 }
 
 const PerformanceProfiler::Timer* PerformanceProfiler::FindTimer(const std::string& name) const {

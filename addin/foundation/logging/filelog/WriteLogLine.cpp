@@ -5,6 +5,7 @@
 
 #include <foundation/text/StringUtility.h>
 
+#include "foundation/logging/Log.h"
 #include "foundation/logging/LogManager.h"
 
 namespace {
@@ -18,18 +19,13 @@ spdlog::level::level_enum ToSpdlogLevel(std::int32_t level) {
   }
 }
 
-}  // namespace
-
-void WriteLogLine(CLogManagerImpl* manager, std::int32_t level, const char* source, std::int32_t line,
-                  const char* format, ...) {
+void WriteLogLineV(CLogManagerImpl* manager, std::int32_t level, const char* source, std::int32_t line,
+                   const char* format, std::va_list arguments) {
   if (manager == nullptr || format == nullptr) return;
   spdlog::logger* logger = manager->GetLogger();
   if (logger == nullptr) return;  // only the thread that opened the log writes
 
-  std::va_list arguments;
-  va_start(arguments, format);
   const std::string text = GetStringUtility().FormatStringV(format, arguments);
-  va_end(arguments);
 
   try {
     // The composed text is an argument, never a pattern: braces stay braces.
@@ -38,4 +34,21 @@ void WriteLogLine(CLogManagerImpl* manager, std::int32_t level, const char* sour
   } catch (const std::exception&) {
     // A line that cannot be written must not stop the add-in.
   }
+}
+
+}  // namespace
+
+void WriteLogLine(CLogManagerImpl* manager, std::int32_t level, const char* source, std::int32_t line,
+                  const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  WriteLogLineV(manager, level, source, line, format, arguments);
+  va_end(arguments);
+}
+
+void wl_log::Write(LogLevel level, const char* source, std::int32_t line, const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  WriteLogLineV(&GetThreadLogManager(), static_cast<std::int32_t>(level), source, line, format, arguments);
+  va_end(arguments);
 }

@@ -3,13 +3,12 @@
 
 #include <windows.h>
 
-#include "foundation/logging/LogManager.h"
+#include "foundation/logging/Log.h"
 #include "foundation/settings/SealConfig.h"
 
 namespace {
 
 constexpr char16_t kFileName[] = u"seal_config.ini";
-constexpr std::int32_t kLogLevelWarning = 4;
 
 std::u16string ModuleFilePath(HMODULE module) {
   std::vector<WCHAR> buffer(MAX_PATH);
@@ -56,16 +55,14 @@ bool ReplaceWithCopy(const std::u16string& source, const std::u16string& target)
   if (!CopyFileW(source.c_str(), staging.c_str(), FALSE)) {
     const DWORD error = GetLastError();
     DeleteFileW(staging.c_str());
-    WriteLogLine(&GetThreadLogManager(), kLogLevelWarning, "SealConfigFile.cpp", __LINE__,
-                 "seal_config.ini: copy from the install folder failed (%u); the user's copy stays",
-                 static_cast<unsigned>(error));
+    WL_LOG(Warning, "seal_config.ini: copy from the install folder failed (%u); the user's copy stays",
+           static_cast<unsigned>(error));
     return false;
   }
   if (!MoveFileExW(staging.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD error = GetLastError();
     DeleteFileW(staging.c_str());
-    WriteLogLine(&GetThreadLogManager(), kLogLevelWarning, "SealConfigFile.cpp", __LINE__,
-                 "seal_config.ini: replacing the user's copy failed (%u); it stays", static_cast<unsigned>(error));
+    WL_LOG(Warning, "seal_config.ini: replacing the user's copy failed (%u); it stays", static_cast<unsigned>(error));
     return false;
   }
   return true;

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/records/DialogOptionValues.h"
+#include "common/records/DialogOptionValues.h"
 #include "foundation/settings/SealConfig.h"
 
 namespace {

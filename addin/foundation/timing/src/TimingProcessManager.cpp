@@ -4,16 +4,13 @@
 #include <utility>
 
 #include "foundation/ThreadInstanceRegistry.h"
-#include "foundation/logging/LogManager.h"
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/logging/Log.h"
 
 namespace {
 
-constexpr std::int32_t kLogLevelError = 3;
-
 void LogFailedTask(std::int32_t id, const char* reason) {
-  WriteLogLine(&GetThreadLogManager(), kLogLevelError, "TimingProcessManager.cpp", __LINE__,
-               "timing event %d threw and was dropped: %s", id, reason);
+  WL_LOG(Error, "timing event %d threw and was dropped: %s", id, reason);
 }
 
 }  // namespace

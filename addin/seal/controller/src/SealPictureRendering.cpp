@@ -5,9 +5,9 @@
 #include <atlimage/CImage.h>
 #include <foundation/settings/SealConfig.h>
 #include <seal/image/SealImageGenerator.h>
-#include <seal/image/WLImageUtility.h>
 #include <seal/record/SealInfo.h>
 #include <seal/verify/SealVerification.h>
+#include <ui/image/WLImageUtility.h>
 
 #include "seal/controller/SealOperationController.h"
 

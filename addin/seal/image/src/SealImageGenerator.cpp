@@ -3,7 +3,7 @@
 #include <foundation/ThreadInstanceRegistry.h>
 #include <foundation/logging/PerformanceProfiler.h>
 
-#include "seal/image/WLImageUtility.h"
+#include "ui/image/WLImageUtility.h"
 
 CSealImageGenerator::~CSealImageGenerator() { Shutdown(false); }
 

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <climits>
 
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 #include <foundation/text/StringUtility.h>
+
+WL_LOG_SOURCE("SealObjectName")
 
 namespace {
 
@@ -41,8 +43,7 @@ std::string FormatSealObjectName(std::string_view tag, std::string_view code, st
                                : GetStringUtility().FormatString("%s&%s_%.3d_%.3d", tagText.c_str(),
                                                                  codeText.c_str(), order, part);
   if (name.size() > kMaxSealObjectNameLength) {
-    WriteLogLine(&GetThreadLogManager(), 4, "SealObjectName", __LINE__,
-                 "FormatSealObjectName - a name of %zu characters refused", name.size());
+    WL_LOG(Warning, "FormatSealObjectName - a name of %zu characters refused", name.size());
     return {};
   }
   return name;

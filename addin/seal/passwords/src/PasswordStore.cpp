@@ -5,8 +5,10 @@
 
 #include <foundation/ThreadInstanceRegistry.h>
 #include <foundation/crypto/SealTextCipher.h>
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 #include <windows.h>
+
+WL_LOG_SOURCE("CPasswordStore")
 
 namespace {
 
@@ -63,7 +65,7 @@ seal_json::JsonPtr ReadStoredObject(const std::string& bytes) {
 }
 
 void Log(int line, const char* text, const std::u16string& path) {
-  WriteLogLine(&GetThreadLogManager(), 4, "CPasswordStore", line, "%s (%zu characters of path)", text, path.size());
+  WL_LOG_AT(Warning, line, "%s (%zu characters of path)", text, path.size());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <deque>
 #include <mutex>
 
-#include "foundation/records/DeviceChangeRecord.h"
+#include "common/records/DeviceChangeRecord.h"
 
 class HandOverQueue {
  public:

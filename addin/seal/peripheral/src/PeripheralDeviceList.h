@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/records/DeviceChangeRecord.h"
+#include "common/records/DeviceChangeRecord.h"
 
 struct KeyEntry {
   std::string serial;  // ANSI, from the key's DEVINFO

@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include <atlimage/CImage.h>
-#include <foundation/logging/LogManager.h>
-#include <seal/image/WLImageUtility.h>
+#include <foundation/logging/Log.h>
+#include <ui/image/WLImageUtility.h>
 
 #include "JsonMembers.h"
 #include "StoredText.h"
 #include "seal/record/SealInfo.h"
 #include "seal/record/VersionQuad.h"
+
+WL_LOG_SOURCE("SES_ESealInfo")
 
 namespace {
 
@@ -77,8 +79,7 @@ void SES_ESealInfo::LoadPictureAndPieces(const seal_record::JsonMembers& members
   // a count above the text's members is no record the add-in wrote.
   const double announced = count->valuedouble;
   if (!(announced >= 0.0) || announced > static_cast<double>(members.Count()) || announced != std::trunc(announced)) {
-    WriteLogLine(&GetThreadLogManager(), 4, "SES_ESealInfo", __LINE__,
-                 "Load - %g pieces announced by a text of %zu members", announced, members.Count());
+    WL_LOG(Warning, "Load - %g pieces announced by a text of %zu members", announced, members.Count());
     SetPagingSealRatios({});
     LoadFaults |= kSealInfoFaultPagingParts;
     return;
@@ -89,7 +90,7 @@ void SES_ESealInfo::LoadPictureAndPieces(const seal_record::JsonMembers& members
   std::vector<float> ratios(parts, 0.0f);
   for (std::uint32_t i = 0; i < parts; ++i) members.ReadFloat(RatioKey(i), ratios[i]);
   if (!UsableRatios(ratios)) {
-    WriteLogLine(&GetThreadLogManager(), 4, "SES_ESealInfo", __LINE__, "Load - %u piece ratios refused", parts);
+    WL_LOG(Warning, "Load - %u piece ratios refused", parts);
     SetPagingSealRatios({});
     LoadFaults |= kSealInfoFaultPagingParts;
     return;

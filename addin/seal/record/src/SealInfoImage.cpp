@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include <atlimage/CImage.h>
-#include <seal/image/WLImageUtility.h>
+#include <ui/image/WLImageUtility.h>
 
 #include "seal/record/SealInfo.h"
 

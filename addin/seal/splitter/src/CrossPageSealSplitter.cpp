@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include <atlimage/CImage.h>
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/settings/SealConfig.h>
-#include <seal/image/WLImageUtility.h>
+#include <ui/image/WLImageUtility.h>
+
+WL_LOG_SOURCE("CCrossPageSealSplitter")
 
 namespace {
 
@@ -48,8 +50,7 @@ bool CCrossPageSealSplitter::Split() {
   else if (settings.GetIsSingleSide()) SplitEqual();
   else if (settings.GetIsOnePageChildFirst()) SplitFirstChild();
   if (UsablePieces(pieceRects_) && CutPieces()) return true;
-  WriteLogLine(&GetThreadLogManager(), 4, "CCrossPageSealSplitter", __LINE__,
-               "Split - %zu pieces for %u pages refused", pieceRects_.size(), pieceCount_);
+  WL_LOG(Warning, "Split - %zu pieces for %u pages refused", pieceRects_.size(), pieceCount_);
   ClearPieces();
   ShowErrorPrompt(kPromptCannotSplit);
   return false;

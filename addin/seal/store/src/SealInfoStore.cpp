@@ -5,10 +5,12 @@
 #include <utility>
 
 #include <foundation/ThreadInstanceRegistry.h>
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 #include <foundation/text/StringUtility.h>
 #include <seal/adapter/SealDocumentAdapter.h>
 #include <seal/names/SealObjectName.h>
+
+WL_LOG_SOURCE("CSealInfoStore")
 
 namespace {
 
@@ -56,8 +58,7 @@ SES_ESealInfo2* CSealInfoStore::CreateSealInfo() {
 void CSealInfoStore::AddCurrentSealInfo() {
   if (ownedCurrent_ == nullptr) return;
   if (ActiveDocumentKey() == nullptr) {
-    WriteLogLine(&GetThreadLogManager(), 4, "CSealInfoStore", __LINE__,
-                 "AddCurrentSealInfo - no active document; the record stays current only");
+    WL_LOG(Warning, "AddCurrentSealInfo - no active document; the record stays current only");
     return;
   }
   SES_ESealInfo* record = ownedCurrent_.get();
@@ -74,8 +75,7 @@ bool CSealInfoStore::AddSealInfo(std::unique_ptr<SES_ESealInfo> record) {
   if (record == nullptr) return false;
   void* key = ActiveDocumentKey();
   if (key == nullptr) {
-    WriteLogLine(&GetThreadLogManager(), 4, "CSealInfoStore", __LINE__,
-                 "AddSealInfo - no active document; record [%s] dropped", record->DataId.c_str());
+    WL_LOG(Warning, "AddSealInfo - no active document; record [%s] dropped", record->DataId.c_str());
     return false;
   }
   RecordMap& records = documents_[key];

@@ -2,11 +2,13 @@
 #include <memory>
 
 #include <atlimage/CImage.h>
-#include <foundation/logging/LogManager.h>
-#include <seal/image/WLImageUtility.h>
+#include <foundation/logging/Log.h>
+#include <ui/image/WLImageUtility.h>
 #include <ui/resources/PngImageLoader.h>
 
 #include "seal/verify/SealVerification.h"
+
+WL_LOG_SOURCE("CSealOperationController")
 
 namespace {
 
@@ -55,8 +57,7 @@ bool DrawInvalidSealMark(CImage* image) {
   const std::u16string path = ui::ResolveImageFilePath(u"seal_invalid.png");
   CImage mark;
   if (path.empty() || FAILED(mark.Load(path.c_str()))) {
-    WriteLogLine(&GetThreadLogManager(), 4, "CSealOperationController", __LINE__,
-                 "DrawInvalidSealMark - the mark seal_invalid.png does not load");
+    WL_LOG(Warning, "DrawInvalidSealMark - the mark seal_invalid.png does not load");
     return false;
   }
   return BlendInvalidSealMark(*image, mark);

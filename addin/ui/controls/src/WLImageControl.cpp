@@ -3,7 +3,7 @@
 #include <foundation/prompts/PromptMessenger.h>
 #include <objidl.h>
 
-#include "seal/image/WLImageUtility.h"
+#include "ui/image/WLImageUtility.h"
 #include "ui/resources/PngImageLoader.h"
 
 CWLImageControl::CWLImageControl(std::string nodeName) : CWLNode(std::move(nodeName)) {}

@@ -2,7 +2,7 @@
 
 #include <foundation/ThreadInstanceRegistry.h>
 
-#include "host/AppEnvironment.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "ui/input/InputDelegate.h"
 
 void CWLInputManager::PostPointerEvent(std::int32_t kind, const Vector2f& point) {

@@ -2,32 +2,26 @@
 // message map, the frame step and destruction.
 #include "ui/pages/WLBaseUIPage.h"
 
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 #include <gdi/gdi.h>
 #include <win32/resources.h>
 
-#include "host/ResourceManager.h"
 #include "ui/input/InputManager.h"
 #include "ui/pages/UIPageManager.h"
 #include "ui/resources/EditSubclassMap.h"
+#include "ui/resources/ResourceManager.h"
 
-namespace {
-
-constexpr const char* kLogSource = "WLBaseUIPage";
-
-}  // namespace
-
-#define PAGE_LOG(...) WriteLogLine(&GetThreadLogManager(), 1, kLogSource, __LINE__, __VA_ARGS__)
+WL_LOG_SOURCE("WLBaseUIPage")
 
 CWLBaseUIPage::CWLBaseUIPage(UINT id, std::string nodeName)
     : CWLNode(std::move(nodeName)), dialogId(static_cast<std::int32_t>(id)) {
-  PAGE_LOG("BaseUIPage creating ...");
+  WL_LOG(Debug, "BaseUIPage creating ...");
   GetThreadPageRegistry()->AddPage(this);
-  PAGE_LOG("BaseUIPage created [%d]", dialogId);
+  WL_LOG(Debug, "BaseUIPage created [%d]", dialogId);
 }
 
 CWLBaseUIPage::~CWLBaseUIPage() {
-  PAGE_LOG("BaseUIPage destroying [%d]", dialogId);
+  WL_LOG(Debug, "BaseUIPage destroying [%d]", dialogId);
   GetThreadPageRegistry()->RemovePage(this);
   GetThreadEditSubclassMap().RemoveAllForPage(this);
   ReleaseSnapshot();
@@ -37,14 +31,14 @@ CWLBaseUIPage::~CWLBaseUIPage() {
   }
   // A window the owner left behind must not call into a deleted page.
   if (window != nullptr && IsWindow(window)) SetWindowLongPtrW(window, DWLP_USER, 0);
-  PAGE_LOG("BaseUIPage destroyed");
+  WL_LOG(Debug, "BaseUIPage destroyed");
 }
 
 const DLGTEMPLATE* CWLBaseUIPage::FindTemplate() const {
   HMODULE module = GetResourceModule();
   HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(dialogId), RT_DIALOG);
   if (resource == nullptr) {
-    PAGE_LOG("BaseUIPage has no dialog template [%d]", dialogId);
+    WL_LOG(Debug, "BaseUIPage has no dialog template [%d]", dialogId);
     return nullptr;
   }
   HGLOBAL loaded = LoadResource(module, resource);
@@ -156,7 +150,7 @@ bool CWLBaseUIPage::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 void CWLBaseUIPage::OnInitDialog() {
-  PAGE_LOG("BaseUIPage OnInitDialog [%d]", dialogId);
+  WL_LOG(Debug, "BaseUIPage OnInitDialog [%d]", dialogId);
   if (scaleToScreen) ComputeScreenScale();
   CenterOnScreen();
   if (OnInitPage() < 0) return;
@@ -219,7 +213,7 @@ void CWLBaseUIPage::Update(float dt) {
 }
 
 void CWLBaseUIPage::RunDelayedInit() {
-  PAGE_LOG("BaseUIPage Delayed Initializing [%d]", dialogId);
+  WL_LOG(Debug, "BaseUIPage Delayed Initializing [%d]", dialogId);
   OnDelayedInit(GetDelayedInitParam());
-  PAGE_LOG("BaseUIPage Delayed Initialized [%d]", dialogId);
+  WL_LOG(Debug, "BaseUIPage Delayed Initialized [%d]", dialogId);
 }

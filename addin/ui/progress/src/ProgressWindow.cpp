@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include <foundation/logging/LogManager.h>
+#include <foundation/logging/Log.h>
 
 #include "ui/progress/WndProgressBar.h"
+
+WL_LOG_SOURCE("WndProgressBar")
 
 namespace {
 
@@ -29,7 +31,7 @@ void ShowProgressWindow(HWND parent, std::string nodeName) {
   if (window->Create(parent, 0) == nullptr) {
     // Without a window there is nothing to drive: the operations below then
     // behave as with no window open.
-    WriteLogLine(&GetThreadLogManager(), 4, "WndProgressBar", __LINE__, "progress window could not be created");
+    WL_LOG(Warning, "progress window could not be created");
     delete window;
     return;
   }

@@ -1,6 +1,6 @@
 #include "ui/resources/PngImageLoader.h"
 
-#include "host/ResourceManager.h"
+#include "ui/resources/ResourceManager.h"
 
 namespace ui {
 

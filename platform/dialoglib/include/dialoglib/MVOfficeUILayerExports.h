@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/records/Records.h"
+#include "common/records/Records.h"
 
 #define MVOFFICEUILAYER_EXPORT __attribute__((visibility("default")))
 

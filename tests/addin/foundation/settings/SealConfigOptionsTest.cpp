@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SettingsTestSupport.h"
-#include "foundation/records/DialogOptionValues.h"
+#include "common/records/DialogOptionValues.h"
 #include "foundation/settings/SealConfig.h"
 
 namespace {

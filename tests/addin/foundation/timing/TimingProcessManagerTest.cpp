@@ -12,9 +12,9 @@
 #include <windows.h>
 #include <winsim/testing.h>
 
+#include "foundation/environment/AppEnvironment.h"
 #include "foundation/logging/LogManager.h"
 #include "foundation/timing/TimingProcessManager.h"
-#include "host/AppEnvironment.h"
 #include "test_environment.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <windows.h>
 #include <winsim/testing.h>
 
+#include "foundation/environment/AppEnvironment.h"
 #include "foundation/timing/TimingProcessManager.h"
-#include "host/AppEnvironment.h"
 #include "ui/input/InputDelegate.h"
 #include "ui/input/InputManager.h"
 #include "ui/pages/UIPageManager.h"

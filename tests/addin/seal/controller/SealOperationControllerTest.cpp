@@ -7,7 +7,7 @@
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 
-#include "../image/TestImages.h"
+#include "../../ui/image/TestImages.h"
 #include "FakeDocumentAdapter.h"
 
 namespace {

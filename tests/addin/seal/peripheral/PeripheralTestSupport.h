@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/records/DeviceChangeRecord.h"
+#include "common/records/DeviceChangeRecord.h"
 #include "skf/SkfTesting.h"
 
 namespace peripheral_test {

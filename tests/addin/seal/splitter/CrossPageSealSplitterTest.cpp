@@ -6,7 +6,7 @@
 #include <foundation/settings/SealConfig.h>
 #include <seal/splitter/CrossPageSealSplitter.h>
 
-#include "../image/TestImages.h"
+#include "../../ui/image/TestImages.h"
 #include "dialoglib/DialogLibTesting.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <foundation/crypto/CipherKeySettings.h>
 #include <seal/verify/SealVerification.h>
 
-#include "../image/TestImages.h"
+#include "../../ui/image/TestImages.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <windows.h>
 
 #include "RecordingDelegate.h"
+#include "foundation/environment/AppEnvironment.h"
 #include "foundation/timing/AsyncContainer.h"
-#include "host/AppEnvironment.h"
 #include "ui/input/InputManager.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gdi/gdi.h>
 
-#include "host/ResourceManager.h"
 #include "ui/input/InputManager.h"
 #include "ui/pages/UIPageManager.h"
 #include "ui/pages/WLBaseUIPage.h"
+#include "ui/resources/ResourceManager.h"
 #include "winsim/testing.h"
 
 namespace {

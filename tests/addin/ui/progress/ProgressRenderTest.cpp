@@ -10,10 +10,10 @@
 #include <gdi/gdi.h>
 
 #include "test_environment.h"
-#include "host/ResourceManager.h"
 #include "ui/controls/WLScale9Image.h"
 #include "ui/progress/ProgressWindow.h"
 #include "ui/progress/WndProgressBar.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/text/GdiplusManager.h"
 #include "winsim/gdi_testing.h"
 #include "winsim/testing.h"

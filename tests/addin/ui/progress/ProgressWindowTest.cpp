@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "host/ResourceManager.h"
 #include "ui/controls/WLScale9Image.h"
 #include "ui/pages/UIPageManager.h"
 #include "ui/progress/ProgressWindow.h"
 #include "ui/progress/WndProgressBar.h"
+#include "ui/resources/ResourceManager.h"
 #include "ui/text/GdiplusManager.h"
 #include "ui/text/WLTextControl.h"
 #include "winsim/gdi_testing.h"

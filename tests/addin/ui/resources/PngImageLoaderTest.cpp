@@ -6,9 +6,9 @@
 
 #include <atlimage/CImage.h>
 
-#include "host/ResourceManager.h"
 #include "test_environment.h"
 #include "ui/resources/PngImageLoader.h"
+#include "ui/resources/ResourceManager.h"
 #include "winsim/machine.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/records/Records.h"
+#include "common/records/Records.h"
 
 using InitLogProc = std::int32_t (*)(char** installFolder);
 using InitDlgProc = std::int32_t (*)(HWND parent, std::int32_t value, std::string folder);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/records/Records.h"
 #include "foundation/bridge/DialogLibraryEntries.h"
-#include "foundation/records/Records.h"
 
 class MVUILayer {
  public:

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/records/DeviceChangeRecord.h"
+#include "common/records/DeviceChangeRecord.h"
 
 class UILayerDeviceList {
  public:

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include <seal/adapter/ProtectionState.h>
-#include <seal/geometry/RectF.h>
+#include <ui/geometry/RectF.h>
 #include <windows.h>
 
 #include "seal/controller/SealShapeRef.h"

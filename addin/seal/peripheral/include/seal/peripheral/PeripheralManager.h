@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/records/DeviceChangeRecord.h"
+#include "common/records/DeviceChangeRecord.h"
 
 // Kinds of device, from the NAME of the device file's entry.
 enum DeviceKind : std::int32_t {

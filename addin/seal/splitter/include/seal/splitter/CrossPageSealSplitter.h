@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include <seal/geometry/RectF.h>
+#include <ui/geometry/RectF.h>
 
 class CImage;
 

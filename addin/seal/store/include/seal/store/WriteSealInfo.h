@@ -4,7 +4,7 @@
 // ratios, the signature and the time stamp later.
 #pragma once
 
-#include <foundation/records/SealDialogInfo.h>
+#include <common/records/SealDialogInfo.h>
 
 #include "seal/record/SealInfo.h"
 

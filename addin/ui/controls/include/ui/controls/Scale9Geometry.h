@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "seal/geometry/RectF.h"
-#include "seal/geometry/Vector2f.h"
+#include "ui/geometry/RectF.h"
+#include "ui/geometry/Vector2f.h"
 
 struct Scale9Piece {
   // Source in picture pixels (x, y, width, height).

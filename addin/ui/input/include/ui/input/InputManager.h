@@ -13,7 +13,7 @@
 #include <windows.h>
 
 #include "foundation/timing/AsyncContainer.h"
-#include "seal/geometry/Vector2f.h"
+#include "ui/geometry/Vector2f.h"
 #include "ui/input/PointerEvent.h"
 
 class CWLInputDelegate;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "seal/geometry/Vector2f.h"
+#include "ui/geometry/Vector2f.h"
 
 enum PointerEventKind : std::int32_t {
   PointerLeftDown = 1,

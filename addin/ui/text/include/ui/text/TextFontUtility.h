@@ -7,7 +7,7 @@
 #include <gdi/gdi.h>
 #include <windows.h>
 
-#include "seal/geometry/Vector2f.h"
+#include "ui/geometry/Vector2f.h"
 
 class CTextFontUtilityImpl {
  public:

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "seal/geometry/RectF.h"
-#include "seal/geometry/Vector2f.h"
+#include "ui/geometry/RectF.h"
+#include "ui/geometry/Vector2f.h"
 
 inline Vector2f operator-(const Vector2f& a, const Vector2f& b) { return {a.x - b.x, a.y - b.y}; }
 inline Vector2f& operator+=(Vector2f& a, const Vector2f& b) {

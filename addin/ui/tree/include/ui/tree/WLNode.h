@@ -10,8 +10,8 @@
 
 #include <windows.h>
 
-#include "seal/geometry/RectF.h"
-#include "seal/geometry/Vector2f.h"
+#include "ui/geometry/RectF.h"
+#include "ui/geometry/Vector2f.h"
 #include "ui/tree/WLReferenceItem.h"
 
 class CWLBaseUIPage;

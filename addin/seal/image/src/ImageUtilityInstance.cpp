@@ -1,5 +1,0 @@
-#include <foundation/ThreadInstanceRegistry.h>
-
-#include "seal/image/WLImageUtility.h"
-
-WLImageUtility& GetImageUtility() { return GetProcessSingleton<WLImageUtility>(); }

@@ -1,0 +1,5 @@
+#include <foundation/ThreadInstanceRegistry.h>
+
+#include "ui/image/WLImageUtility.h"
+
+WLImageUtility& GetImageUtility() { return GetProcessSingleton<WLImageUtility>(); }
