@@ -13,6 +13,7 @@
 #include "CertRequest.h"
 #include "MovraCryptoUnit.h"
 #include "UnitState.h"
+#include "ossl/Handles.h"
 #include "sdf/swsds.h"
 
 namespace {
@@ -58,7 +59,7 @@ BENCHMARK(BM_OpenSslSm3_64MiB)->Unit(benchmark::kMillisecond);
 
 // One SM2 key, its self-signed certificate and a signature over a digest.
 struct Sm2Fixture {
-  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2");
+  ossl::PkeyPtr key{EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2")};
   std::vector<unsigned char> certDer;
   std::array<unsigned char, 32> e{};
   std::vector<unsigned char> derSignature;
@@ -72,8 +73,8 @@ struct Sm2Fixture {
     X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char*>("bench"), -1, -1, 0);
     X509_set_issuer_name(cert, X509_get_subject_name(cert));
-    X509_set_pubkey(cert, key);
-    X509_sign(cert, key, EVP_sm3());
+    X509_set_pubkey(cert, key.get());
+    X509_sign(cert, key.get(), EVP_sm3());
     unsigned char* der = nullptr;
     const int length = i2d_X509(cert, &der);
     certDer.assign(der, der + length);
@@ -81,7 +82,7 @@ struct Sm2Fixture {
     X509_free(cert);
 
     e.fill(0x5C);
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr);
     EVP_PKEY_sign_init(ctx);
     size_t size = 0;
     EVP_PKEY_sign(ctx, nullptr, &size, e.data(), e.size());
@@ -95,7 +96,6 @@ struct Sm2Fixture {
     BN_bn2binpad(ECDSA_SIG_get0_s(sig), rs.data() + 32, 32);
     ECDSA_SIG_free(sig);
   }
-  ~Sm2Fixture() { EVP_PKEY_free(key); }
 };
 
 Sm2Fixture& Sm2() {
@@ -116,7 +116,7 @@ BENCHMARK(BM_VerifySM2_Unit);
 
 void BM_OpenSslSm2Verify(benchmark::State& state) {
   auto& f = Sm2();
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, f.key, nullptr);
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, f.key.get(), nullptr);
   EVP_PKEY_verify_init(ctx);
   int failures = 0;
   for (auto _ : state) {

@@ -18,24 +18,18 @@
 #include "KeyText.h"
 #include "ResultCodes.h"
 #include "UnitLogger.h"
+#include "ossl/Handles.h"
 
 namespace cryptounit {
 
 namespace {
 
-template <auto Free>
-struct Deleter {
-  template <typename T>
-  void operator()(T* p) const {
-    Free(p);
-  }
-};
-using NamePtr = std::unique_ptr<X509_NAME, Deleter<X509_NAME_free>>;
-using ReqPtr = std::unique_ptr<X509_REQ, Deleter<X509_REQ_free>>;
-using PkeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free>>;
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX_free>>;
-using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX_free>>;
+using ossl::BioPtr;
+using ossl::MdCtxPtr;
+using ossl::NamePtr;
+using ossl::PkeyCtxPtr;
+using ossl::PkeyPtr;
+using ossl::ReqPtr;
 
 // Reads up to `stop` (not consumed) honouring backslash escapes; nothing
 // when a backslash ends the text.

@@ -6,14 +6,11 @@
 
 #include "ResultCodes.h"
 #include "Sm2Curve.h"
+#include "ossl/Handles.h"
 
 namespace cryptounit {
 
 namespace {
-
-struct MdCtxFree {
-  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
 
 const EVP_MD* Sm3() {
   static EVP_MD* const md = EVP_MD_fetch(nullptr, "SM3", nullptr);
@@ -29,7 +26,7 @@ int MovraCryptoAlgo_SM3_Preprocess(const unsigned char* data, unsigned int dataL
   if (digest == nullptr || digestLength == nullptr || (data == nullptr && dataLength != 0) || Sm3() == nullptr) {
     return code::kDigestNoMemory;
   }
-  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  ossl::MdCtxPtr ctx(EVP_MD_CTX_new());
   if (!ctx) return code::kDigestNoMemory;
 
   unsigned char z[32];

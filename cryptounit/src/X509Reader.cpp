@@ -21,21 +21,15 @@
 #include "Sm2VerifyDigest.h"
 #include "TextCodec.h"
 #include "UnitHeap.h"
+#include "ossl/Handles.h"
 #include "winsim/machine.h"
 
 namespace cryptounit {
 
 namespace {
 
-template <auto Free>
-struct Deleter {
-  template <typename T>
-  void operator()(T* p) const {
-    Free(p);
-  }
-};
-using X509Ptr = std::unique_ptr<X509, Deleter<X509_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free>>;
+using ossl::BioPtr;
+using ossl::X509Ptr;
 
 X509* ReadAnyForm(const unsigned char* bytes, long size) {
   {

@@ -10,7 +10,10 @@
 #include "MovraCryptoUnit.h"
 #include "TestPki.h"
 #include "UnitFixture.h"
+#include "httpclient/testing.h"
 #include "sdf/swsds_testing.h"
+
+namespace http = httpclient::testing;
 
 namespace {
 
@@ -62,17 +65,17 @@ TEST_F(LifeCycle, RegistrationValuesOutsideTheirSetPostNothing) {
     info.nature = c.nature;
     EXPECT_EQ(MovraCryptoUnit_Register_Noncontrol(&info), 9) << c.regMode << c.idType << c.ouExtKind << c.nature;
   }
-  EXPECT_TRUE(fakehttp::Posts().empty());
+  EXPECT_TRUE(http::CallsOf("http_post").empty());
 }
 
 TEST_F(LifeCycle, RegistersAndReturnsTheCardKeyAndCertificates) {
-  fakehttp::QueueReply(8, kRegistered);
-  fakehttp::QueueReply(8, kIssued);
+  http::QueueReply(http::kAnyUrl, 8, kRegistered);
+  http::QueueReply(http::kAnyUrl, 8, kIssued);
   _Cert_Register_Info info = Personal();
   info.region_id = 12;
   ASSERT_EQ(MovraCryptoUnit_Productor_Get_Register_Cert(&info), 0);
 
-  const auto posts = fakehttp::Posts();
+  const auto posts = http::CallsOf("http_post");
   ASSERT_EQ(posts.size(), 2u);
   const auto reg = DecodeForm(posts[0].body);
   EXPECT_EQ(Value(reg, "act"), "register");
@@ -127,19 +130,19 @@ TEST_F(LifeCycle, RegistersAndReturnsTheCardKeyAndCertificates) {
 }
 
 TEST_F(LifeCycle, FetchFailureLeavesTheOutputsAndRegistersAgainNextTime) {
-  fakehttp::QueueReply(8, kRegistered);
-  fakehttp::QueueReply(8, R"({"status":0,"info":"no certificate today"})");
+  http::QueueReply(http::kAnyUrl, 8, kRegistered);
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":0,"info":"no certificate today"})");
   _Cert_Register_Info info = Personal();
   info.out_sign_cert = reinterpret_cast<char*>(0x1);
   EXPECT_EQ(MovraCryptoUnit_Register_Noncontrol(&info), 16);
   EXPECT_EQ(info.out_sign_cert, reinterpret_cast<char*>(0x1));
   EXPECT_EQ(info.out_pri_key, nullptr);
 
-  fakehttp::QueueReply(8, kRegistered);
-  fakehttp::QueueReply(8, kIssued);
+  http::QueueReply(http::kAnyUrl, 8, kRegistered);
+  http::QueueReply(http::kAnyUrl, 8, kIssued);
   info.out_sign_cert = nullptr;
   EXPECT_EQ(MovraCryptoUnit_Register_Noncontrol(&info), 0);
-  const auto posts = fakehttp::Posts();
+  const auto posts = http::CallsOf("http_post");
   ASSERT_EQ(posts.size(), 4u);
   EXPECT_EQ(Value(DecodeForm(posts[2].body), "act"), "register");
   ReleaseOutputs(info);
@@ -150,19 +153,19 @@ TEST_F(LifeCycle, EmptyHolderIsNotPosted) {
   info.cn = nullptr;
   info.ou = "";
   EXPECT_EQ(MovraCryptoUnit_Register_Noncontrol(&info), 16);
-  EXPECT_TRUE(fakehttp::Posts().empty());
+  EXPECT_TRUE(http::CallsOf("http_post").empty());
 }
 
 TEST_F(LifeCycle, ChangeWithAnUnlistedKindSendsNoOuExt) {
-  fakehttp::QueueReply(8, R"({"status":1,"data":{"change_id":5,"dn":"CN=New,OU=Unit"}})");
-  fakehttp::QueueReply(8, kIssued);
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":{"change_id":5,"dn":"CN=New,OU=Unit"}})");
+  http::QueueReply(http::kAnyUrl, 8, kIssued);
   _Cert_Change_Info info{};
   info.sign_cert = "OLDCERT+/=";
   info.cn = "New";
   info.ou = "Unit";
   info.ou_ext_kind = 7;
   ASSERT_EQ(MovraCryptoUnit_Change_Noncontrol(&info), 0);
-  const auto posts = fakehttp::Posts();
+  const auto posts = http::CallsOf("http_post");
   ASSERT_EQ(posts.size(), 2u);
   const auto change = DecodeForm(posts[0].body);
   bool present = true;
@@ -179,26 +182,26 @@ TEST_F(LifeCycle, ChangeWithAnUnlistedKindSendsNoOuExt) {
 }
 
 TEST_F(LifeCycle, UpdateWithoutASubjectFailsAtTheRequest) {
-  fakehttp::QueueReply(8, R"({"status":1,"data":[]})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":[]})");
   _Cert_Update_Info info{};
   info.sign_cert = "C";
   info.cn = "n";
   info.ou = "u";
   EXPECT_EQ(MovraCryptoUnit_Update_Noncontrol(&info), 16);
-  EXPECT_EQ(fakehttp::Posts().size(), 1u);
+  EXPECT_EQ(http::CallsOf("http_post").size(), 1u);
 
-  fakehttp::QueueReply(8, R"({"status":0})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":0})");
   EXPECT_EQ(MovraCryptoUnit_Update_Noncontrol(&info), 18);
 }
 
 TEST_F(LifeCycle, ReissueUsesTheQueriedCertificate) {
-  fakehttp::QueueReply(8, R"({"status":1,"data":[{"cert_id":"C-9","dn":"CN=n,OU=u"}]})");
-  fakehttp::QueueReply(8, kIssued);
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":[{"cert_id":"C-9","dn":"CN=n,OU=u"}]})");
+  http::QueueReply(http::kAnyUrl, 8, kIssued);
   _Cert_Reissue_Info info{};
   info.cn = "n";
   info.ou = "u";
   ASSERT_EQ(MovraCryptoUnit_Ressiue_Noncontrol(&info), 0);
-  const auto posts = fakehttp::Posts();
+  const auto posts = http::CallsOf("http_post");
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_EQ(Value(DecodeForm(posts[1].body), "cert_id"), "C-9");
   EXPECT_EQ(Value(DecodeForm(posts[1].body), "act"), "reissue");
@@ -206,9 +209,9 @@ TEST_F(LifeCycle, ReissueUsesTheQueriedCertificate) {
 }
 
 TEST_F(LifeCycle, SearchAndRegions) {
-  fakehttp::QueueReply(8, R"({"status":1,"data":[]})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":[]})");
   EXPECT_EQ(MovraCryptoUnit_Search("n", "u"), 0);
-  fakehttp::QueueReply(8, R"({"status":2})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":2})");
   EXPECT_EQ(MovraCryptoUnit_Search("n", "u"), 19);
   int region = 99;
   EXPECT_EQ(MovraCryptoUnit_GetRegionId("广东", "深圳", "南山", &region), 7);
@@ -216,12 +219,13 @@ TEST_F(LifeCycle, SearchAndRegions) {
 }
 
 TEST(LifeCycleWithoutAppId, SearchFailsWithoutPosting) {
-  fakehttp::Reset();
+  http::Reset();
+  http::SetOffline(true);
   unittest::ConfigValues values;
   values.appId = "";
   ASSERT_EQ(MovraCryptoUnit_Init(unittest::WriteConfig(values).c_str()), 0);
   EXPECT_EQ(MovraCryptoUnit_Search("n", "u"), 19);
-  EXPECT_TRUE(fakehttp::Posts().empty());
+  EXPECT_TRUE(http::CallsOf("http_post").empty());
   MovraCryptoUnit_Clean();
 }
 

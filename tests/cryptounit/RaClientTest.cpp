@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "FakeHttpClient.h"
+#include "httpclient/testing.h"
 #include "RaClient.h"
 #include "UnitState.h"
+
+namespace http = httpclient::testing;
 
 namespace {
 
@@ -16,19 +18,20 @@ using namespace cryptounit;
 class RaClient : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakehttp::Reset();
+    http::Reset();
+    http::SetOffline(true);
     auto& state = State();
     state.config = std::make_unique<CryptoUnitConfig>();
     std::memset(state.config.get(), 0, sizeof(CryptoUnitConfig));
     std::strcpy(state.config->RA_URL, "http://ra.example/api");
     std::strcpy(state.config->APP_ID, "APP01");
     std::strcpy(state.config->APP_PWD, "p+w&d=1");
-    state.httpBound = BindHttpClient("FakeHttpClient.dll", state.http);
+    state.httpBound = BindHttpClient("MovraHttpClient.dll", state.http);
     ASSERT_TRUE(state.httpBound);
   }
 
   static std::string OnlyBody() {
-    const auto posts = fakehttp::Posts();
+    const auto posts = http::CallsOf("http_post");
     EXPECT_EQ(posts.size(), 1u);
     return posts.empty() ? "" : posts.back().body;
   }
@@ -46,9 +49,9 @@ class RaClient : public ::testing::Test {
 TEST_F(RaClient, GetQueryFormAndReply) {
   SDRA_Get_Query_Info q = Query();
   q.cn = "Li & Co=1+2";
-  fakehttp::QueueReply(8, R"({"status":1,"info":"ok","data":[{"dn":"a","start_time":"t0"},{"dn":"b"}]})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"info":"ok","data":[{"dn":"a","start_time":"t0"},{"dn":"b"}]})");
   EXPECT_EQ(MovraSDRA_Get_Query(q), 17);
-  const auto posts = fakehttp::Posts();
+  const auto posts = http::CallsOf("http_post");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].url, "http://ra.example/api");
   EXPECT_EQ(posts[0].mode, 2);
@@ -76,7 +79,7 @@ TEST_F(RaClient, RequiredFieldsAreTestedBeforeAnyPost) {
   fetch.application_code = "a";
   fetch.password = "p";
   EXPECT_EQ(MovraSDRA_Get_Register_Certificate(fetch), 20);
-  EXPECT_TRUE(fakehttp::Posts().empty());
+  EXPECT_TRUE(http::CallsOf("http_post").empty());
 }
 
 TEST_F(RaClient, RegisterFormKeepsHeadFieldsAndSkipsEmptyOptionalOnes) {
@@ -84,10 +87,10 @@ TEST_F(RaClient, RegisterFormKeepsHeadFieldsAndSkipsEmptyOptionalOnes) {
   reg.ou = "Unit";
   reg.nature = "4";
   reg.region_id = "12";
-  fakehttp::QueueReply(8, R"({"status":1,"info":"","data":{"register_id":7.9,"dn":"CN=x"}})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"info":"","data":{"register_id":7.9,"dn":"CN=x"}})");
   EXPECT_EQ(MovraSDRA_Register(reg), 17);
   EXPECT_EQ(OnlyBody(), "act=register&application_code=APP01&password=p%2Bw%26d%3D1&cn=&ou=Unit&nature=4&region_id=12");
-  EXPECT_EQ(fakehttp::Posts()[0].mode, 1);
+  EXPECT_EQ(http::CallsOf("http_post")[0].mode, 1);
   EXPECT_EQ(reg.register_id, 7);
   EXPECT_EQ(reg.dn, "CN=x");
 }
@@ -98,7 +101,7 @@ TEST_F(RaClient, CertificateFetchEndsWithReqOrMediumSn) {
   fetch.req = "MII+/A==";
   fetch.application_code = "a";
   fetch.password = "p";
-  fakehttp::QueueReply(8, R"({"status":1,"data":{"signCert":"S","encCert":null,"encPrivateKey":"E","isSingleCert":true}})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":{"signCert":"S","encCert":null,"encPrivateKey":"E","isSingleCert":true}})");
   EXPECT_EQ(MovraSDRA_Get_Change_Certificate(fetch), 17);
   EXPECT_EQ(OnlyBody(),
             "act=get_change_certificate&change_id=41&application_code=APP01&password=p%2Bw%26d%3D1&req=MII%2B%2FA%3D%3D");
@@ -107,9 +110,10 @@ TEST_F(RaClient, CertificateFetchEndsWithReqOrMediumSn) {
   EXPECT_EQ(fetch.encPrivateKey, "E");
   EXPECT_EQ(fetch.isSingleCert, "true");
 
-  fakehttp::Reset();
+  http::Reset();
+  http::SetOffline(true);
   fetch.medium_sn = "SN 1";
-  fakehttp::QueueReply(8, R"({"status":1,"data":{}})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":{}})");
   EXPECT_EQ(MovraSDRA_Get_Register_Certificate(fetch), 17);
   const std::string body = OnlyBody();
   EXPECT_EQ(body.substr(0, 44), "act=get_register_certificate&register_id=41&");
@@ -143,8 +147,9 @@ TEST_F(RaClient, RepliesAndTheirResults) {
       {-1, "", 18, -5, "untouched"},
   };
   for (const auto& c : cases) {
-    fakehttp::Reset();
-    fakehttp::QueueReply(c.httpResult, c.reply);
+    http::Reset();
+    http::SetOffline(true);
+    http::QueueReply(http::kAnyUrl, c.httpResult, c.reply);
     SDRA_Get_Query_Info q = Query();
     q.status = -5;
     q.info = "untouched";
@@ -162,42 +167,45 @@ TEST_F(RaClient, ActsAndTheirForms) {
   change.cn = "n";
   change.ou = "u";
   change.contact_email = "a@b.c";
-  fakehttp::QueueReply(8, R"({"status":1,"data":{"change_id":"3"}})");  // a text where the integer is read
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":{"change_id":"3"}})");  // a text where the integer is read
   EXPECT_EQ(MovraSDRA_Change(change), 18);
   EXPECT_EQ(OnlyBody(), "act=change&application_code=APP01&password=p%2Bw%26d%3D1&sign_cert=CERT&cn=n&ou=u&contact_email=a%40b.c");
 
-  fakehttp::Reset();
+  http::Reset();
+  http::SetOffline(true);
   SDRA_Update_Info update;
   update.sign_cert = "C";
   update.application_code = "a";
   update.password = "p";
   update.req = "R";
   update.contact_name = "王五";
-  fakehttp::QueueReply(8, R"({"status":1,"data":{"signCert":"NEW"}})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":{"signCert":"NEW"}})");
   EXPECT_EQ(MovraSDRA_Update(update), 17);
   EXPECT_EQ(OnlyBody(),
             "act=update&application_code=APP01&password=p%2Bw%26d%3D1&sign_cert=C&req=R&contact_name=%E7%8E%8B%E4%BA%94");
   EXPECT_EQ(update.signCert, "NEW");
 
-  fakehttp::Reset();
+  http::Reset();
+  http::SetOffline(true);
   SDRA_Reissue_Query_Info rq;
   rq.cn = "n";
   rq.ou = "u";
   rq.application_code = "a";
   rq.password = "p";
-  fakehttp::QueueReply(8, R"({"status":1,"data":[{"cert_id":"9","dn":"CN=n","single_double":"1"}]})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":1,"data":[{"cert_id":"9","dn":"CN=n","single_double":"1"}]})");
   EXPECT_EQ(MovraSDRA_Reissue_Query(rq), 17);
   EXPECT_EQ(OnlyBody(), "act=reissue_query&application_code=APP01&password=p%2Bw%26d%3D1&cn=n&ou=u");
   EXPECT_EQ(rq.cert_id, "9");
   EXPECT_EQ(rq.dn, "CN=n");
 
-  fakehttp::Reset();
+  http::Reset();
+  http::SetOffline(true);
   SDRA_Reissue_Info reissue;
   reissue.cert_id = "9";
   reissue.application_code = "a";
   reissue.password = "p";
   reissue.req = "R";
-  fakehttp::QueueReply(8, R"({"status":2,"info":"later"})");
+  http::QueueReply(http::kAnyUrl, 8, R"({"status":2,"info":"later"})");
   EXPECT_EQ(MovraSDRA_Reissue(reissue), 18);
   EXPECT_EQ(OnlyBody(), "act=reissue&application_code=APP01&password=p%2Bw%26d%3D1&cert_id=9&req=R");
   EXPECT_EQ(reissue.status, 2);

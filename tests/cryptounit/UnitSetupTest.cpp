@@ -8,8 +8,11 @@
 
 #include "MovraCryptoUnit.h"
 #include "UnitFixture.h"
+#include "httpclient/testing.h"
 #include "sdf/swsds_testing.h"
 #include "test_environment.h"
+
+namespace http = httpclient::testing;
 
 namespace {
 
@@ -19,7 +22,8 @@ using unittest::WriteConfig;
 class UnitSetup : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakehttp::Reset();
+    http::Reset();
+    http::SetOffline(true);
     SwsdsTest_Reset();
   }
   void TearDown() override { MovraCryptoUnit_Clean(); }
@@ -27,10 +31,10 @@ class UnitSetup : public ::testing::Test {
 
 TEST_F(UnitSetup, InitialisesAndCleansOnce) {
   ASSERT_EQ(MovraCryptoUnit_Init(WriteConfig({}).c_str()), 0);
-  EXPECT_EQ(fakehttp::InitCalls(), 1);
+  EXPECT_EQ(http::CallsOf("http_global_init").size(), 1u);
   EXPECT_EQ(SwsdsTest_DevicesOpened(), 1);
   EXPECT_EQ(MovraCryptoUnit_Clean(), 0);
-  EXPECT_EQ(fakehttp::CleanupCalls(), 1);
+  EXPECT_EQ(http::CallsOf("http_global_cleanup").size(), 1u);
 }
 
 TEST_F(UnitSetup, ResultsOfAFailingStep) {
@@ -44,14 +48,14 @@ TEST_F(UnitSetup, ResultsOfAFailingStep) {
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig(noLibrary).c_str()), 5);
 
   ConfigValues noGet;
-  noGet.httpClient = "FakeHttpClientNoGet.dll";
+  noGet.httpClient = "MovraHttpClientNoGet.dll";
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig(noGet).c_str()), 5);
 
   SwsdsTest_InjectFailure("SDF_OpenDevice", 0x01000005, 1);
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig({}).c_str()), 6);
-  EXPECT_EQ(fakehttp::InitCalls(), 0);
+  EXPECT_EQ(http::CallsOf("http_global_init").size(), 0u);
 
-  fakehttp::SetInitResult(0);
+  http::FailCall("http_global_init", 1, kHttpNotReady, true);
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig({}).c_str()), 2);
 }
 
@@ -64,9 +68,9 @@ TEST_F(UnitSetup, HttpLibraryComesOnlyFromAnAbsolutePathOrTheUnitsFolder) {
   // The same library by its absolute path.
   const auto unitFolder = std::filesystem::canonical("/proc/self/exe").parent_path();
   ConfigValues absolute;
-  absolute.httpClient = (unitFolder / "FakeHttpClient.dll").string();
+  absolute.httpClient = (unitFolder / "MovraHttpClient.dll").string();
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig(absolute).c_str()), 0);
-  EXPECT_EQ(fakehttp::InitCalls(), 1);
+  EXPECT_EQ(http::CallsOf("http_global_init").size(), 1u);
 }
 
 TEST_F(UnitSetup, OverlongValuesAreRefusedNotCut) {
@@ -82,19 +86,19 @@ TEST_F(UnitSetup, OverlongValuesAreRefusedNotCut) {
   longUrl.raUrl += "u";
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig(longUrl).c_str()), 3);
 
-  const std::string longRegion = "<R><HTTPCLIENT>FakeHttpClient.dll</HTTPCLIENT><COMPUTER_ROOM_AREA><CITY>" +
+  const std::string longRegion = "<R><HTTPCLIENT>MovraHttpClient.dll</HTTPCLIENT><COMPUTER_ROOM_AREA><CITY>" +
                                  std::string(72, 'c') + "</CITY></COMPUTER_ROOM_AREA></R>";
   EXPECT_EQ(MovraCryptoUnit_Init(unittest::WriteRawConfig(longRegion).c_str()), 3);
 }
 
 TEST_F(UnitSetup, MissingElementsLeaveEmptyValues) {
-  EXPECT_EQ(MovraCryptoUnit_Init(unittest::WriteRawConfig("<R><HTTPCLIENT>FakeHttpClient.dll</HTTPCLIENT></R>").c_str()), 0);
+  EXPECT_EQ(MovraCryptoUnit_Init(unittest::WriteRawConfig("<R><HTTPCLIENT>MovraHttpClient.dll</HTTPCLIENT></R>").c_str()), 0);
   // Without a TSA address the client still posts, to "/" and an empty page.
   _TSA_Create_Info info{"abc", "SM3", nullptr};
-  fakehttp::QueueReply(8, "tsr");
+  http::QueueReply(http::kAnyUrl, 8, "tsr");
   EXPECT_EQ(MovraCryptoUnit_TSA_Create(&info), 0);
-  ASSERT_EQ(fakehttp::Posts().size(), 1u);
-  EXPECT_EQ(fakehttp::Posts()[0].url, "/");
+  ASSERT_EQ(http::CallsOf("http_post").size(), 1u);
+  EXPECT_EQ(http::CallsOf("http_post")[0].url, "/");
   MovraCryptoUnit_free_mem(info.token);
 }
 

@@ -78,12 +78,12 @@ TEST_F(TellwireTest, EveryOperationSendsItsMembersInByteOrder) {
   };
   for (const BodyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const int posts = FakeHttp_PostCount();
+    const int posts = PostCount();
     c.call();
-    ASSERT_EQ(FakeHttp_PostCount(), posts + 1);
+    ASSERT_EQ(PostCount(), posts + 1);
     EXPECT_EQ(Body(), c.expected);
-    EXPECT_EQ(FakeHttp_LastMode(), kHttpModeJson);
-    EXPECT_EQ(FakeHttp_LastOption(), 2);
+    EXPECT_EQ(LastPost().mode, kHttpModeJson);
+    EXPECT_EQ(LastPost().option, 2);
   }
 }
 
@@ -91,14 +91,14 @@ TEST_F(TellwireTest, UrlAndTokenGoToTheClientUnchangedAndEachPostIsCleanedUp) {
   Reply(R"({"code":10000})");
   std::string message;
   Http_verifyAuthenPhone("https://seal.example/api/phone?x=1&y=%20", "tok-123", "1", message);
-  EXPECT_STREQ(FakeHttp_LastUrl(), "https://seal.example/api/phone?x=1&y=%20");
-  EXPECT_STREQ(FakeHttp_LastToken(), "tok-123");
-  EXPECT_EQ(FakeHttp_CleanupCount(), 1);
+  EXPECT_EQ(LastPost().url, "https://seal.example/api/phone?x=1&y=%20");
+  EXPECT_EQ(LastPost().token, "tok-123");
+  EXPECT_EQ(CleanupCount(), 1);
 
   _System_Login_Info login;
   Http_RudeZedin("https://seal.example/login", login);
-  EXPECT_STREQ(FakeHttp_LastToken(), "");  // the login carries no token
-  EXPECT_EQ(FakeHttp_CleanupCount(), 2);
+  EXPECT_EQ(LastPost().token, "");  // the login carries no token
+  EXPECT_EQ(CleanupCount(), 2);
 }
 
 TEST_F(TellwireTest, ControlBytesQuotesAndBackslashesAreEscaped) {
@@ -118,12 +118,12 @@ TEST_F(TellwireTest, GbkTextTravelsAsUtf8AndATrailBackslashIsNotEscaped) {
 }
 
 TEST_F(TellwireTest, NotReadyClientMeansNothingSentNothingLoggedNothingWritten) {
-  FakeHttp_SetInitResult(0);
+  httpclient::testing::FailCall("http_global_init", 1, kHttpNotReady, true);
   Reply(R"({"code":20001,"msg":"no"})");
   _System_Login_Info login;
   login.userAccount = "nobody-logged-this";
   EXPECT_EQ(Http_RudeZedin("u", login), -1);
-  EXPECT_EQ(FakeHttp_PostCount(), 0);
+  EXPECT_EQ(PostCount(), 0);
   EXPECT_TRUE(login.msg.empty());
   EXPECT_EQ(LogText().find("nobody-logged-this"), std::string::npos);
   EXPECT_EQ(LogText().find("RudeZedin"), std::string::npos);

@@ -29,7 +29,7 @@ TEST_F(TellwireTest, OnlyAJsonObjectWithAnIntegerCodeCounts) {
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.reply != nullptr ? c.reply : "(no reply)");
-    if (c.reply == nullptr) FakeHttp_SetReply(nullptr, 0);
+    if (c.reply == nullptr) NoReply();
     else Reply(c.reply);
     std::string message = "before";
     EXPECT_EQ(Http_verifyAuthenPhone("u", "t", "1", message), c.expected);
@@ -84,7 +84,7 @@ TEST_F(TellwireTest, UnofferedEntriesDoNotClaimSuccess) {
   EXPECT_EQ(Http_SealSignVerfiy("x", login), -1);
   EXPECT_EQ(Http_GetCertificateUnitRevoke("x", login), -1);
   EXPECT_EQ(login.token, "kept");
-  EXPECT_EQ(FakeHttp_PostCount(), 0);
+  EXPECT_EQ(PostCount(), 0);
   EXPECT_EQ(Http_QRCode("a", "b"), 0);
 }
 

@@ -1,5 +1,6 @@
-// Tellwire against the scriptable HTTP client: each case starts with a fresh
-// script and Tellwire's log in the process's sandbox.
+// Tellwire against the HTTP client library kept offline by its test controls:
+// each case starts with a fresh script (every URL answers an empty reply) and
+// Tellwire's log in the process's sandbox.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,19 +12,32 @@
 #include <string>
 #include <string_view>
 
-#include "fake/FakeHttpControl.h"
+#include "httpclient/testing.h"
 #include "test_environment.h"
 
 class TellwireTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FakeHttp_Reset();
+    httpclient::testing::Reset();
+    httpclient::testing::SetOffline(true);
+    httpclient::testing::SetReply(httpclient::testing::kAnyUrl, kHttpDone, "");
     Http_InitLog((winsim::testing::Sandbox() / "logs").string() + "/", "tellwire");
     logStart_ = WholeLog().size();
   }
 
-  static void Reply(std::string_view json) { FakeHttp_SetReply(json.data(), static_cast<int>(json.size())); }
-  static std::string Body() { return FakeHttp_LastBody(); }
+  // What every post answers from now on.
+  static void Reply(std::string_view json) {
+    httpclient::testing::SetReply(httpclient::testing::kAnyUrl, kHttpDone, std::string(json));
+  }
+  static void NoReply() { httpclient::testing::SetReply(httpclient::testing::kAnyUrl, kHttpFailed, ""); }
+
+  static int PostCount() { return static_cast<int>(httpclient::testing::CallsOf("http_post").size()); }
+  static int CleanupCount() { return static_cast<int>(httpclient::testing::CallsOf("http_global_cleanup").size()); }
+  static httpclient::testing::Call LastPost() {
+    const auto posts = httpclient::testing::CallsOf("http_post");
+    return posts.empty() ? httpclient::testing::Call{} : posts.back();
+  }
+  static std::string Body() { return LastPost().body; }
 
   // What Tellwire logged during this case (lines are written at once).
   std::string LogText() const { return WholeLog().substr(logStart_); }

@@ -1,11 +1,11 @@
 #include "call_log.h"
 
-#include <map>
-#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "live_counts.h"
 #include "log.h"
+#include "winsim/call_recorder.h"
 #include "winsim/com/object.h"
 #include "winsim/com_testing.h"
 
@@ -17,36 +17,21 @@ void CountObject(int delta) noexcept { g_liveObjects.fetch_add(delta); }
 
 namespace {
 
-struct FaultRule {
-  int countdown;
-  HRESULT hr;
-  bool fromThenOn;
-};
-
-std::mutex g_mutex;
-std::vector<testing::Call> g_calls;
-std::map<std::string, FaultRule> g_faults;
+winsim::CallRecorder<testing::Call, HRESULT>& Recorder() {
+  static winsim::CallRecorder<testing::Call, HRESULT> recorder;
+  return recorder;
+}
 
 }  // namespace
 
 std::optional<HRESULT> Fault(const char* function) {
-  std::lock_guard lock(g_mutex);
-  const auto found = g_faults.find(function);
-  if (found == g_faults.end()) return std::nullopt;
-  FaultRule& rule = found->second;
-  if (rule.countdown > 1) {
-    --rule.countdown;
-    return std::nullopt;
-  }
-  const HRESULT hr = rule.hr;
-  if (!rule.fromThenOn) g_faults.erase(found);
-  Log().info("{} fails with {:#010x} (test fault)", function, static_cast<unsigned>(hr));
+  const auto hr = Recorder().Fault(function);
+  if (hr) Log().info("{} fails with {:#010x} (test fault)", function, static_cast<unsigned>(*hr));
   return hr;
 }
 
 HRESULT Record(const char* function, std::string argument, HRESULT result) {
-  std::lock_guard lock(g_mutex);
-  g_calls.push_back({function, std::move(argument), result});
+  Recorder().Record({function, std::move(argument), result});
   return result;
 }
 
@@ -58,24 +43,14 @@ long LiveBstrCount() { return detail::g_liveBstrs.load(); }
 long LiveSafeArrayCount() { return detail::g_liveArrays.load(); }
 long LiveObjectCount() { return detail::g_liveObjects.load(); }
 
-std::vector<Call> Calls() {
-  std::lock_guard lock(detail::g_mutex);
-  return detail::g_calls;
-}
+std::vector<Call> Calls() { return detail::Recorder().Calls(); }
 
-void ClearCalls() {
-  std::lock_guard lock(detail::g_mutex);
-  detail::g_calls.clear();
-}
+void ClearCalls() { detail::Recorder().ClearCalls(); }
 
 void FailCall(const std::string& function, int nth, HRESULT hr, bool fromThenOn) {
-  std::lock_guard lock(detail::g_mutex);
-  detail::g_faults[function] = {nth < 1 ? 1 : nth, hr, fromThenOn};
+  detail::Recorder().FailCall(function, nth, hr, fromThenOn);
 }
 
-void ClearFaults() {
-  std::lock_guard lock(detail::g_mutex);
-  detail::g_faults.clear();
-}
+void ClearFaults() { detail::Recorder().ClearFaults(); }
 
 }  // namespace winsim::com::testing

@@ -5,8 +5,10 @@
 #include <cstdarg>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "ClientLog.h"
+#include "TestControls.h"
 #include "ThreadSession.h"
 
 #define MOVRA_EXPORT __attribute__((visibility("default")))
@@ -35,6 +37,9 @@ int Transfer(HttpPostRecord* record, int mode, const char* token, bool post) {
   if (record == nullptr) {
     ClientLog().error("request without a record");
     return kHttpFailed;
+  }
+  if (const auto fault = movra::http::PlannedFault(post ? "http_post" : "http_get")) {
+    return Publish(record, session, *fault);
   }
   if (record->url == nullptr || record->url[0] == '\0') {
     ClientLog().error("request without a URL");
@@ -67,43 +72,46 @@ int Transfer(HttpPostRecord* record, int mode, const char* token, bool post) {
       return Publish(record, session, kHttpFailed);
   }
   if (!post) request.contentType = {};
+  if (auto scripted = movra::http::ScriptedReplyFor(record->url)) {
+    session.SetReply(std::move(scripted->body));
+    return Publish(record, session, scripted->result);
+  }
   return Publish(record, session, session.Perform(request));
+}
+
+// Every call goes into the test controls' log with what it answered.
+int LoggedTransfer(HttpPostRecord* record, int mode, const char* token, bool post) {
+  const int result = Transfer(record, mode, token, post);
+  httpclient::testing::Call call;
+  call.function = post ? "http_post" : "http_get";
+  if (record != nullptr) {
+    call.url = record->url != nullptr ? record->url : "";
+    call.body = record->body != nullptr ? record->body : "";
+    call.option = record->option;
+  }
+  call.token = token != nullptr ? token : "";
+  call.mode = mode;
+  call.result = result;
+  movra::http::RecordCall(std::move(call));
+  return result;
+}
+
+void RecordPlainCall(const char* function, int result) {
+  httpclient::testing::Call call;
+  call.function = function;
+  call.result = result;
+  movra::http::RecordCall(std::move(call));
 }
 
 const char* TokenArgument(int mode, va_list arguments) {
   return mode == kHttpModeJson ? va_arg(arguments, const char*) : nullptr;
 }
 
-}  // namespace
-
-extern "C" {
-
-MOVRA_EXPORT int http_global_init(void) {
-  return movra::http::EnsureCurlGlobalInit() ? kHttpReady : kHttpNotReady;
-}
-
-MOVRA_EXPORT int http_post(HttpPostRecord* record, int mode, ...) {
-  va_list arguments;
-  va_start(arguments, mode);
-  const char* token = TokenArgument(mode, arguments);
-  va_end(arguments);
-  return Transfer(record, mode, token, true);
-}
-
-MOVRA_EXPORT int http_get(HttpPostRecord* record, int mode, ...) {
-  va_list arguments;
-  va_start(arguments, mode);
-  const char* token = TokenArgument(mode, arguments);
-  va_end(arguments);
-  return Transfer(record, mode, token, false);
-}
-
-// libcurl's process-wide state is kept: other threads may be mid-transfer, and
-// a reply stays readable after this call. The calling thread's handle stays
-// open so the next request can reuse its connection.
-MOVRA_EXPORT void http_global_cleanup(void) {}
-
-MOVRA_EXPORT int http_url_encode(const char* input, int inputLength, char* output, int outputCapacity) {
+int UrlEncode(const char* input, int inputLength, char* output, int outputCapacity) {
+  if (const auto fault = movra::http::PlannedFault("http_url_encode")) {
+    if (output != nullptr && outputCapacity > 0) output[0] = '\0';
+    return *fault;
+  }
   if (output == nullptr || outputCapacity <= 0) return -1;
   output[0] = '\0';
   if (input == nullptr || inputLength < 0) return -1;
@@ -118,6 +126,49 @@ MOVRA_EXPORT int http_url_encode(const char* input, int inputLength, char* outpu
     ClientLog().error("url-encoded text needs {} bytes, the buffer holds {}", length + 1, outputCapacity);
   }
   curl_free(encoded);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+MOVRA_EXPORT int http_global_init(void) {
+  const auto fault = movra::http::PlannedFault("http_global_init");
+  const int result = fault ? *fault : movra::http::EnsureCurlGlobalInit() ? kHttpReady : kHttpNotReady;
+  RecordPlainCall("http_global_init", result);
+  return result;
+}
+
+MOVRA_EXPORT int http_post(HttpPostRecord* record, int mode, ...) {
+  va_list arguments;
+  va_start(arguments, mode);
+  const char* token = TokenArgument(mode, arguments);
+  va_end(arguments);
+  return LoggedTransfer(record, mode, token, true);
+}
+
+MOVRA_EXPORT int http_get(HttpPostRecord* record, int mode, ...) {
+  va_list arguments;
+  va_start(arguments, mode);
+  const char* token = TokenArgument(mode, arguments);
+  va_end(arguments);
+  return LoggedTransfer(record, mode, token, false);
+}
+
+// libcurl's process-wide state is kept: other threads may be mid-transfer, and
+// a reply stays readable after this call. The calling thread's handle stays
+// open so the next request can reuse its connection.
+MOVRA_EXPORT void http_global_cleanup(void) { RecordPlainCall("http_global_cleanup", 0); }
+
+MOVRA_EXPORT int http_url_encode(const char* input, int inputLength, char* output, int outputCapacity) {
+  const int result = UrlEncode(input, inputLength, output, outputCapacity);
+  httpclient::testing::Call call;
+  call.function = "http_url_encode";
+  if (input != nullptr && inputLength > 0) call.body.assign(input, static_cast<size_t>(inputLength));
+  call.capacity = outputCapacity;
+  call.result = result;
+  movra::http::RecordCall(std::move(call));
   return result;
 }
 

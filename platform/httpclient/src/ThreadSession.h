@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace movra::http {
@@ -31,6 +32,8 @@ class ThreadSession {
   int Perform(const TransferRequest& request);
 
   const std::string& Reply() const { return reply_; }
+  // A reply that came from elsewhere (the test controls' script).
+  void SetReply(std::string reply) { reply_ = std::move(reply); }
   // Empties the reply; the buffer of a large one is given back.
   void ReleaseReply();
 

@@ -5,20 +5,16 @@
 #include <openssl/ec.h>
 #include <openssl/obj_mac.h>
 
+#include "ossl/Handles.h"
+
 #include <memory>
 
 namespace swsds {
 
 namespace {
 
-struct BnCtxFree {
-  void operator()(BN_CTX* c) const { BN_CTX_free(c); }
-};
-struct PointFree {
-  void operator()(EC_POINT* p) const { EC_POINT_free(p); }
-};
-using BnCtxPtr = std::unique_ptr<BN_CTX, BnCtxFree>;
-using PointPtr = std::unique_ptr<EC_POINT, PointFree>;
+using ossl::BnCtxPtr;
+using PointPtr = ossl::EcPointPtr;
 
 const EC_GROUP* Curve() {
   static EC_GROUP* group = EC_GROUP_new_by_curve_name(NID_sm2);

@@ -2,16 +2,15 @@
 
 #include <openssl/evp.h>
 
-#include <memory>
+#include "ossl/Handles.h"
 
 namespace skf {
 
 std::optional<std::vector<std::uint8_t>> Sm4EcbEncrypt(const std::uint8_t key[16], const std::uint8_t* data,
                                                        std::size_t length) {
   if (length % 16 != 0) return std::nullopt;
-  std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(EVP_CIPHER_fetch(nullptr, "SM4-ECB", nullptr),
-                                                                  &EVP_CIPHER_free);
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  const ossl::CipherPtr cipher(EVP_CIPHER_fetch(nullptr, "SM4-ECB", nullptr));
+  const ossl::CipherCtxPtr context(EVP_CIPHER_CTX_new());
   if (cipher == nullptr || context == nullptr) return std::nullopt;
   if (EVP_EncryptInit_ex2(context.get(), cipher.get(), key, nullptr, nullptr) != 1) return std::nullopt;
   EVP_CIPHER_CTX_set_padding(context.get(), 0);

@@ -122,10 +122,7 @@ extern "C" HDEVNOTIFY RegisterDeviceNotificationW(HANDLE recipient, LPVOID filte
     return nullptr;
   }
   const auto window = static_cast<HWND>(recipient);
-  if (!IsAlive(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  if (winsim::detail::OwnerThreadOrNotAWindow(window, "RegisterDeviceNotificationW") == 0) return nullptr;
   const GUID classGuid = static_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(filter)->dbcc_classguid;
   if (const auto code = winsim::detail::DeviceNotificationFault(classGuid)) {
     SetLastError(*code);

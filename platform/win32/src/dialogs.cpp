@@ -19,6 +19,8 @@ using winsim::detail::DialogState;
 using winsim::detail::Log;
 using winsim::detail::WindowObject;
 using winsim::detail::WithWindowLocked;
+using winsim::detail::CheckWindow;
+using winsim::detail::NotAWindow;
 
 namespace {
 
@@ -214,8 +216,7 @@ extern "C" INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW d
 extern "C" BOOL EndDialog(HWND dialog, INT_PTR result) {
   const auto state = StateOf(dialog);
   if (state == nullptr) {
-    Log().warn("EndDialog: {} is not a dialog", static_cast<const void*>(dialog));
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    NotAWindow(dialog, "EndDialog", "a dialog");
     return FALSE;
   }
   state->ended = true;
@@ -273,7 +274,7 @@ extern "C" HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 extern "C" HWND GetDlgItem(HWND dialog, int id) {
   for (const HWND child : winsim::detail::ChildrenOf(dialog))
     if (GetDlgCtrlID(child) == id) return child;
-  SetLastError(IsWindow(dialog) ? ERROR_CONTROL_ID_NOT_FOUND : ERROR_INVALID_WINDOW_HANDLE);
+  if (CheckWindow(dialog, "GetDlgItem")) SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
   return nullptr;
 }
 
@@ -328,7 +329,7 @@ extern "C" LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM
 extern "C" BOOL MapDialogRect(HWND dialog, LPRECT rect) {
   const auto state = StateOf(dialog);
   if (state == nullptr || rect == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    NotAWindow(dialog, "MapDialogRect", state == nullptr ? "a dialog" : "mappable without a rectangle");
     return FALSE;
   }
   *rect = RECT{MulDiv(rect->left, state->baseX, 4), MulDiv(rect->top, state->baseY, 8),

@@ -5,9 +5,12 @@
 
 #include "foreground.h"
 #include "log.h"
+#include "window_manager.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 #include "winsim/testing.h"
+
+using winsim::detail::CheckWindow;
 
 namespace {
 std::atomic<HWND> g_foreground{nullptr};
@@ -26,11 +29,7 @@ void ForgetForegroundWindows(const std::vector<HWND>& destroyed) {
 extern "C" HWND GetForegroundWindow() { return g_foreground.load(); }
 
 extern "C" BOOL SetForegroundWindow(HWND window) {
-  if (!IsWindow(window)) {
-    winsim::detail::Log().warn("SetForegroundWindow: {} is not a window", static_cast<const void*>(window));
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(window, "SetForegroundWindow")) return FALSE;
   g_foreground.store(window);
   return TRUE;
 }

@@ -10,14 +10,13 @@ using winsim::detail::WindowTable;
 
 extern "C" BOOL SetLayeredWindowAttributes(HWND window, COLORREF colorKey, BYTE alpha, DWORD flags) {
   bool layered = false;
-  if (!winsim::detail::WithWindowLocked(window, [&](WindowObject& found) {
+  if (!winsim::detail::WithWindow(window, "SetLayeredWindowAttributes", [&](WindowObject& found) {
         layered = (found.exStyle & WS_EX_LAYERED) != 0;
         if (!layered) return;
         if ((flags & LWA_COLORKEY) != 0) found.layered.colorKey = colorKey;
         found.layered.alpha = (flags & LWA_ALPHA) != 0 ? alpha : 255;
         found.layered.flags = flags;
       })) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (!layered) {

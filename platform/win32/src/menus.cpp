@@ -14,6 +14,7 @@
 #include "winsim/testing.h"
 
 using winsim::detail::Log;
+using winsim::detail::CheckWindow;
 
 namespace {
 
@@ -308,10 +309,7 @@ extern "C" BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owne
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return FALSE;
   }
-  if (!IsWindow(owner)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(owner, "TrackPopupMenuEx")) return FALSE;
   const bool notify = (flags & TPM_NONOTIFY) == 0;
   if (notify) {
     SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);

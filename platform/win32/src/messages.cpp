@@ -15,6 +15,7 @@ using winsim::detail::Log;
 using winsim::detail::QueueOf;
 using winsim::detail::SendAcrossThreads;
 using winsim::detail::ThreadQueue;
+using winsim::detail::OwnerThreadOrNotAWindow;
 
 namespace {
 
@@ -82,11 +83,8 @@ bool TryTake(ThreadQueue& queue, MSG& out, HWND filter, UINT first, UINT last, b
 }  // namespace
 
 extern "C" LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const DWORD owner = winsim::detail::OwnerThreadOf(window);
-  if (owner == 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  const DWORD owner = OwnerThreadOrNotAWindow(window, "SendMessageW");
+  if (owner == 0) return 0;
   if (owner == GetCurrentThreadId()) return winsim::detail::CallProcedure(window, message, wParam, lParam);
   bool completed = false;
   return SendAcrossThreads(owner, window, message, wParam, lParam, std::nullopt, completed);
@@ -94,11 +92,8 @@ extern "C" LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM
 
 extern "C" LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
                                        PDWORD_PTR result) {
-  const DWORD owner = winsim::detail::OwnerThreadOf(window);
-  if (owner == 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  const DWORD owner = OwnerThreadOrNotAWindow(window, "SendMessageTimeoutW");
+  if (owner == 0) return 0;
   LRESULT answer = 0;
   bool completed = true;
   if (owner == GetCurrentThreadId()) {
@@ -116,12 +111,8 @@ extern "C" LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam,
 
 extern "C" BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == nullptr) return PostThreadMessageW(GetCurrentThreadId(), message, wParam, lParam);
-  const DWORD owner = winsim::detail::OwnerThreadOf(window);
-  if (owner == 0) {
-    Log().warn("PostMessageW: {} is not a window", static_cast<const void*>(window));
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  const DWORD owner = OwnerThreadOrNotAWindow(window, "PostMessageW");
+  if (owner == 0) return FALSE;
   return Post(owner, window, message, wParam, lParam) ? TRUE : FALSE;
 }
 

@@ -12,6 +12,9 @@
 using winsim::detail::WindowObject;
 using winsim::detail::WindowTable;
 using winsim::detail::WithWindowLocked;
+using winsim::detail::CheckWindow;
+using winsim::detail::WithWindow;
+using winsim::detail::NotAWindow;
 
 namespace {
 
@@ -106,7 +109,7 @@ extern "C" BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     return TRUE;
   }
   if (!Invalidate(window, rect, erase != FALSE)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    NotAWindow(window, "InvalidateRect");
     return FALSE;
   }
   return TRUE;
@@ -117,10 +120,7 @@ extern "C" BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase) {
 }
 
 extern "C" BOOL ValidateRect(HWND window, const RECT* rect) {
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(window, "ValidateRect")) return FALSE;
   // The update area is one rectangle: it goes when the rectangle covers it.
   WithWindowLocked(window, [&](WindowObject& found) {
     if (!found.hasUpdate) return;
@@ -141,12 +141,11 @@ extern "C" BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
   bool has = false;
   bool needsErase = false;
   RECT area{};
-  if (!WithWindowLocked(window, [&](WindowObject& found) {
+  if (!WithWindow(window, "GetUpdateRect", [&](WindowObject& found) {
         has = found.hasUpdate;
         needsErase = found.eraseOnPaint;
         area = found.update;
       })) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (rect != nullptr) *rect = has ? area : RECT{};
@@ -160,10 +159,7 @@ extern "C" BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
 }
 
 extern "C" BOOL UpdateWindow(HWND window) {
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(window, "UpdateWindow")) return FALSE;
   bool pending = false;
   WithWindowLocked(window, [&](WindowObject& found) { pending = found.hasUpdate; });
   if (pending && winsim::detail::IsShownOnScreen(window)) SendMessageW(window, WM_PAINT, 0, 0);
@@ -172,10 +168,7 @@ extern "C" BOOL UpdateWindow(HWND window) {
 
 extern "C" BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
   if (window == nullptr) window = GetDesktopWindow();
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(window, "RedrawWindow")) return FALSE;
   RECT area{};
   const RECT* target = rect;
   if (region != nullptr) {
@@ -206,8 +199,9 @@ extern "C" BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT fl
 }
 
 extern "C" HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-  if (paint == nullptr || !IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  if (!CheckWindow(window, "BeginPaint")) return nullptr;
+  if (paint == nullptr) {
+    NotAWindow(window, "BeginPaint", "paintable without a PAINTSTRUCT");
     return nullptr;
   }
   *paint = PAINTSTRUCT{};

@@ -4,6 +4,7 @@
 
 #include "dc_object.h"
 #include "log.h"
+#include "window_manager.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 #include "winsim/testing.h"
@@ -84,10 +85,7 @@ using winsim::detail::DcTable;
 using winsim::detail::Log;
 
 extern "C" HDC GetDC(HWND window) {
-  if (window != nullptr && !IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  if (window != nullptr && !winsim::detail::CheckWindow(window, "GetDC")) return nullptr;
   auto dc = std::make_unique<DcObject>();
   dc->kind = window == nullptr ? DcKind::Screen : DcKind::Window;
   dc->window = window;

@@ -88,11 +88,8 @@ bool IsTimerCallbackOf(DWORD threadId, HWND window, UINT_PTR id, TIMERPROC callb
 extern "C" UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback) {
   std::shared_ptr<winsim::detail::ThreadQueue> queue;
   if (window != nullptr) {
-    const DWORD owner = winsim::detail::OwnerThreadOf(window);
-    if (owner == 0) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
+    const DWORD owner = winsim::detail::OwnerThreadOrNotAWindow(window, "SetTimer");
+    if (owner == 0) return 0;
     if (owner != GetCurrentThreadId()) {
       Log().warn("SetTimer: the window belongs to another thread");
       SetLastError(ERROR_ACCESS_DENIED);
@@ -122,11 +119,9 @@ extern "C" UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC ca
 }
 
 extern "C" BOOL KillTimer(HWND window, UINT_PTR id) {
-  const DWORD owner = window != nullptr ? winsim::detail::OwnerThreadOf(window) : GetCurrentThreadId();
-  if (owner == 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  const DWORD owner =
+      window != nullptr ? winsim::detail::OwnerThreadOrNotAWindow(window, "KillTimer") : GetCurrentThreadId();
+  if (owner == 0) return FALSE;
   const auto queue = winsim::detail::QueueOf(owner);
   std::lock_guard lock(queue->mutex);
   const auto removed =

@@ -1,6 +1,8 @@
 // Reading and calling windows without holding the table's lock across a
 // window procedure.
 #include "window_manager.h"
+#include "log.h"
+#include "win32/kernel.h"
 #include "win32/window.h"
 
 namespace winsim::detail {
@@ -12,6 +14,35 @@ bool WithWindowLocked(HWND window, const std::function<void(WindowObject&)>& use
   if (found == nullptr) return false;
   use(*found);
   return true;
+}
+
+void NotAWindow(HWND window, const char* caller, const char* what) {
+  Log().warn("{}: {} is not {}", caller, static_cast<const void*>(window), what);
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+}
+
+bool CheckWindow(HWND window, const char* caller) {
+  if (IsWindow(window)) return true;
+  NotAWindow(window, caller);
+  return false;
+}
+
+bool WithWindow(HWND window, const char* caller, const std::function<void(WindowObject&)>& use) {
+  if (WithWindowLocked(window, use)) return true;
+  NotAWindow(window, caller);
+  return false;
+}
+
+DWORD OwnerThreadOrNotAWindow(HWND window, const char* caller) {
+  const DWORD thread = OwnerThreadOf(window);
+  if (thread == 0) NotAWindow(window, caller, "a window of a thread");
+  return thread;
+}
+
+WindowObject* FindWindowLocked(const WindowTable& table, HWND window, const char* caller) {
+  WindowObject* found = table.FindLocked(window);
+  if (found == nullptr) NotAWindow(window, caller);
+  return found;
 }
 
 DWORD OwnerThreadOf(HWND window) {

@@ -8,6 +8,7 @@
 #include "last_error.h"
 #include "log.h"
 #include "text.h"
+#include "window_manager.h"
 #include "window_object.h"
 #include "win32/kernel.h"
 #include "winsim/machine.h"
@@ -75,16 +76,13 @@ namespace {
 
 // Runs `use` on the class of the window (under the registry's lock).
 template <typename Use>
-bool WithClassOf(HWND window, Use&& use) {
+bool WithClassOf(HWND window, const char* caller, Use&& use) {
   std::u16string key;
   {
     auto& table = WindowTable::Instance();
     std::lock_guard lock(table.Mutex());
-    const WindowObject* found = table.FindLocked(window);
-    if (found == nullptr) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
-    }
+    const WindowObject* found = FindWindowLocked(table, window, caller);
+    if (found == nullptr) return false;
     key = found->classKey;
   }
   auto& registry = Registry();
@@ -106,6 +104,7 @@ bool WithClassOf(HWND window, Use&& use) {
 using winsim::detail::ClassKey;
 using winsim::detail::Log;
 using winsim::detail::WindowClass;
+using winsim::detail::FindWindowLocked;
 
 extern "C" ATOM RegisterClassExW(const WNDCLASSEXW* info) {
   if (info == nullptr || info->cbSize != sizeof(WNDCLASSEXW) || info->lpszClassName == nullptr ||
@@ -221,7 +220,7 @@ void StoreClassSlot(WindowClass& windowClass, int index, LONG_PTR value) {
 
 extern "C" ULONG_PTR GetClassLongPtrW(HWND window, int index) {
   ULONG_PTR answer = 0;
-  winsim::detail::WithClassOf(window, [&](WindowClass& windowClass) {
+  winsim::detail::WithClassOf(window, "GetClassLongPtrW", [&](WindowClass& windowClass) {
     LONG_PTR scratch = 0;
     if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= windowClass.extraBytes.size()) {
       std::memcpy(&answer, windowClass.extraBytes.data() + index, sizeof(LONG_PTR));
@@ -237,7 +236,7 @@ extern "C" ULONG_PTR GetClassLongPtrW(HWND window, int index) {
 
 extern "C" ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
   ULONG_PTR previous = 0;
-  winsim::detail::WithClassOf(window, [&](WindowClass& windowClass) {
+  winsim::detail::WithClassOf(window, "SetClassLongPtrW", [&](WindowClass& windowClass) {
     LONG_PTR scratch = 0;
     if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= windowClass.extraBytes.size()) {
       std::memcpy(&previous, windowClass.extraBytes.data() + index, sizeof(LONG_PTR));

@@ -10,6 +10,8 @@
 
 using winsim::detail::WindowObject;
 using winsim::detail::WindowTable;
+using winsim::detail::FindWindowLocked;
+using winsim::detail::NotAWindow;
 
 namespace {
 
@@ -90,11 +92,8 @@ extern "C" BOOL GetWindowRect(HWND window, LPRECT rect) {
     *rect = DesktopRect();
     return TRUE;
   }
-  const WindowObject* found = table.FindLocked(window);
-  if (found == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  const WindowObject* found = FindWindowLocked(table, window, "GetWindowRect");
+  if (found == nullptr) return FALSE;
   *rect = table.ScreenRectLocked(*found);
   return TRUE;
 }
@@ -110,11 +109,8 @@ extern "C" BOOL GetClientRect(HWND window, LPRECT rect) {
     *rect = DesktopRect();
     return TRUE;
   }
-  const WindowObject* found = table.FindLocked(window);
-  if (found == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  const WindowObject* found = FindWindowLocked(table, window, "GetClientRect");
+  if (found == nullptr) return FALSE;
   const RECT client = table.ClientScreenRectLocked(*found);
   *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
   return TRUE;
@@ -137,7 +133,7 @@ extern "C" BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int wi
     std::lock_guard lock(table.Mutex());
     WindowObject* found = table.FindLocked(window);
     if (found == nullptr || window == table.DesktopLocked()) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      NotAWindow(window, "SetWindowPos", "a window that can be placed");
       return FALSE;
     }
     RECT rect = found->rect;
@@ -179,7 +175,7 @@ extern "C" BOOL BringWindowToTop(HWND window) {
 extern "C" BOOL ClientToScreen(HWND window, LPPOINT point) {
   POINT origin{};
   if (point == nullptr || !ClientOrigin(window, origin)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    NotAWindow(window, "ClientToScreen", point == nullptr ? "mappable without a point" : "a window");
     return FALSE;
   }
   point->x += origin.x;
@@ -190,7 +186,7 @@ extern "C" BOOL ClientToScreen(HWND window, LPPOINT point) {
 extern "C" BOOL ScreenToClient(HWND window, LPPOINT point) {
   POINT origin{};
   if (point == nullptr || !ClientOrigin(window, origin)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    NotAWindow(window, "ScreenToClient", point == nullptr ? "mappable without a point" : "a window");
     return FALSE;
   }
   point->x -= origin.x;
@@ -201,8 +197,12 @@ extern "C" BOOL ScreenToClient(HWND window, LPPOINT point) {
 extern "C" int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
   POINT fromOrigin{0, 0};
   POINT toOrigin{0, 0};
-  if ((from != nullptr && !ClientOrigin(from, fromOrigin)) || (to != nullptr && !ClientOrigin(to, toOrigin))) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  if (from != nullptr && !ClientOrigin(from, fromOrigin)) {
+    NotAWindow(from, "MapWindowPoints");
+    return 0;
+  }
+  if (to != nullptr && !ClientOrigin(to, toOrigin)) {
+    NotAWindow(to, "MapWindowPoints");
     return 0;
   }
   const LONG dx = fromOrigin.x - toOrigin.x;

@@ -19,6 +19,21 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs `use` with the window under the table's lock; false when no window.
 bool WithWindowLocked(HWND window, const std::function<void(WindowObject&)>& use);
+
+// A window function handed a handle that names no window (or not the kind it
+// needs) answers the same way everywhere: ERROR_INVALID_WINDOW_HANDLE and a
+// log line "<caller>: <handle> is not <what>".
+void NotAWindow(HWND window, const char* caller, const char* what = "a window");
+// IsWindow, or NotAWindow and false.
+bool CheckWindow(HWND window, const char* caller);
+// WithWindowLocked, or NotAWindow and false.
+bool WithWindow(HWND window, const char* caller, const std::function<void(WindowObject&)>& use);
+// The owning thread, or NotAWindow and 0 (also for the desktop, which no
+// thread owns).
+DWORD OwnerThreadOrNotAWindow(HWND window, const char* caller);
+// For callers that already hold the table's lock: the window, or NotAWindow
+// and null.
+WindowObject* FindWindowLocked(const WindowTable& table, HWND window, const char* caller);
 // The owning thread, 0 for no window.
 DWORD OwnerThreadOf(HWND window);
 // The window and every ancestor visible.

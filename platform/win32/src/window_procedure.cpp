@@ -14,6 +14,8 @@ using winsim::detail::CallProcedure;
 using winsim::detail::Log;
 using winsim::detail::WindowObject;
 using winsim::detail::WithWindowLocked;
+using winsim::detail::CheckWindow;
+using winsim::detail::WithWindow;
 
 namespace {
 
@@ -178,10 +180,7 @@ bool WriteSlot(WindowObject& window, int index, LONG_PTR value) {
 LONG_PTR GetSlot(HWND window, int index) {
   LONG_PTR value = 0;
   bool ok = true;
-  if (!WithWindowLocked(window, [&](WindowObject& found) { value = ReadSlot(found, index, ok); })) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!WithWindow(window, "GetWindowLongPtrW", [&](WindowObject& found) { value = ReadSlot(found, index, ok); })) return 0;
   if (!ok) {
     Log().warn("GetWindowLongPtrW: index {} is outside the window's slots", index);
     SetLastError(ERROR_INVALID_INDEX);
@@ -195,14 +194,11 @@ LONG_PTR SetSlot(HWND window, int index, LONG_PTR value) {
   LONG_PTR previous = 0;
   bool ok = true;
   bool written = false;
-  const bool exists = WithWindowLocked(window, [&](WindowObject& found) {
+  const bool exists = WithWindow(window, "SetWindowLongPtrW", [&](WindowObject& found) {
     previous = ReadSlot(found, index, ok);
     if (ok) written = WriteSlot(found, index, value);
   });
-  if (!exists) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!exists) return 0;
   if (!ok || !written) {
     Log().warn("SetWindowLongPtrW: index {} cannot take the value given", index);
     SetLastError(ok ? ERROR_INVALID_PARAMETER : ERROR_INVALID_INDEX);
@@ -256,10 +252,7 @@ extern "C" BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data) {
     return FALSE;
   }
   const std::u16string key = PropertyKey(name);
-  if (!WithWindowLocked(window, [&](WindowObject& found) { found.properties[key] = data; })) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!WithWindow(window, "SetPropW", [&](WindowObject& found) { found.properties[key] = data; })) return FALSE;
   return TRUE;
 }
 
@@ -288,18 +281,12 @@ extern "C" HANDLE RemovePropW(HWND window, LPCWSTR name) {
 }
 
 extern "C" BOOL SetWindowTextW(HWND window, LPCWSTR text) {
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(window, "SetWindowTextW")) return FALSE;
   return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : u"")) != 0 ? TRUE
                                                                                                         : FALSE;
 }
 
 extern "C" int GetWindowTextLengthW(HWND window) {
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!CheckWindow(window, "GetWindowTextLengthW")) return 0;
   return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
 }

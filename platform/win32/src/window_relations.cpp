@@ -10,13 +10,11 @@
 
 using winsim::detail::WindowObject;
 using winsim::detail::WindowTable;
+using winsim::detail::FindWindowLocked;
 
 extern "C" DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
-  const DWORD thread = winsim::detail::OwnerThreadOf(window);
-  if (thread == 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  const DWORD thread = winsim::detail::OwnerThreadOrNotAWindow(window, "GetWindowThreadProcessId");
+  if (thread == 0) return 0;
   if (processId != nullptr) *processId = GetCurrentProcessId();
   return thread;
 }
@@ -57,11 +55,8 @@ extern "C" HWND GetAncestor(HWND window, UINT flags) {
 extern "C" HWND GetWindow(HWND window, UINT command) {
   auto& table = WindowTable::Instance();
   std::lock_guard lock(table.Mutex());
-  const WindowObject* found = table.FindLocked(window);
-  if (found == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  const WindowObject* found = FindWindowLocked(table, window, "GetWindow");
+  if (found == nullptr) return nullptr;
   if (command == GW_CHILD) {
     if (window == table.DesktopLocked()) {
       const auto order = table.ZOrderLocked();
@@ -100,10 +95,9 @@ extern "C" HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, L
   std::vector<HWND> candidates;
   if (parent == nullptr || parent == table.DesktopLocked()) {
     candidates = table.ZOrderLocked();
-  } else if (const WindowObject* found = table.FindLocked(parent)) {
+  } else if (const WindowObject* found = FindWindowLocked(table, parent, "FindWindowExW")) {
     candidates = found->children;
   } else {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
   auto it = candidates.begin();
@@ -142,9 +136,8 @@ extern "C" BOOL EnumWindows(WNDENUMPROC callback, LPARAM param) {
 extern "C" HWND SetParent(HWND window, HWND newParent) {
   auto& table = WindowTable::Instance();
   std::lock_guard lock(table.Mutex());
-  WindowObject* found = table.FindLocked(window);
-  if (found == nullptr || (newParent != nullptr && table.FindLocked(newParent) == nullptr)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  WindowObject* found = FindWindowLocked(table, window, "SetParent");
+  if (found == nullptr || (newParent != nullptr && FindWindowLocked(table, newParent, "SetParent") == nullptr)) {
     return nullptr;
   }
   if (newParent == table.DesktopLocked()) newParent = nullptr;

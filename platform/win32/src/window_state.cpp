@@ -11,6 +11,7 @@ using winsim::detail::CurrentQueue;
 using winsim::detail::Log;
 using winsim::detail::WindowObject;
 using winsim::detail::WithWindowLocked;
+using winsim::detail::CheckWindow;
 
 namespace {
 
@@ -25,10 +26,7 @@ DWORD StyleOf(HWND window) {
 extern "C" BOOL IsWindowVisible(HWND window) { return winsim::detail::IsShownOnScreen(window) ? TRUE : FALSE; }
 
 extern "C" BOOL ShowWindow(HWND window, int command) {
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(window, "ShowWindow")) return FALSE;
   const DWORD style = StyleOf(window);
   const bool wasVisible = (style & WS_VISIBLE) != 0;
   const bool show = command != SW_HIDE;
@@ -59,10 +57,7 @@ extern "C" BOOL IsWindowEnabled(HWND window) {
 }
 
 extern "C" BOOL EnableWindow(HWND window, BOOL enable) {
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckWindow(window, "EnableWindow")) return FALSE;
   const bool wasDisabled = (StyleOf(window) & WS_DISABLED) != 0;
   if (wasDisabled == (enable == FALSE)) return wasDisabled ? TRUE : FALSE;
   WithWindowLocked(window, [&](WindowObject& found) {
@@ -84,8 +79,7 @@ extern "C" HWND GetFocus() {
 
 extern "C" HWND SetFocus(HWND window) {
   if (window != nullptr && winsim::detail::OwnerThreadOf(window) != GetCurrentThreadId()) {
-    Log().warn("SetFocus: {} is not a window of this thread", static_cast<const void*>(window));
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    winsim::detail::NotAWindow(window, "SetFocus", "a window of this thread");
     return nullptr;
   }
   const auto queue = CurrentQueue();
@@ -120,11 +114,12 @@ extern "C" HWND GetActiveWindow() {
 
 extern "C" HWND SetActiveWindow(HWND window) {
   if (window != nullptr) {
-    window = winsim::detail::RootOf(window);
-    if (window == nullptr || winsim::detail::OwnerThreadOf(window) != GetCurrentThreadId()) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const HWND root = winsim::detail::RootOf(window);
+    if (root == nullptr || winsim::detail::OwnerThreadOf(root) != GetCurrentThreadId()) {
+      winsim::detail::NotAWindow(window, "SetActiveWindow", "a window of this thread");
       return nullptr;
     }
+    window = root;
   }
   const auto queue = CurrentQueue();
   HWND previous = nullptr;

@@ -18,6 +18,9 @@ namespace {
 using winsim::detail::Log;
 using winsim::detail::WindowObject;
 using winsim::detail::WindowTable;
+using winsim::detail::FindWindowLocked;
+using winsim::detail::CheckWindow;
+using winsim::detail::NotAWindow;
 
 int CopyText(std::u16string_view text, LPWSTR buffer, int maxChars) {
   if (buffer == nullptr || maxChars <= 0) return 0;
@@ -72,11 +75,7 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
   {
     auto& table = WindowTable::Instance();
     std::lock_guard lock(table.Mutex());
-    if (parent != nullptr && table.FindLocked(parent) == nullptr) {
-      Log().warn("CreateWindowExW: parent {} is not a window", static_cast<const void*>(parent));
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    if (parent != nullptr && FindWindowLocked(table, parent, "CreateWindowExW") == nullptr) return nullptr;
     if ((style & winsim::detail::kChildStyle) != 0) {
       if (parent == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);  // a child window needs its parent
@@ -149,8 +148,7 @@ extern "C" BOOL DestroyWindow(HWND window) {
     std::lock_guard lock(table.Mutex());
     const WindowObject* found = table.FindLocked(window);
     if (found == nullptr || window == table.DesktopLocked()) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      Log().warn("DestroyWindow: {} is not a window this process can destroy", static_cast<const void*>(window));
+      NotAWindow(window, "DestroyWindow", "a window this process can destroy");
       return FALSE;
     }
     if (found->threadId != GetCurrentThreadId()) {
@@ -197,11 +195,8 @@ extern "C" BOOL IsWindow(HWND window) {
 extern "C" HWND GetParent(HWND window) {
   auto& table = WindowTable::Instance();
   std::lock_guard lock(table.Mutex());
-  const WindowObject* found = table.FindLocked(window);
-  if (found == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  const WindowObject* found = FindWindowLocked(table, window, "GetParent");
+  if (found == nullptr) return nullptr;
   SetLastError(ERROR_SUCCESS);
   return found->parent != nullptr ? found->parent : found->owner;
 }
@@ -215,11 +210,8 @@ extern "C" HWND GetDesktopWindow() {
 extern "C" int GetClassNameW(HWND window, LPWSTR className, int maxChars) {
   auto& table = WindowTable::Instance();
   std::lock_guard lock(table.Mutex());
-  const WindowObject* found = table.FindLocked(window);
-  if (found == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  const WindowObject* found = FindWindowLocked(table, window, "GetClassNameW");
+  if (found == nullptr) return 0;
   if (className == nullptr || maxChars <= 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
@@ -228,8 +220,7 @@ extern "C" int GetClassNameW(HWND window, LPWSTR className, int maxChars) {
 }
 
 extern "C" int GetWindowTextW(HWND window, LPWSTR text, int maxChars) {
-  if (!IsWindow(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  if (!CheckWindow(window, "GetWindowTextW")) {
     if (text != nullptr && maxChars > 0) text[0] = u'\0';
     return 0;
   }
@@ -250,10 +241,9 @@ extern "C" BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param
     std::vector<HWND> roots;
     if (parent == nullptr || parent == table.DesktopLocked()) {
       roots = table.TopLevelLocked();
-    } else if (const WindowObject* found = table.FindLocked(parent)) {
+    } else if (const WindowObject* found = FindWindowLocked(table, parent, "EnumChildWindows")) {
       roots = found->children;
     } else {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
     const auto walk = [&](auto&& self, HWND window) -> void {

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QThreadPool>
@@ -25,6 +24,7 @@
 #include "installer/PackageFile.h"
 #include "setup/KTCustomMsgBox.h"
 #include "setup/MachinePath.h"
+#include "setup/ProgressPage.h"
 #include "setup/SetupScale.h"
 #include "setup/TitleDrag.h"
 
@@ -179,25 +179,11 @@ void CorvaneInstall::buildPages() {
   connect(browse_, &QPushButton::clicked, this, &CorvaneInstall::browseDir);
   connect(install_, &QPushButton::clicked, this, &CorvaneInstall::startInstal_slot);
 
-  auto* progressPage = new QWidget;
-  progress_ = new QProgressBar(progressPage);
-  progress_->setFixedSize(scaled(582), scaled(12));
-  progress_->setTextVisible(false);
-  progress_->setAlignment(Qt::AlignCenter);
-  progress_->setStyleSheet(QStringLiteral(
-      "QProgressBar{background:transparent;border:none;border-radius:5px;}"
-      "QProgressBar::chunk{border:none;border-radius:5px;"
-      "background:qlineargradient(spread:pad,x1:0,y1:0,x2:1,y2:0,stop:0 rgba(69,217,158,255),"
-      "stop:1 rgba(69,217,158,255));}"));
-  progressLabel_ = new QLabel(progressPage);
-  progressLabel_->setProperty("mode", QStringLiteral("t2black"));
-  progressLabel_->setAlignment(Qt::AlignCenter);
-  auto* progressColumn = new QVBoxLayout(progressPage);
-  progressColumn->setSpacing(scaled(15));
-  progressColumn->addStretch();
-  progressColumn->addWidget(progress_, 0, Qt::AlignHCenter);
-  progressColumn->addWidget(progressLabel_, 0, Qt::AlignHCenter);
-  progressColumn->addStretch();
+  progressPage_ = new setup::ProgressPage({.chunk = QColor(69, 217, 158),
+                                           .labelPattern = QStringLiteral("正在安装%1%"),
+                                           .spacing = 15});
+  progress_ = progressPage_->bar();
+  progressLabel_ = progressPage_->label();
 
   auto* end = new QWidget;
   auto* finish = new QPushButton(QStringLiteral("关闭"), end);
@@ -216,7 +202,7 @@ void CorvaneInstall::buildPages() {
   connect(finish, &QPushButton::clicked, this, &CorvaneInstall::close_slot);
 
   pages_->addWidget(location);
-  pages_->addWidget(progressPage);
+  pages_->addWidget(progressPage_);
   pages_->addWidget(end);
 }
 
@@ -278,8 +264,7 @@ void CorvaneInstall::Agree_slot(bool checked) { install_->setEnabled(checked); }
 void CorvaneInstall::Read_slot() { engine_->showLicence(this); }
 
 void CorvaneInstall::progress_slot(int value) {
-  progress_->setValue(value);
-  progressLabel_->setText(QStringLiteral("正在安装%1%").arg(value));
+  progressPage_->setValue(value);
   if (value > 20 && banners_->currentIndex() < 2) banners_->setCurrentIndex(2);
   if (value > 70 && banners_->currentIndex() != 3) banners_->setCurrentIndex(3);
 }

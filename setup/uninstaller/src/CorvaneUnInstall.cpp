@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrent>
 
 #include "setup/KTCustomMsgBox.h"
+#include "setup/ProgressPage.h"
 #include "setup/SetupScale.h"
 #include "setup/TitleDrag.h"
 #include "uninstaller/UnInstallPack.h"
@@ -77,27 +78,13 @@ CorvaneUnInstall::CorvaneUnInstall(const QString& installFolder, QWidget* parent
   }
   questionRow->addStretch();
 
-  auto* progressPage = new QWidget;
-  progress_ = new QProgressBar(progressPage);
-  progress_->setFixedSize(scaled(582), scaled(12));
-  progress_->setTextVisible(false);
-  progress_->setAlignment(Qt::AlignCenter);
-  progress_->setStyleSheet(QStringLiteral(
-      "QProgressBar{background:rgba(255,255,255,0);border:none;border-radius:5px;}"
-      "QProgressBar::chunk{border:none;border-radius:5px;"
-      "background:qlineargradient(spread:pad,x1:0,y1:0,x2:1,y2:0,stop:0 rgba(42,196,122,255),"
-      "stop:1 rgba(42,196,122,255));}"));
-  progressLabel_ = new QLabel(progressPage);
-  progressLabel_->setProperty("mode", QStringLiteral("t2black"));
-  auto* labelRow = new QHBoxLayout;
-  labelRow->addStretch();
-  labelRow->addWidget(progressLabel_);
-  labelRow->addStretch();
-  auto* progressColumn = new QVBoxLayout(progressPage);
-  progressColumn->addStretch();
-  progressColumn->addWidget(progress_, 1, Qt::AlignHCenter);
-  progressColumn->addLayout(labelRow);
-  progressColumn->addStretch();
+  progressPage_ = new setup::ProgressPage(
+      {.chunk = QColor(42, 196, 122),
+       .labelPattern = QStringLiteral("已卸载%1%"),
+       .barStretch = 1,
+       .labelPlacement = setup::ProgressPage::LabelPlacement::BetweenStretches});
+  progress_ = progressPage_->bar();
+  progressLabel_ = progressPage_->label();
 
   auto* end = new QWidget;
   done_ = new QPushButton(QStringLiteral("卸载完成"), end);
@@ -107,7 +94,7 @@ CorvaneUnInstall::CorvaneUnInstall(const QString& installFolder, QWidget* parent
   endColumn->addWidget(done_, 0, Qt::AlignCenter);
 
   pages_->addWidget(question);
-  pages_->addWidget(progressPage);
+  pages_->addWidget(progressPage_);
   pages_->addWidget(end);
 
   auto* column = new QVBoxLayout(frame);
@@ -203,8 +190,7 @@ void CorvaneUnInstall::endInstall_slot() {
 }
 
 void CorvaneUnInstall::progress_slot(int value) {
-  progress_->setValue(value);
-  progressLabel_->setText(QStringLiteral("已卸载%1%").arg(value));
+  progressPage_->setValue(value);
 }
 
 void CorvaneUnInstall::filename_slot(const QString&) {}

@@ -5,20 +5,15 @@
 #include <openssl/x509.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "ossl/Handles.h"
+
 namespace testpki {
 
-struct PkeyFree {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct X509Free {
-  void operator()(X509* c) const { X509_free(c); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
-using Cert = std::unique_ptr<X509, X509Free>;
+using Pkey = ossl::PkeyPtr;
+using Cert = ossl::X509Ptr;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes FromHex(const std::string& hex);

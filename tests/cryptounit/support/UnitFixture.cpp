@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "httpclient/testing.h"
 #include "sdf/swsds_testing.h"
 #include "test_environment.h"
 
@@ -53,7 +54,8 @@ std::string WriteConfig(const ConfigValues& in, const std::string& fileName) {
 }
 
 void InitialisedUnit::SetUp() {
-  fakehttp::Reset();
+  httpclient::testing::Reset();
+  httpclient::testing::SetOffline(true);
   SwsdsTest_Reset();
   ASSERT_EQ(MovraCryptoUnit_Init(WriteConfig(config_).c_str()), 0);
 }

@@ -1,5 +1,5 @@
-// A crypto unit initialised over the fake HTTP library, with a
-// configuration file written into the test's sandbox.
+// A crypto unit initialised over the HTTP client library kept offline by its
+// test controls, with a configuration file written into the test's sandbox.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,13 +7,12 @@
 #include <map>
 #include <string>
 
-#include "FakeHttpClient.h"
 #include "MovraCryptoUnit.h"
 
 namespace unittest {
 
 struct ConfigValues {
-  std::string httpClient = "FakeHttpClient.dll";
+  std::string httpClient = "MovraHttpClient.dll";
   std::string tsaUrl = "http://tsa.example";
   std::string createPage = "createTS";
   std::string verifyPage = "verifyTS";

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "FakeHttpClient.h"
+#include "httpclient/testing.h"
 #include "FuzzSupport.h"
 #include "RaClient.h"
 #include "RaService.h"
 #include "ScriptedUnit.h"
+
+namespace http = httpclient::testing;
 
 using namespace cryptounit;
 
@@ -131,8 +133,9 @@ WINSIM_FUZZ_SEEDS(seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   Prepare();
-  fakehttp::Reset();
-  fakehttp::QueueReply(8, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  http::Reset();
+  http::SetOffline(true);
+  http::QueueReply(http::kAnyUrl, 8, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   const auto& acts = Acts();
   acts[data[0] % acts.size()]();
   return 0;

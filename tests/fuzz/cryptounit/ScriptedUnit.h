@@ -1,6 +1,6 @@
-// The unit's state as MovraCryptoUnit_Init leaves it, bound to the scripted
-// HTTP library of the unit's tests, with the configuration values a target
-// fills in. Made once per process.
+// The unit's state as MovraCryptoUnit_Init leaves it, bound to the HTTP
+// client library (scripted through its test controls), with the
+// configuration values a target fills in. Made once per process.
 #pragma once
 
 #include <cstring>
@@ -17,7 +17,7 @@ void PrepareScriptedUnit(Fill fill) {
     state.config = std::make_unique<cryptounit::CryptoUnitConfig>();
     std::memset(state.config.get(), 0, sizeof(cryptounit::CryptoUnitConfig));
     fill(*state.config);
-    state.httpBound = cryptounit::BindHttpClient(FAKE_HTTP_CLIENT, state.http);
+    state.httpBound = cryptounit::BindHttpClient(HTTP_CLIENT_LIBRARY, state.http);
     return state.httpBound;
   }();
   if (!ready) __builtin_trap();

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "FakeHttpClient.h"
+#include "httpclient/testing.h"
 #include "FuzzSupport.h"
 #include "TsaAuthority.h"
 #include "TsaClient.h"
 #include "ScriptedUnit.h"
+
+namespace http = httpclient::testing;
 
 using namespace cryptounit;
 
@@ -45,8 +47,9 @@ WINSIM_FUZZ_SEEDS(seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   Prepare();
-  fakehttp::Reset();
-  fakehttp::QueueReply(8, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  http::Reset();
+  http::SetOffline(true);
+  http::QueueReply(http::kAnyUrl, 8, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (data[0] % 2 == 0) {
     std::string token;
     MovraSDTSA_Create("5a5a", "SM3", token);

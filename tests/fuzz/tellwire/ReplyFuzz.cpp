@@ -11,7 +11,7 @@
 #include "SealApi.h"
 #include "SealData.h"
 #include "TestAuthority.h"
-#include "fake/FakeHttpControl.h"
+#include "httpclient/testing.h"
 
 namespace {
 
@@ -130,8 +130,10 @@ WINSIM_FUZZ_SEEDS(seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const auto& operations = Operations();
-  FakeHttp_Reset();
-  FakeHttp_SetReply(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+  httpclient::testing::Reset();
+  httpclient::testing::SetOffline(true);
+  httpclient::testing::SetReply(httpclient::testing::kAnyUrl, kHttpDone,
+                                std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   operations[data[0] % operations.size()]();
   return 0;
 }

@@ -5,19 +5,14 @@
 
 #include <openssl/x509.h>
 
-#include <memory>
 #include <string>
+
+#include "ossl/Handles.h"
 
 namespace raserver {
 
-struct X509Free {
-  void operator()(X509* c) const { X509_free(c); }
-};
-using CertPtr = std::unique_ptr<X509, X509Free>;
-struct ReqFree {
-  void operator()(X509_REQ* r) const { X509_REQ_free(r); }
-};
-using ReqPtr = std::unique_ptr<X509_REQ, ReqFree>;
+using CertPtr = ossl::X509Ptr;
+using ossl::ReqPtr;
 
 class TestCa {
  public:

@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-#include "LocalServer.h"
+#include "localserver/FormBody.h"
+#include "localserver/LocalServer.h"
 #include "RaService.h"
 
 int main(int argc, char** argv) {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "CodePage.h"
 #include "Sm2.h"
+#include "win32/codepage.h"
 
 namespace sealdemo {
 namespace {
@@ -68,7 +68,21 @@ bool Failed(const char* what, int result, const std::string& message = {}) {
 
 }  // namespace
 
-std::string Shown(const std::string& gbk) { return tellwire::AnsiToUtf8(gbk); }
+// The server's texts reach the caller in the ANSI code page (GBK), the
+// terminal reads UTF-8: through UTF-16, as a Windows program converts them.
+std::string Shown(const std::string& gbk) {
+  if (gbk.empty()) return {};
+  const int length = static_cast<int>(gbk.size());
+  const int wideLength = MultiByteToWideChar(CP_ACP, 0, gbk.data(), length, nullptr, 0);
+  if (wideLength <= 0) return gbk;
+  std::u16string wide(static_cast<size_t>(wideLength), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, gbk.data(), length, wide.data(), wideLength);
+  const int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+  if (utf8Length <= 0) return gbk;
+  std::string utf8(static_cast<size_t>(utf8Length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), utf8Length, nullptr, nullptr);
+  return utf8;
+}
 
 DemoSteps::DemoSteps(DemoSettings settings) : settings_(std::move(settings)) {}
 

@@ -1,23 +1,16 @@
-// Owning handles for the OpenSSL objects the server makes.
+// Owning handles for the OpenSSL objects the server makes, and the error it
+// throws when OpenSSL refuses.
 #pragma once
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
-#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "ossl/Handles.h"
+
 namespace sealserver {
 
-struct PkeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct X509Free {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
-using X509Ptr = std::unique_ptr<X509, X509Free>;
+using ossl::PkeyPtr;
+using ossl::X509Ptr;
 
 class CryptoError : public std::runtime_error {
  public:

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "localserver/Listener.h"
+
 namespace sealserver {
 
 SealServer::SealServer(ServerOptions options) : options_(std::move(options)) {
@@ -20,6 +22,7 @@ SealServer::SealServer(ServerOptions options) : options_(std::move(options)) {
   // Headers and body go out in separate writes; without this, delayed
   // acknowledgements add tens of milliseconds to every answer.
   http_->set_tcp_nodelay(true);
+  listener_ = std::make_unique<localserver::Listener>(*http_, options_.timeLimit);
   Route();
 }
 
@@ -55,37 +58,16 @@ void SealServer::Route() {
 }
 
 int SealServer::Start() {
-  port_ = options_.port == 0 ? http_->bind_to_any_port("127.0.0.1")
-                             : (http_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
+  port_ = listener_->Start(options_.port);
   if (port_ <= 0) throw std::runtime_error("cannot bind 127.0.0.1");
-  deadline_ = std::chrono::steady_clock::now() + options_.timeLimit;
-  listener_ = std::thread([this] { http_->listen_after_bind(); });
-  // Requests are accepted already (the socket listens); this only makes Stop
-  // meaningful right after Start.
-  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 
-void SealServer::RequestStop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopRequested_ = true;
-  }
-  stopAsked_.notify_all();
-}
+void SealServer::RequestStop() { listener_->RequestStop(); }
 
-void SealServer::Wait() {
-  {
-    std::unique_lock lock(mutex_);
-    stopAsked_.wait_until(lock, deadline_, [this] { return stopRequested_; });
-  }
-  Stop();
-}
+void SealServer::Wait() { listener_->Wait(); }
 
-void SealServer::Stop() {
-  if (http_) http_->stop();
-  if (listener_.joinable()) listener_.join();
-}
+void SealServer::Stop() { listener_->Stop(); }
 
 std::string SealServer::BaseUrl() const {
   return std::string(options_.https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);

@@ -4,18 +4,18 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "SealApi.h"
 #include "TestAuthority.h"
 
 namespace httplib {
 class Server;
+}
+namespace localserver {
+class Listener;
 }
 
 namespace sealserver {
@@ -55,12 +55,8 @@ class SealServer {
   TestAuthority authority_;
   std::unique_ptr<SealApi> api_;
   std::unique_ptr<httplib::Server> http_;
-  std::thread listener_;
+  std::unique_ptr<localserver::Listener> listener_;  // after http_: it stops the server it serves
   int port_ = 0;
-  std::mutex mutex_;
-  std::condition_variable stopAsked_;
-  bool stopRequested_ = false;
-  std::chrono::steady_clock::time_point deadline_;
 };
 
 }  // namespace sealserver

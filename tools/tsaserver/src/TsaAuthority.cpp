@@ -97,16 +97,10 @@ TsaAuthority::TsaAuthority()
     : rootKey_(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")),
       signerKey_(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")) {
   if (rootKey_ == nullptr || signerKey_ == nullptr) throw std::runtime_error("cannot make the TSA's keys");
-  root_ = MakeCert(rootKey_, "Local Test TSA Root (not for production)", nullptr, rootKey_, 1, true);
-  signer_ = root_ != nullptr ? MakeCert(signerKey_, "Local Test TSA", root_, rootKey_, 2, false) : nullptr;
+  root_.reset(MakeCert(rootKey_.get(), "Local Test TSA Root (not for production)", nullptr, rootKey_.get(), 1, true));
+  if (root_ != nullptr)
+    signer_.reset(MakeCert(signerKey_.get(), "Local Test TSA", root_.get(), rootKey_.get(), 2, false));
   if (signer_ == nullptr) throw std::runtime_error("cannot make the TSA's certificates");
-}
-
-TsaAuthority::~TsaAuthority() {
-  X509_free(signer_);
-  X509_free(root_);
-  EVP_PKEY_free(signerKey_);
-  EVP_PKEY_free(rootKey_);
 }
 
 std::optional<Bytes> TsaAuthority::Stamp(const std::string& algo, const Bytes& digest, std::string& error) {
@@ -142,8 +136,8 @@ std::optional<Bytes> TsaAuthority::Stamp(const std::string& algo, const Bytes& d
 
   TS_RESP_CTX* ctx = TS_RESP_CTX_new();
   ASN1_OBJECT* policy = OBJ_txt2obj("1.2.3.4.1", 1);
-  TS_RESP_CTX_set_signer_cert(ctx, signer_);
-  TS_RESP_CTX_set_signer_key(ctx, signerKey_);
+  TS_RESP_CTX_set_signer_cert(ctx, signer_.get());
+  TS_RESP_CTX_set_signer_key(ctx, signerKey_.get());
   TS_RESP_CTX_set_signer_digest(ctx, EVP_sha256());
   TS_RESP_CTX_set_def_policy(ctx, policy);
   for (const EVP_MD* accepted : {EVP_sm3(), EVP_sha1(), EVP_sha256(), EVP_sha384(), EVP_sha512()}) {
@@ -182,7 +176,7 @@ std::optional<VerifiedToken> TsaAuthority::Verify(const std::string& algo, const
   }
   TS_VERIFY_CTX* ctx = TS_VERIFY_CTX_new();
   X509_STORE* store = X509_STORE_new();
-  X509_STORE_add_cert(store, root_);
+  X509_STORE_add_cert(store, root_.get());
   TS_VERIFY_CTX_set_store(ctx, store);
   unsigned char* imprint = static_cast<unsigned char*>(OPENSSL_memdup(digest.data(), digest.size()));
   TS_VERIFY_CTX_set_imprint(ctx, imprint, static_cast<long>(digest.size()));
@@ -204,7 +198,7 @@ std::optional<VerifiedToken> TsaAuthority::Verify(const std::string& algo, const
       token.timestamp.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(time)),
                              static_cast<std::size_t>(ASN1_STRING_length(time)));
       char signer[256];
-      X509_NAME_oneline(X509_get_subject_name(signer_), signer, sizeof signer);
+      X509_NAME_oneline(X509_get_subject_name(signer_.get()), signer, sizeof signer);
       token.signer = signer;
       result = token;
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ossl/Handles.h"
+
 namespace tsaserver {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -23,11 +25,10 @@ struct VerifiedToken {
 class TsaAuthority {
  public:
   TsaAuthority();
-  ~TsaAuthority();
   TsaAuthority(const TsaAuthority&) = delete;
   TsaAuthority& operator=(const TsaAuthority&) = delete;
 
-  X509* Root() const { return root_; }
+  X509* Root() const { return root_.get(); }
 
   // The DER TimeStampResp for `digest` made with `algo`; an error text when
   // the digest does not fit the algorithm.
@@ -39,10 +40,10 @@ class TsaAuthority {
 
  private:
   std::mutex mutex_;
-  EVP_PKEY* rootKey_ = nullptr;
-  EVP_PKEY* signerKey_ = nullptr;
-  X509* root_ = nullptr;
-  X509* signer_ = nullptr;
+  ossl::PkeyPtr rootKey_;
+  ossl::PkeyPtr signerKey_;
+  ossl::X509Ptr root_;
+  ossl::X509Ptr signer_;
   long nextSerial_ = 1;
 };
 

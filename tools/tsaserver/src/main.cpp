@@ -14,7 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "LocalServer.h"
+#include "localserver/FormBody.h"
+#include "localserver/LocalServer.h"
 #include "TsaAuthority.h"
 
 namespace {

@@ -14,6 +14,10 @@ class QPushButton;
 class QStackedWidget;
 class QWidget;
 
+namespace setup {
+class ProgressPage;
+}
+
 class CorvaneInstall : public QDialog {
   Q_OBJECT
 
@@ -75,8 +79,9 @@ class CorvaneInstall : public QDialog {
   QPushButton* licenceButton_ = nullptr;
   QPushButton* browse_ = nullptr;
   QPushButton* close_ = nullptr;
-  QProgressBar* progress_ = nullptr;
-  QLabel* progressLabel_ = nullptr;
+  setup::ProgressPage* progressPage_ = nullptr;
+  QProgressBar* progress_ = nullptr;     // the page's
+  QLabel* progressLabel_ = nullptr;      // the page's
   QLabel* endStatus_ = nullptr;
   QStringList registerFailures_;
   bool endedByUninstall_ = false;

@@ -10,6 +10,10 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 
+namespace setup {
+class ProgressPage;
+}
+
 class CorvaneUnInstall : public QDialog {
   Q_OBJECT
 
@@ -44,8 +48,9 @@ class CorvaneUnInstall : public QDialog {
   UnInstallPack* engine_ = nullptr;
   QStackedWidget* banners_ = nullptr;
   QStackedWidget* pages_ = nullptr;
-  QProgressBar* progress_ = nullptr;
-  QLabel* progressLabel_ = nullptr;
+  setup::ProgressPage* progressPage_ = nullptr;
+  QProgressBar* progress_ = nullptr;     // the page's
+  QLabel* progressLabel_ = nullptr;      // the page's
   QPushButton* uninstall_ = nullptr;
   QPushButton* think_ = nullptr;
   QPushButton* done_ = nullptr;

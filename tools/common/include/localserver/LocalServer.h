@@ -1,6 +1,6 @@
-// What the local RA and time-stamp servers share: a server on 127.0.0.1
-// that prints its port, stops by itself after a time limit or on request,
-// and form bodies decoded as application/x-www-form-urlencoded.
+// The local servers' program frame: "--port" and "--time-limit" on the
+// command line, and a server on 127.0.0.1 that prints its port and stops by
+// itself after the time limit or on POST /shutdown.
 #pragma once
 
 #include <httplib.h>
@@ -22,8 +22,5 @@ bool ParseOptions(int argc, char** argv, Options& options, std::map<std::string,
 // Binds 127.0.0.1, prints "port <n>" on its own line, serves until the time
 // limit passes or POST /shutdown arrives. Answers the process's exit code.
 int Run(httplib::Server& server, const Options& options);
-
-// The form's fields; "+" is a space and %XX a byte, as in any form body.
-std::map<std::string, std::string> DecodeForm(const std::string& body);
 
 }  // namespace localserver
