@@ -186,7 +186,7 @@ void Host::Impl::AskRibbon(const std::u16string& progId, IUnknown* object) {
   ribbons_.push_back(std::move(*ribbon));
 }
 
-HRESULT Host::Impl::Disconnect(const std::u16string& progId, ext_DisconnectMode mode) {
+HRESULT Host::Impl::Disconnect(std::u16string progId, ext_DisconnectMode mode) {
   auto found = std::find_if(addins_.begin(), addins_.end(), [&](const Addin& a) { return a.progId == progId; });
   if (found == addins_.end()) {
     Log().warn("add-in {} is not connected", Utf8(progId));

@@ -32,7 +32,7 @@ struct Host::Impl final : ShellServices {
   HRESULT Start(bool loadAddins);
   HRESULT Connect(const std::u16string& progId, ext_ConnectMode mode);
   void AskRibbon(const std::u16string& progId, IUnknown* object);
-  HRESULT Disconnect(const std::u16string& progId, ext_DisconnectMode mode);
+  HRESULT Disconnect(std::u16string progId, ext_DisconnectMode mode);
   HRESULT RunQuit();
   void RunPendingQuit();
   void Step(const std::u16string& progId, std::string step, HRESULT hr);
