@@ -214,6 +214,7 @@ Document::Document(Model& model, std::u16string name) : DispatchObject(u"Fake.Do
 }  // namespace
 
 std::unique_ptr<ObjectModel> MakeFakeModel(ShellServices& shell, std::shared_ptr<FakeModelState> state) {
+  state->shell = &shell;
   return std::make_unique<Model>(shell, std::move(state));
 }
 

@@ -17,6 +17,7 @@ struct FakeModelState {
   std::vector<std::u16string> documents;
   std::vector<POINT> clicks;  // client points of WM_LBUTTONDOWN in the document window
   int closeAllCalls = 0;
+  winsim::office::ShellServices* shell = nullptr;  // what the host gave the model
 };
 
 // The factory Host takes; state outlives the model for the test to read.

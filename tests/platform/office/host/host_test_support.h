@@ -18,6 +18,10 @@
 #include "win32/module.h"
 #include "win32/registry.h"
 #include "winsim/machine.h"
+#include "winsim/testing.h"
+#include "win32/clipboard.h"
+#include "win32/user.h"
+#include "win32/window.h"
 
 namespace hosttest {
 
