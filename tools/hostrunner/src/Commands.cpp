@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "office/testing/host_testing.h"
+#include "oleauto.h"
 #include "win32/message.h"
 #include "win32/user.h"
 #include "winsim/gdi_testing.h"
@@ -30,9 +31,24 @@ std::vector<std::string> Words(const std::string& line) {
 
 CommandResult Fail(std::string message) { return {false, 0, std::move(message)}; }
 
+// The thread's error info, as the failing member left it.
+std::string ErrorDescription() {
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return {};
+  BSTR text = nullptr;
+  info->GetDescription(&text);
+  const std::string description = winsim::Utf16ToUtf8(std::u16string(text == nullptr ? u"" : text, SysStringLen(text)));
+  SysFreeString(text);
+  info->Release();
+  return description;
+}
+
 CommandResult FromHresult(long hr) {
   CommandResult result{SUCCEEDED(hr), hr, {}};
-  if (!result.ok) result.message = "the host answered an error";
+  if (!result.ok) {
+    const std::string description = ErrorDescription();
+    result.message = description.empty() ? "the host answered an error" : description;
+  }
   return result;
 }
 

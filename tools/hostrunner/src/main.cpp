@@ -20,10 +20,17 @@
 #include "Commands.h"
 #include "Report.h"
 #include "VersionResource.h"
+#include "library_caches.h"
 #include "office/testing/host_testing.h"
 #include "winsim/machine.h"
 #include "winsim/process_exit.h"
 #include "winsim/testing.h"
+
+// Under the leak checker (sanitizer builds), what the font and drawing
+// libraries keep until the process ends is theirs, not a leak of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return winsim::testing::kLibraryCacheSuppressions;
+}
 
 namespace {
 
