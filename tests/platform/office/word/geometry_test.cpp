@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "win32/message.h"
+#include "win32/window.h"
+#include "winsim/gdi_testing.h"
 #include "word_test_support.h"
 
 namespace winsim::office::word::test {
@@ -169,6 +171,30 @@ TEST_F(GeometryTest, PagePointScrollsIntoViewAndLandsWhereGetPointSays) {
   EXPECT_EQ(model_->View("zoom", "50"), S_OK);
   EXPECT_EQ(window_->GetActivePane()->GetZooms()->GetItem(3)->GetPercentage(), 50);
   EXPECT_EQ(model_->View("freeze", "on"), E_INVALIDARG);
+  EXPECT_EQ(model_->View("zoom", "100"), S_OK);
+  EXPECT_EQ(model_->View("scroll", "100"), S_OK);
+  EXPECT_EQ(window_->GetVerticalPercentScrolled(), 51);  // clamped to H - h
+
+}
+
+// The document window paints the visible pages white on grey through the
+// GDI stand-in, and gives back every GDI object it made.
+TEST_F(GeometryTest, DocumentWindowPaintsThePagesItShows) {
+  HWND window = model_->DocumentWindow();
+  ASSERT_NE(window, nullptr);
+  const std::size_t objects = gdi::LiveGdiObjectCount();
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  EXPECT_EQ(gdi::LiveGdiObjectCount(), objects);
+  // Client pixels: page 1 spans x 358.17-624.83 and y 10-276.67.
+  EXPECT_EQ(gdi::WindowPixel(window, 370, 250), 0xFFFFFFFFu);
+  EXPECT_EQ(gdi::WindowPixel(window, 100, 100), 0xFFE6E6E6u);
+  EXPECT_EQ(gdi::WindowPixel(window, 500, 5), 0xFFE6E6E6u);  // the gap above page 1
+  const char* artifacts = std::getenv("WINSIM_ARTIFACTS");
+  if (artifacts != nullptr) {
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(gdi::SaveWindowPng(window, std::filesystem::path(artifacts) / "word-document-window.png"));
+  }
 }
 
 }  // namespace
