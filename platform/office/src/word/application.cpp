@@ -55,26 +55,22 @@ ApplicationObject::ApplicationObject(std::weak_ptr<WordSession> session)
   dispatch::Object<Word::Windows>(t, u"Windows", 6, [this](Word::Windows** r) { return get_Windows(r); });
   dispatch::Bool(t, u"ScreenUpdating", 7, [this](VARIANT_BOOL* v) { return get_ScreenUpdating(v); });
   dispatch::PutBool(t, u"ScreenUpdating", 7, [this](VARIANT_BOOL v) { return put_ScreenUpdating(v); });
-  t.Method(u"PointsToPixels", 8, {com::In(u"Points", VT_R4), com::Optional(u"fVertical")},
-           [this](com::Arguments& a, VARIANT& result) {
-             float pixels = 0;
-             const HRESULT hr = PointsToPixels(a[0].fltVal, &a[1], &pixels);
-             if (SUCCEEDED(hr)) {
-               result.vt = VT_R4;
-               result.fltVal = pixels;
-             }
-             return hr;
-           });
-  t.Method(u"PixelsToPoints", 9, {com::In(u"Pixels", VT_R4), com::Optional(u"fVertical")},
-           [this](com::Arguments& a, VARIANT& result) {
-             float points = 0;
-             const HRESULT hr = PixelsToPoints(a[0].fltVal, &a[1], &points);
-             if (SUCCEEDED(hr)) {
-               result.vt = VT_R4;
-               result.fltVal = points;
-             }
-             return hr;
-           });
+  // The two conversions share their argument list and float result.
+  using Convert = HRESULT (ApplicationObject::*)(float, VARIANT*, float*);
+  const auto conversion = [this, &t](std::u16string name, DISPID id, std::u16string argument, Convert convert) {
+    t.Method(std::move(name), id, {com::In(std::move(argument), VT_R4), com::Optional(u"fVertical")},
+             [this, convert](com::Arguments& a, VARIANT& result) {
+               float out = 0;
+               const HRESULT hr = (this->*convert)(a[0].fltVal, &a[1], &out);
+               if (SUCCEEDED(hr)) {
+                 result.vt = VT_R4;
+                 result.fltVal = out;
+               }
+               return hr;
+             });
+  };
+  conversion(u"PointsToPixels", 8, u"Points", &ApplicationObject::PointsToPixels);
+  conversion(u"PixelsToPoints", 9, u"Pixels", &ApplicationObject::PixelsToPoints);
   t.Get(u"CommandBars", 10, [this](com::Arguments&, VARIANT& result) {
     _CommandBars* bars = nullptr;
     const HRESULT hr = get_CommandBars(&bars);

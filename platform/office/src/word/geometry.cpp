@@ -19,6 +19,8 @@ ViewGeometry::ViewGeometry(DocState& doc)
     clientHeight_ = client.bottom - client.top;
     ClientToScreen(doc.windows.page, &origin_);
   }
+  // Pages may have gone since the window was scrolled: the offset stays in range.
+  if (scroll_ > MaxScroll()) doc.view.scroll = scroll_ = MaxScroll();
 }
 
 double ViewGeometry::PixelsPerPoint(bool vertical) const { return (vertical ? dpiY_ : dpiX_) / 72.0 * zoom_ / 100.0; }

@@ -142,7 +142,7 @@ class WordObjectModel final : public ObjectModel {
       if (page < 1 || static_cast<std::size_t>(page) > layout.PageCount())
         Raise(Word::kErrorNoSuchMember, u"The document has no such page.");
       try {
-        render::RenderPage(doc.doc, layout, static_cast<std::size_t>(page - 1),
+        render::RenderPage(doc.doc, layout, static_cast<std::size_t>(page),
                            [&doc](const model::PictureData& p) { return docx::PictureBytes(doc.doc, p); }, 96.0 / 72.0, png);
       } catch (const FileError& error) {
         Raise(E_FAIL, detail::Utf16(error.what()));

@@ -103,9 +103,10 @@ void Object(DispatchTable& t, std::u16string name, DISPID id, std::function<HRES
   });
 }
 // The result of a raw member that returns an object through its last
-// parameter, for table handlers.
+// parameter, for table handlers. The object is read by reference, after
+// the call that fills it has run.
 template <class T>
-HRESULT ObjectResult(VARIANT& result, HRESULT hr, T* object) {
+HRESULT ObjectResult(VARIANT& result, HRESULT hr, T*& object) {
   if (SUCCEEDED(hr) && object != nullptr) com::SetResult(result, static_cast<IDispatch*>(object));
   if (object != nullptr) object->Release();
   return hr;

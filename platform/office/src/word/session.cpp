@@ -171,12 +171,14 @@ bool WordSession::Print(DocState& doc) {
 
 bool WordSession::Close(const std::shared_ptr<DocState>& doc, std::optional<long> saveChanges) {
   if (doc->closed) return true;
-  if (FireCancellable(Word::kDocumentBeforeClose, *doc)) {
+  const bool cancelled = FireCancellable(Word::kDocumentBeforeClose, *doc);
+  // A handler may have closed it already (a Close inside the event): the
+  // outer close finds it gone, whatever the cancel flag says.
+  if (doc->closed) return true;
+  if (cancelled) {
     Log().info("Word: closing {} cancelled by an event handler", detail::Utf8(doc->name));
     return false;
   }
-  // A handler may have closed it already (a Close inside the event).
-  if (doc->closed) return true;
   if (!doc->doc.saved) {
     long mode = saveChanges.value_or(-2);
     if (mode != 0 && mode != -1) {
