@@ -229,7 +229,7 @@ HRESULT Application::Goto(VARIANT Reference, VARIANT Scroll) {
       sheet = book->SheetIndex(range->Sheet());
       area = range->Area();
     } else {
-      const auto resolved = active.book.Resolve(active.book.activeSheet, Utf8(TextOf(reference)));
+      const auto resolved = ResolveReference(active.book, active.book.activeSheet, Utf8(TextOf(reference)));
       if (!resolved) Raise(kExcelError, u"Reference is not valid.");
       std::tie(sheet, area) = *resolved;
     }

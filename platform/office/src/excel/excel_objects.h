@@ -226,6 +226,12 @@ class Application final : public HostObject<Excel::_Application>, public IConnec
   com::ConnectionPoints points_;
 };
 
+// A reference as the members take it: "Sheet1!A1:B2" (the sheet named),
+// a defined name, or cells of the sheet it is seen from.
+std::optional<std::pair<std::size_t, model::CellArea>> ResolveReference(const model::Workbook& book,
+                                                                         std::size_t fromSheet,
+                                                                         std::string_view reference);
+
 // Helpers the objects share.
 const VARIANT& Deref(const VARIANT& value);
 bool IsMissing(const VARIANT& value);

@@ -177,7 +177,7 @@ class ExcelModel final : public ObjectModel {
           host_->Active();
           host_->editMode = true;
         } else {
-          EndCellEdit(*host_, true);
+          EndCellEdit(*host_, false);  // the control leaves the cell as it was
         }
         return S_OK;
       }

@@ -265,7 +265,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
       return range->Area();
     }
     const std::string reference = Utf8(TextOf(v));
-    const auto resolved = book_->book.Resolve(book_->SheetIndex(sheet_), reference);
+    const auto resolved = ResolveReference(book_->book, book_->SheetIndex(sheet_), reference);
     if (!resolved || resolved->first != book_->SheetIndex(sheet_))
       Raise(kExcelError, u"Method 'Range' of object '_Worksheet' failed.");
     return resolved->second;

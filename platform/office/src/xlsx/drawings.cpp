@@ -288,6 +288,8 @@ pugi::xml_node AppendAnchor(XlsxSource& source, SheetSource& sheet, const model:
   pugi::xml_node cNvPr = nv.append_child(n.X("cNvPr").c_str());
   cNvPr.append_attribute("id") = NextDrawingId(root);
   cNvPr.append_attribute("name") = shape.name.c_str();
+  if (!shape.alternativeText.empty()) cNvPr.append_attribute("descr") = shape.alternativeText.c_str();
+  if (!shape.visible) cNvPr.append_attribute("hidden") = "1";
   if (picture) {
     nv.append_child(n.X("cNvPicPr").c_str()).append_child(n.A("picLocks").c_str()).append_attribute("noChangeAspect") =
         shape.lockAspectRatio ? "1" : "0";
