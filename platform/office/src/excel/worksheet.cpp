@@ -97,6 +97,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
         if (other.id != sheet_ && std::equal(other.name.begin(), other.name.end(), wanted.begin(), wanted.end(),
                                              [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
           Raise(kExcelError, u"That sheet name is already taken.");
+      RenameInDefinedNames(sheet.name, wanted);
       sheet.name = wanted;
       book_->book.Changed();
       return S_OK;
@@ -246,6 +247,27 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
 
  private:
   model::Sheet& Sheet() { return book_->SheetOf(sheet_); }
+
+  // Defined names follow a renamed sheet, as in the hosts.
+  void RenameInDefinedNames(const std::string& was, const std::string& now) {
+    auto quoted = [](const std::string& name) {
+      const bool plain = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+      return plain ? name : "'" + name + "'";
+    };
+    for (model::DefinedName& n : book_->book.names) {
+      for (const std::string& old : {"'" + was + "'!", was + "!"}) {
+        for (std::size_t at = n.refersTo.find(old); at != std::string::npos; at = n.refersTo.find(old, at)) {
+          const bool startsReference = at == 0 || std::string_view("=,:( ").find(n.refersTo[at - 1]) != std::string_view::npos;
+          if (!startsReference) {
+            at += old.size();
+            continue;
+          }
+          n.refersTo.replace(at, old.size(), quoted(now) + "!");
+          at += quoted(now).size() + 1;
+        }
+      }
+    }
+  }
 
   HRESULT Flag(const char* member, VARIANT_BOOL* out, bool model::SheetProtection::*flag) {
     return Member(member, {}, [&] {

@@ -24,6 +24,8 @@ using office::detail::Utf8;
 
 struct SheetSource {
   std::string part;  // "xl/worksheets/sheet1.xml"
+  pugi::xml_node entry;  // its <sheet> in the workbook part
+  std::string nameAsRead;
   std::unique_ptr<pugi::xml_document> xml;
   package::QNames q;
   std::map<int, pugi::xml_node> rows;
@@ -42,6 +44,9 @@ class XlsxSource : public model::SourceFile {
  public:
   package::Package package;
   std::string workbookPart;
+  std::unique_ptr<pugi::xml_document> workbookXml;
+  std::vector<pugi::xml_node> definedNames;  // parallel to the model's names as read
+  std::vector<std::string> definedNamesAsRead;
   std::vector<std::u16string> sharedStrings;
   std::vector<SheetSource> sheets;  // parallel to the model's sheets as read
 };
@@ -50,6 +55,7 @@ inline constexpr double kEmuPerPoint = 12700.0;
 
 // workbook_part.cpp: <sheets>, <definedNames>.
 void ReadWorkbookPart(XlsxSource& source, model::Workbook& book);
+bool WriteWorkbookPart(XlsxSource& source, const model::Workbook& book);
 // shared_strings.cpp
 void ReadSharedStrings(XlsxSource& source, const std::vector<package::Relationship>& rels);
 std::u16string InlineText(pugi::xml_node is, const package::QNames& q);

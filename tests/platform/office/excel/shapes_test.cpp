@@ -1,6 +1,8 @@
 // Shapes as the add-in places a seal: added, set up, moved, ordered and
 // deleted, then saved and read back (by the engine and by openpyxl); and
 // sheet protection guarding them.
+#include <cstdlib>
+
 #include "excel_test_support.h"
 #include "office/xlsx/xlsx_file.h"
 #include "office_test_support.h"
@@ -72,6 +74,19 @@ TEST_F(ExcelShapes, AStampedWorkbookKeepsItsShapesWhenSavedAndReopened) {
   EXPECT_EQ(again->GetItem(Var(LONG{2}))->GetName(), u"WLSI_0001_1");
   ASSERT_EQ(Worksheet(3)->GetShapes()->GetCount(), 1);
   EXPECT_NEAR(Worksheet(3)->GetShapes()->GetItem(Var(LONG{1}))->GetTop(), 30, 0.01);
+
+  // A person can look at it; the dump tells the host's side.
+  const char* artifacts = std::getenv("WINSIM_ARTIFACTS");
+  const auto png = artifacts != nullptr ? std::filesystem::path(artifacts) / "excel-stamped-sheet.png" : TempPath("sheet.png");
+  EXPECT_EQ(model->RenderSheet(u"Numbers", u"A1:J20", png), S_OK);
+  EXPECT_TRUE(std::filesystem::exists(png));
+  EXPECT_EQ(model->RenderSheet(u"Nothing", u"A1:J20", png), E_INVALIDARG);
+  EXPECT_EQ(model->RenderPage(1, png), E_NOTIMPL);
+  EXPECT_FALSE(model->PagePoint(1, 0, 0));
+  const std::string dump = model->Dump();
+  for (const std::string expected : {"\"name\":\"stamped.xlsx\"", "\"saved\":true", "\"visibleRange\":\"A1:",
+                                     "\"activeCellRef\":\"", "WLSD_0001_1_000"})
+    EXPECT_NE(dump.find(expected), std::string::npos) << expected << " in " << dump;
 
   const model::Workbook book = xlsx::Open(saved);
   ASSERT_EQ(book.sheets[0].shapes.size(), 3u);

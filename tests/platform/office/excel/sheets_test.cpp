@@ -45,6 +45,24 @@ TEST_F(ExcelSheets, AChartSheetInFrontCountsInIndexButIsNoWorksheet) {
   EXPECT_EQ(RaisedBy([&] { app->GetActiveWindow()->GetVisibleRange(); }), kExcelError);
 }
 
+TEST_F(ExcelSheets, ARenamedSheetIsWrittenWithTheDefinedNamesThatFollowIt) {
+  const auto file = ChartSheetFirst();
+  ASSERT_EQ(model->Open(file), S_OK);
+  auto data = Worksheet(1);
+  EXPECT_EQ(data->GetRange(Var(u"Total"))->GetCount(), 3);
+  data->PutName(u"My Data");
+  EXPECT_EQ(data->GetRange(Var(u"Total"))->GetCount(), 3);
+  ActiveBook()->DoSave();
+  const std::string described = Describe(file);
+  EXPECT_NE(described.find("\"sheets\": [\"Chart\", \"My Data\"]"), std::string::npos) << described;
+  ActiveBook()->DoClose();
+  ASSERT_EQ(model->Open(file), S_OK);
+  EXPECT_EQ(Worksheet(1)->GetName(), u"My Data");
+  EXPECT_EQ(Worksheet(1)->GetRange(Var(u"Total"))->GetRow(), 1);
+  app->GotoReference(Var(u"'My Data'!A2"));
+  EXPECT_EQ(app->GetActiveCell()->GetRow(), 2);
+}
+
 TEST_F(ExcelSheets, TheSheetPropertiesTheAddinDigests) {
   OpenCopy(Fixtures() / "sample.xlsx");
   auto sheet = Worksheet(1);
