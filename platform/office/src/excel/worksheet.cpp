@@ -48,15 +48,10 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
     glue::GetLong<I>(t, u"Type", 6, this, &I::get_Type);
     glue::GetObject<I>(t, u"Shapes", 7, this, &I::get_Shapes);
     glue::GetObject<I>(t, u"UsedRange", 8, this, &I::get_UsedRange);
-    t.Get(u"Range", 9, [this](com::Arguments& a, VARIANT& result) {
-      Excel::Range* range = nullptr;
-      const HRESULT hr = get_Range(a[0], a[1], &range);
-      if (SUCCEEDED(hr)) {
-        result.vt = VT_DISPATCH;
-        result.pdispVal = range;
-      }
-      return hr;
-    }, {com::In(u"Cell1", VT_VARIANT), com::Optional(u"Cell2")});
+    t.Get(u"Range", 9, glue::ObjectResult<Excel::Range>([this](com::Arguments& a, Excel::Range** out) {
+            return get_Range(a[0], a[1], out);
+          }),
+          {com::In(u"Cell1", VT_VARIANT), com::Optional(u"Cell2")});
     glue::GetObject<I>(t, u"Cells", 10, this, &I::get_Cells);
     glue::GetBool<I>(t, u"ProtectContents", 11, this, &I::get_ProtectContents);
     glue::GetBool<I>(t, u"ProtectDrawingObjects", 12, this, &I::get_ProtectDrawingObjects);

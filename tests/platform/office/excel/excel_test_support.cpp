@@ -39,17 +39,6 @@ HRESULT RaisedBy(const std::function<void()>& call) {
   return S_OK;
 }
 
-std::u16string LastErrorDescription() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return {};
-  BSTR text = nullptr;
-  info->GetDescription(&text);
-  std::u16string out(text == nullptr ? u"" : text, SysStringLen(text));
-  SysFreeString(text);
-  info->Release();
-  return out;
-}
-
 std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
 HRESULT EventSink::GetTypeInfoCount(UINT* count) {

@@ -40,8 +40,6 @@ class Var {
 
 // The HRESULT a call raised (S_OK when it raised nothing).
 HRESULT RaisedBy(const std::function<void()>& call);
-// The description of the thread's error info.
-std::u16string LastErrorDescription();
 
 std::string Narrow(std::u16string_view text);  // ASCII text of the tests
 

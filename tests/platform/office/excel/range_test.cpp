@@ -28,9 +28,15 @@ TEST_F(ExcelRange, OneCellAnswersAScalarOfItsKind) {
     EXPECT_EQ(range->GetCount(), 1);
     VARIANT value = range->GetValue();
     EXPECT_EQ(value.vt, c.type) << Narrow(c.cell);
-    if (c.type == VT_R8) EXPECT_EQ(value.dblVal, 1.5);
-    if (c.type == VT_BSTR) EXPECT_EQ(std::u16string(value.bstrVal), u"text 2");
-    if (c.type == VT_BOOL) EXPECT_EQ(value.boolVal, VARIANT_TRUE);
+    if (c.type == VT_R8) {
+      EXPECT_EQ(value.dblVal, 1.5);
+    }
+    if (c.type == VT_BSTR) {
+      EXPECT_EQ(std::u16string(value.bstrVal), u"text 2");
+    }
+    if (c.type == VT_BOOL) {
+      EXPECT_EQ(value.boolVal, VARIANT_TRUE);
+    }
     VariantClear(&value);
   }
 }
@@ -62,8 +68,12 @@ TEST_F(ExcelRange, SeveralCellsAnswerARowsByColumnsArrayFromOne) {
     VARIANT element{};
     ASSERT_EQ(SafeArrayGetElement(array, index, &element), S_OK);
     EXPECT_EQ(element.vt, e.type) << e.row << "," << e.column;
-    if (e.type == VT_BSTR) EXPECT_EQ(std::u16string(element.bstrVal), u"text 2");
-    if (e.type == VT_R8) EXPECT_EQ(element.dblVal, 7.5);
+    if (e.type == VT_BSTR) {
+      EXPECT_EQ(std::u16string(element.bstrVal), u"text 2");
+    }
+    if (e.type == VT_R8) {
+      EXPECT_EQ(element.dblVal, 7.5);
+    }
     VariantClear(&element);
   }
   VariantClear(&value);
