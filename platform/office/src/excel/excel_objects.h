@@ -98,6 +98,12 @@ class Workbook final : public HostObject<Excel::_Workbook> {
   bool open = true;
   HWND window = nullptr;  // its "EXCEL7"
   std::optional<model::ElementId> selectedShape;
+  // EnableCalculation and EnablePivotTable by sheet, where a test set them.
+  struct Switches {
+    bool enableCalculation = true;
+    bool enablePivotTable = false;
+  };
+  std::map<model::ElementId, Switches> switches;
 
  private:
   std::map<model::ElementId, SheetView> views_;

@@ -109,7 +109,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
   HRESULT STDMETHODCALLTYPE get_EnableCalculation(VARIANT_BOOL* out) override {
     return Member("Excel.Worksheet.EnableCalculation", {}, [&] {
       Sheet();
-      *out = VARIANT_TRUE;
+      *out = book_->switches[sheet_].enableCalculation ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     });
   }
@@ -117,7 +117,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
   HRESULT STDMETHODCALLTYPE get_EnablePivotTable(VARIANT_BOOL* out) override {
     return Member("Excel.Worksheet.EnablePivotTable", {}, [&] {
       Sheet();
-      *out = VARIANT_FALSE;
+      *out = book_->switches[sheet_].enablePivotTable ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     });
   }

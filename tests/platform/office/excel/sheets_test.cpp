@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "excel_test_support.h"
+#include "office/testing/excel_testing.h"
 #include "office_test_support.h"
 
 namespace winsim::office::test {
@@ -81,6 +82,26 @@ TEST_F(ExcelSheets, TheSheetPropertiesTheAddinDigests) {
   EXPECT_EQ(sheet->GetName(), u"Renamed");
   EXPECT_FALSE(ActiveBook()->GetSaved());
   EXPECT_EQ(app->GetVersion(), u"16.0");
+  // The switches no file holds are test controls.
+  ASSERT_TRUE(testing::SetSheetSwitches(*model, u"Renamed", false, true));
+  EXPECT_FALSE(sheet->GetEnableCalculation());
+  EXPECT_TRUE(sheet->GetEnablePivotTable());
+  EXPECT_FALSE(testing::SetSheetSwitches(*model, u"Missing", false, true));
+}
+
+TEST_F(ExcelSheets, FilesThatCannotOpenAnswerTheHostsErrorAndOpenNothing) {
+  const auto damaged = TempPath("damaged.xlsx");
+  WriteBytes(damaged, "PK not really a zip");
+  const auto document = TempPath("letter.docx");
+  std::filesystem::copy_file(Fixtures() / "sample.docx", document);
+  for (const auto& file : {TempPath("missing.xlsx"), damaged, document}) {
+    EXPECT_EQ(model->Open(file), kExcelError) << file;
+  }
+  EXPECT_EQ(model->DocumentCount(), 0u);
+  EXPECT_EQ(model->DocumentWindow(), nullptr);
+  EXPECT_FALSE(app->GetActiveWorkbook());
+  EXPECT_FALSE(app->GetActiveWindow());
+  EXPECT_EQ(ReadBytes(damaged), "PK not really a zip");
 }
 
 TEST_F(ExcelSheets, APlannedFaultReachesTheCallerWithTheHostsErrorInfo) {
