@@ -33,6 +33,7 @@ struct SheetSource {
   std::map<model::CellRef, model::CellValue> cellsAsRead;
   model::SheetProtection protectionAsRead;
   int zoomAsRead = 100;
+  std::optional<model::CellRef> frozenAsRead;
   // The drawing part, when the sheet has one.
   std::string drawingPart;
   std::unique_ptr<pugi::xml_document> drawing;

@@ -156,6 +156,11 @@ TEST_F(ExcelGeometry, FrozenPanesShowTheFrozenCornerFirst) {
   EXPECT_EQ(ActiveCell(), "5,4");
   ASSERT_EQ(model->View("freeze", "off"), S_OK);
   EXPECT_FALSE(window->GetFreezePanes());
+  // Freezing at the active cell, as a user does, is kept in the file.
+  ASSERT_EQ(model->View("freeze", "on"), S_OK);
+  const auto saved = TempPath("frozen.xlsx");
+  ASSERT_EQ(model->SaveAs(saved), S_OK);
+  EXPECT_NE(Describe(saved).find("\"freeze\": \"D5\""), std::string::npos) << Describe(saved);
 }
 
 TEST_F(ExcelGeometry, APressSelectsTheTopmostVisibleShapeElseTheCell) {
