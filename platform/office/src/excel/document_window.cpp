@@ -198,8 +198,11 @@ void DestroyBookWindow(Workbook& book) {
   book.window = nullptr;
 }
 
+// The shown workbook's window takes the keyboard, so typing reaches its cells.
 void ShowBookWindow(Workbook& book, bool shown) {
-  if (book.window != nullptr) ShowWindow(book.window, shown ? SW_SHOW : SW_HIDE);
+  if (book.window == nullptr) return;
+  ShowWindow(book.window, shown ? SW_SHOW : SW_HIDE);
+  if (shown) SetFocus(book.window);
 }
 
 void DestroyFrame(Host& host) {

@@ -189,7 +189,7 @@ TEST_F(ExcelGeometry, APressSelectsTheTopmostVisibleShapeElseTheCell) {
 TEST_F(ExcelGeometry, TypingEntersCellEditModeWhichRefusesChangesUntilEnterOrEsc) {
   ASSERT_EQ(model->New(), S_OK);
   SetForegroundWindow(shell.MainWindow());
-  SetFocus(model->DocumentWindow());
+  EXPECT_EQ(GetFocus(), model->DocumentWindow()) << "the shown workbook takes the keyboard";
   auto sheet = Worksheet(1);
   auto book = ActiveBook();
   winsim::testing::TypeText(u"42");
