@@ -81,15 +81,10 @@ class SaveAsDialog final : public HostObject<Excel::Dialog> {
 class DialogList final : public HostObject<Excel::Dialogs> {
  public:
   explicit DialogList(std::shared_ptr<Host> host) : HostObject(u"Excel.Dialogs", Excel::IID_Dialogs), host_(std::move(host)) {
-    Table().Get(u"Item", DISPID_VALUE, [this](com::Arguments& a, VARIANT& result) {
-      Excel::Dialog* dialog = nullptr;
-      const HRESULT hr = get_Item(a[0], &dialog);
-      if (SUCCEEDED(hr)) {
-        result.vt = VT_DISPATCH;
-        result.pdispVal = dialog;
-      }
-      return hr;
-    }, {com::In(u"Index", VT_VARIANT)});
+    Table().Get(u"Item", DISPID_VALUE, glue::ObjectResult<Excel::Dialog>([this](com::Arguments& a, Excel::Dialog** out) {
+                  return get_Item(a[0], out);
+                }),
+                {com::In(u"Index", VT_VARIANT)});
   }
   HRESULT STDMETHODCALLTYPE get_Item(VARIANT Index, Excel::Dialog** out) override {
     return Member("Excel.Dialogs.Item", {ArgumentText(Index)}, [&] {
@@ -229,7 +224,7 @@ HRESULT Application::Goto(VARIANT Reference, VARIANT Scroll) {
       sheet = book->SheetIndex(range->Sheet());
       area = range->Area();
     } else {
-      const auto resolved = active.book.Resolve(active.book.activeSheet, Utf8(TextOf(reference)));
+      const auto resolved = ResolveReference(active.book, active.book.activeSheet, Utf8(TextOf(reference)));
       if (!resolved) Raise(kExcelError, u"Reference is not valid.");
       std::tie(sheet, area) = *resolved;
     }

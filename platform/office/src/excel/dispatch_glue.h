@@ -62,17 +62,24 @@ void GetNumber(DispatchTable& t, std::u16string name, DISPID id, Self* self,
   });
 }
 
-template <class I, class Self, class T>
-void GetObject(DispatchTable& t, std::u16string name, DISPID id, Self* self, HRESULT (STDMETHODCALLTYPE I::*get)(T**)) {
-  t.Get(std::move(name), id, [self, get](Arguments&, VARIANT& result) {
-    T* value = nullptr;
-    const HRESULT hr = (static_cast<I*>(self)->*get)(&value);
+// A handler for a member that hands an object out through its last
+// parameter: call(args, &object) runs the raw method.
+template <class T, class Call>
+com::Handler ObjectResult(Call call) {
+  return [call](Arguments& args, VARIANT& result) {
+    T* object = nullptr;
+    const HRESULT hr = call(args, &object);
     if (SUCCEEDED(hr)) {
       result.vt = VT_DISPATCH;
-      result.pdispVal = reinterpret_cast<IDispatch*>(value);
+      result.pdispVal = reinterpret_cast<IDispatch*>(object);  // every interface here is a dual one
     }
     return hr;
-  });
+  };
+}
+
+template <class I, class Self, class T>
+void GetObject(DispatchTable& t, std::u16string name, DISPID id, Self* self, HRESULT (STDMETHODCALLTYPE I::*get)(T**)) {
+  t.Get(std::move(name), id, ObjectResult<T>([self, get](Arguments&, T** out) { return (static_cast<I*>(self)->*get)(out); }));
 }
 
 template <class I, class Self>

@@ -17,23 +17,21 @@ constexpr int kScrollBarPx = 17;
 
 LRESULT BookWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Registered whenever a frame is made: a class table outlives no machine.
+void RegisterClass(const char16_t* name, WNDPROC procedure) {
+  WNDCLASSEXW known{};
+  known.cbSize = sizeof known;
+  if (GetClassInfoExW(nullptr, name, &known)) return;
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = procedure;
+  c.lpszClassName = name;
+  if (RegisterClassExW(&c) == 0) Log().error("the window class {} could not be registered", Utf8(name));
+}
+
 void RegisterClasses() {
-  static const bool done = [] {
-    for (const char16_t* name : {u"XLDESK", u"EXCEL<", u"XLTABS", u"ScrollBar"}) {
-      WNDCLASSEXW c{};
-      c.cbSize = sizeof c;
-      c.lpfnWndProc = DefWindowProcW;
-      c.lpszClassName = name;
-      if (RegisterClassExW(&c) == 0) Log().info("window class {} was registered already", Utf8(name));
-    }
-    WNDCLASSEXW book{};
-    book.cbSize = sizeof book;
-    book.lpfnWndProc = BookWindowProc;
-    book.lpszClassName = u"EXCEL7";
-    if (RegisterClassExW(&book) == 0) Log().error("the EXCEL7 window class could not be registered");
-    return true;
-  }();
-  (void)done;
+  for (const char16_t* name : {u"XLDESK", u"EXCEL<", u"XLTABS", u"ScrollBar"}) RegisterClass(name, DefWindowProcW);
+  RegisterClass(u"EXCEL7", BookWindowProc);
 }
 
 struct Frame {
@@ -200,8 +198,11 @@ void DestroyBookWindow(Workbook& book) {
   book.window = nullptr;
 }
 
+// The shown workbook's window takes the keyboard, so typing reaches its cells.
 void ShowBookWindow(Workbook& book, bool shown) {
-  if (book.window != nullptr) ShowWindow(book.window, shown ? SW_SHOW : SW_HIDE);
+  if (book.window == nullptr) return;
+  ShowWindow(book.window, shown ? SW_SHOW : SW_HIDE);
+  if (shown) SetFocus(book.window);
 }
 
 void DestroyFrame(Host& host) {

@@ -98,6 +98,12 @@ class Workbook final : public HostObject<Excel::_Workbook> {
   bool open = true;
   HWND window = nullptr;  // its "EXCEL7"
   std::optional<model::ElementId> selectedShape;
+  // EnableCalculation and EnablePivotTable by sheet, where a test set them.
+  struct Switches {
+    bool enableCalculation = true;
+    bool enablePivotTable = false;
+  };
+  std::map<model::ElementId, Switches> switches;
 
  private:
   std::map<model::ElementId, SheetView> views_;
@@ -225,6 +231,12 @@ class Application final : public HostObject<Excel::_Application>, public IConnec
   std::shared_ptr<Host> host_;
   com::ConnectionPoints points_;
 };
+
+// A reference as the members take it: "Sheet1!A1:B2" (the sheet named),
+// a defined name, or cells of the sheet it is seen from.
+std::optional<std::pair<std::size_t, model::CellArea>> ResolveReference(const model::Workbook& book,
+                                                                         std::size_t fromSheet,
+                                                                         std::string_view reference);
 
 // Helpers the objects share.
 const VARIANT& Deref(const VARIANT& value);

@@ -45,6 +45,23 @@ std::u16string Utf16(std::string_view text) { return office::detail::Utf16(text)
 
 std::string Utf8(std::u16string_view text) { return office::detail::Utf8(text); }
 
+std::optional<std::pair<std::size_t, model::CellArea>> ResolveReference(const model::Workbook& book,
+                                                                         std::size_t fromSheet,
+                                                                         std::string_view reference) {
+  if (auto resolved = book.Resolve(fromSheet, reference)) {
+    const auto bang = reference.rfind('!');
+    if (bang == std::string_view::npos) return resolved;
+    // The engine reads only the cells of "Sheet!A1": the sheet is ours to find.
+    std::string sheetName(reference.substr(0, bang));
+    if (sheetName.size() >= 2 && sheetName.front() == '\'' && sheetName.back() == '\'')
+      sheetName = sheetName.substr(1, sheetName.size() - 2);
+    for (std::size_t i = 0; i < book.sheets.size(); ++i)
+      if (book.sheets[i].name == sheetName) return std::make_pair(i, resolved->second);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // ---------------------------------------------------------------- Host
 
 Host::Host(ShellServices& shell) : shell(shell) {}

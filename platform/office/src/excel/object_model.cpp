@@ -8,6 +8,7 @@
 #include "document_window.h"
 #include "office/package/file_error.h"
 #include "office/render/render.h"
+#include "office/testing/excel_testing.h"
 #include "office/testing/model_dump.h"
 #include "office/xlsx/xlsx_file.h"
 #include "package/office_log.h"
@@ -177,7 +178,7 @@ class ExcelModel final : public ObjectModel {
           host_->Active();
           host_->editMode = true;
         } else {
-          EndCellEdit(*host_, true);
+          EndCellEdit(*host_, false);  // the control leaves the cell as it was
         }
         return S_OK;
       }
@@ -232,6 +233,8 @@ class ExcelModel final : public ObjectModel {
     });
   }
 
+  Host& State() { return *host_; }
+
   std::string Dump() const override {
     Json::Value root(Json::objectValue);
     root["host"] = Utf8(HostName(host_->shell.Kind()));
@@ -279,3 +282,17 @@ class ExcelModel final : public ObjectModel {
 std::unique_ptr<ObjectModel> CreateObjectModel(ShellServices& shell) { return std::make_unique<ExcelModel>(shell); }
 
 }  // namespace winsim::office::excel
+
+namespace winsim::office::testing {
+
+bool SetSheetSwitches(ObjectModel& objects, std::u16string_view sheet, bool enableCalculation, bool enablePivotTable) {
+  auto* excel = dynamic_cast<excel::ExcelModel*>(&objects);
+  if (excel == nullptr || excel->State().active == nullptr) return false;
+  excel::Workbook& book = *excel->State().active;
+  model::Sheet* found = book.book.FindSheet(excel::Utf8(sheet));
+  if (found == nullptr) return false;
+  book.switches[found->id] = {enableCalculation, enablePivotTable};
+  return true;
+}
+
+}  // namespace winsim::office::testing

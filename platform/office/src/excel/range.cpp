@@ -42,15 +42,10 @@ Range::Range(Ptr<Workbook> book, model::ElementId sheet, model::CellArea area)
   glue::GetNumber<I>(t, u"Width", 5, this, &I::get_Width);
   glue::GetNumber<I>(t, u"Height", 6, this, &I::get_Height);
   glue::GetObject<I>(t, u"Cells", 7, this, &I::get_Cells);
-  t.Get(u"Item", 8, [this](com::Arguments& a, VARIANT& result) {
-    Excel::Range* cell = nullptr;
-    const HRESULT hr = get_Item(a[0], a[1], &cell);
-    if (SUCCEEDED(hr)) {
-      result.vt = VT_DISPATCH;
-      result.pdispVal = cell;
-    }
-    return hr;
-  }, {com::In(u"RowIndex", VT_VARIANT), com::Optional(u"ColumnIndex")});
+  t.Get(u"Item", 8, glue::ObjectResult<Excel::Range>([this](com::Arguments& a, Excel::Range** out) {
+          return get_Item(a[0], a[1], out);
+        }),
+        {com::In(u"RowIndex", VT_VARIANT), com::Optional(u"ColumnIndex")});
   glue::GetLong<I>(t, u"Row", 9, this, &I::get_Row);
   glue::GetLong<I>(t, u"Column", 10, this, &I::get_Column);
   t.Method(u"Select", 11, {}, [this](com::Arguments&, VARIANT& result) { return Select(&result); });

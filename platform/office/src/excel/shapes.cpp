@@ -260,40 +260,22 @@ class Shapes final : public HostObject<Excel::Shapes> {
     using I = Excel::Shapes;
     auto& t = Table();
     glue::GetLong<I>(t, u"Count", 1, this, &I::get_Count);
-    t.Method(u"Item", DISPID_VALUE, {com::In(u"Index", VT_VARIANT)}, [this](com::Arguments& a, VARIANT& result) {
-      Excel::Shape* shape = nullptr;
-      const HRESULT hr = Item(a[0], &shape);
-      if (SUCCEEDED(hr)) {
-        result.vt = VT_DISPATCH;
-        result.pdispVal = shape;
-      }
-      return hr;
-    });
+    using Out = Excel::Shape**;
+    t.Method(u"Item", DISPID_VALUE, {com::In(u"Index", VT_VARIANT)},
+             glue::ObjectResult<Excel::Shape>([this](com::Arguments& a, Out out) { return Item(a[0], out); }));
     t.Method(u"AddPicture", 2,
              {com::In(u"Filename", VT_BSTR), com::In(u"LinkToFile", VT_I4), com::In(u"SaveWithDocument", VT_I4),
               com::In(u"Left", VT_R4), com::In(u"Top", VT_R4), com::In(u"Width", VT_R4), com::In(u"Height", VT_R4)},
-             [this](com::Arguments& a, VARIANT& result) {
-               Excel::Shape* shape = nullptr;
-               const HRESULT hr = AddPicture(a[0].bstrVal, a[1].lVal, a[2].lVal, a[3].fltVal, a[4].fltVal,
-                                             a[5].fltVal, a[6].fltVal, &shape);
-               if (SUCCEEDED(hr)) {
-                 result.vt = VT_DISPATCH;
-                 result.pdispVal = shape;
-               }
-               return hr;
-             });
+             glue::ObjectResult<Excel::Shape>([this](com::Arguments& a, Out out) {
+               return AddPicture(a[0].bstrVal, a[1].lVal, a[2].lVal, a[3].fltVal, a[4].fltVal, a[5].fltVal,
+                                 a[6].fltVal, out);
+             }));
     t.Method(u"AddTextbox", 3,
              {com::In(u"Orientation", VT_I4), com::In(u"Left", VT_R4), com::In(u"Top", VT_R4),
               com::In(u"Width", VT_R4), com::In(u"Height", VT_R4)},
-             [this](com::Arguments& a, VARIANT& result) {
-               Excel::Shape* shape = nullptr;
-               const HRESULT hr = AddTextbox(a[0].lVal, a[1].fltVal, a[2].fltVal, a[3].fltVal, a[4].fltVal, &shape);
-               if (SUCCEEDED(hr)) {
-                 result.vt = VT_DISPATCH;
-                 result.pdispVal = shape;
-               }
-               return hr;
-             });
+             glue::ObjectResult<Excel::Shape>([this](com::Arguments& a, Out out) {
+               return AddTextbox(a[0].lVal, a[1].fltVal, a[2].fltVal, a[3].fltVal, a[4].fltVal, out);
+             }));
   }
 
   HRESULT STDMETHODCALLTYPE get_Count(LONG* out) override {

@@ -110,15 +110,9 @@ SheetCollection::SheetCollection(Ptr<Workbook> book, bool worksheetsOnly)
   using I = Excel::Sheets;
   auto& t = Table();
   glue::GetLong<I>(t, u"Count", 1, this, &I::get_Count);
-  t.Get(u"Item", DISPID_VALUE, [this](com::Arguments& a, VARIANT& result) {
-    IDispatch* sheet = nullptr;
-    const HRESULT hr = get_Item(a[0], &sheet);
-    if (SUCCEEDED(hr)) {
-      result.vt = VT_DISPATCH;
-      result.pdispVal = sheet;
-    }
-    return hr;
-  }, {com::In(u"Index", VT_VARIANT)});
+  t.Get(u"Item", DISPID_VALUE,
+        glue::ObjectResult<IDispatch>([this](com::Arguments& a, IDispatch** out) { return get_Item(a[0], out); }),
+        {com::In(u"Index", VT_VARIANT)});
 }
 
 std::vector<std::size_t> SheetCollection::Members() const {

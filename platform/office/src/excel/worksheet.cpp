@@ -48,15 +48,10 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
     glue::GetLong<I>(t, u"Type", 6, this, &I::get_Type);
     glue::GetObject<I>(t, u"Shapes", 7, this, &I::get_Shapes);
     glue::GetObject<I>(t, u"UsedRange", 8, this, &I::get_UsedRange);
-    t.Get(u"Range", 9, [this](com::Arguments& a, VARIANT& result) {
-      Excel::Range* range = nullptr;
-      const HRESULT hr = get_Range(a[0], a[1], &range);
-      if (SUCCEEDED(hr)) {
-        result.vt = VT_DISPATCH;
-        result.pdispVal = range;
-      }
-      return hr;
-    }, {com::In(u"Cell1", VT_VARIANT), com::Optional(u"Cell2")});
+    t.Get(u"Range", 9, glue::ObjectResult<Excel::Range>([this](com::Arguments& a, Excel::Range** out) {
+            return get_Range(a[0], a[1], out);
+          }),
+          {com::In(u"Cell1", VT_VARIANT), com::Optional(u"Cell2")});
     glue::GetObject<I>(t, u"Cells", 10, this, &I::get_Cells);
     glue::GetBool<I>(t, u"ProtectContents", 11, this, &I::get_ProtectContents);
     glue::GetBool<I>(t, u"ProtectDrawingObjects", 12, this, &I::get_ProtectDrawingObjects);
@@ -97,6 +92,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
         if (other.id != sheet_ && std::equal(other.name.begin(), other.name.end(), wanted.begin(), wanted.end(),
                                              [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
           Raise(kExcelError, u"That sheet name is already taken.");
+      RenameInDefinedNames(sheet.name, wanted);
       sheet.name = wanted;
       book_->book.Changed();
       return S_OK;
@@ -113,7 +109,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
   HRESULT STDMETHODCALLTYPE get_EnableCalculation(VARIANT_BOOL* out) override {
     return Member("Excel.Worksheet.EnableCalculation", {}, [&] {
       Sheet();
-      *out = VARIANT_TRUE;
+      *out = book_->switches[sheet_].enableCalculation ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     });
   }
@@ -121,7 +117,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
   HRESULT STDMETHODCALLTYPE get_EnablePivotTable(VARIANT_BOOL* out) override {
     return Member("Excel.Worksheet.EnablePivotTable", {}, [&] {
       Sheet();
-      *out = VARIANT_FALSE;
+      *out = book_->switches[sheet_].enablePivotTable ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     });
   }
@@ -247,6 +243,27 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
  private:
   model::Sheet& Sheet() { return book_->SheetOf(sheet_); }
 
+  // Defined names follow a renamed sheet, as in the hosts.
+  void RenameInDefinedNames(const std::string& was, const std::string& now) {
+    auto quoted = [](const std::string& name) {
+      const bool plain = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+      return plain ? name : "'" + name + "'";
+    };
+    for (model::DefinedName& n : book_->book.names) {
+      for (const std::string& old : {"'" + was + "'!", was + "!"}) {
+        for (std::size_t at = n.refersTo.find(old); at != std::string::npos; at = n.refersTo.find(old, at)) {
+          const bool startsReference = at == 0 || std::string_view("=,:( ").find(n.refersTo[at - 1]) != std::string_view::npos;
+          if (!startsReference) {
+            at += old.size();
+            continue;
+          }
+          n.refersTo.replace(at, old.size(), quoted(now) + "!");
+          at += quoted(now).size() + 1;
+        }
+      }
+    }
+  }
+
   HRESULT Flag(const char* member, VARIANT_BOOL* out, bool model::SheetProtection::*flag) {
     return Member(member, {}, [&] {
       *out = Sheet().protection.*flag ? VARIANT_TRUE : VARIANT_FALSE;
@@ -265,7 +282,7 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
       return range->Area();
     }
     const std::string reference = Utf8(TextOf(v));
-    const auto resolved = book_->book.Resolve(book_->SheetIndex(sheet_), reference);
+    const auto resolved = ResolveReference(book_->book, book_->SheetIndex(sheet_), reference);
     if (!resolved || resolved->first != book_->SheetIndex(sheet_))
       Raise(kExcelError, u"Method 'Range' of object '_Worksheet' failed.");
     return resolved->second;

@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "office/package/content_types.h"
 
+#include "formats/blip_transparency.h"
 #include "formats/picture_part.h"
 #include "package/office_log.h"
 #include "xlsx_parts.h"
@@ -212,28 +212,6 @@ void SetPlace(const model::Sheet& model, pugi::xml_node anchor, const DrawingNam
   }
 }
 
-std::string Hex(std::uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
-  return text;
-}
-
-// <a:clrChange> in the blip: the colour drawn see-through.
-void SetTransparency(pugi::xml_node anchor, std::optional<std::uint32_t> color) {
-  pugi::xml_node blip = Descendant(anchor, ns::kA, "blip");
-  if (!blip) return;
-  if (pugi::xml_node old = Child(blip, ns::kA, "clrChange")) blip.remove_child(old);
-  if (!color) return;
-  const std::string a = package::PrefixOf(blip);
-  const std::string p = a.empty() ? "" : a + ":";
-  pugi::xml_node change = blip.prepend_child((p + "clrChange").c_str());
-  change.append_child((p + "clrFrom").c_str()).append_child((p + "srgbClr").c_str()).append_attribute("val") =
-      Hex(*color).c_str();
-  pugi::xml_node to = change.append_child((p + "clrTo").c_str()).append_child((p + "srgbClr").c_str());
-  to.append_attribute("val") = Hex(*color).c_str();
-  to.append_child((p + "alpha").c_str()).append_attribute("val") = "0";
-}
-
 void SetAspectLock(pugi::xml_node anchor, const DrawingNames& n, bool locked) {
   pugi::xml_node locks = Descendant(anchor, ns::kA, "picLocks");
   if (!locks) {
@@ -288,6 +266,8 @@ pugi::xml_node AppendAnchor(XlsxSource& source, SheetSource& sheet, const model:
   pugi::xml_node cNvPr = nv.append_child(n.X("cNvPr").c_str());
   cNvPr.append_attribute("id") = NextDrawingId(root);
   cNvPr.append_attribute("name") = shape.name.c_str();
+  if (!shape.alternativeText.empty()) cNvPr.append_attribute("descr") = shape.alternativeText.c_str();
+  if (!shape.visible) cNvPr.append_attribute("hidden") = "1";
   if (picture) {
     nv.append_child(n.X("cNvPicPr").c_str()).append_child(n.A("picLocks").c_str()).append_attribute("noChangeAspect") =
         shape.lockAspectRatio ? "1" : "0";
@@ -301,7 +281,7 @@ pugi::xml_node AppendAnchor(XlsxSource& source, SheetSource& sheet, const model:
     fill.append_child(n.A("blip").c_str()).append_attribute((n.r + ":embed").c_str()) = id.c_str();
     fill.append_child(n.A("stretch").c_str()).append_child(n.A("fillRect").c_str());
     AppendShapeProperties(body, n);
-    SetTransparency(anchor, shape.transparencyColor);
+    office::detail::SetBlipTransparency(anchor, shape.transparencyColor);
   } else {
     nv.append_child(n.X("cNvSpPr").c_str()).append_attribute("txBox") = "1";
     AppendShapeProperties(body, n);
@@ -393,7 +373,7 @@ bool WriteDrawing(XlsxSource& source, SheetSource& sheet, const model::Sheet& mo
       changed = true;
     }
     if (shape.transparencyColor != was.transparencyColor) {
-      SetTransparency(anchor, shape.transparencyColor);
+      office::detail::SetBlipTransparency(anchor, shape.transparencyColor);
       changed = true;
     }
     if (shape.lockAspectRatio != was.lockAspectRatio && shape.kind == model::SheetShapeKind::Picture) {
