@@ -244,7 +244,11 @@ TEST_F(HostRunnerTest, TheHostsOwnSaveQuestionIsAnsweredFromTheCommandFileOrReco
                           "open C:\\work\\sample.docx\n"
                           "type x\n"
                           "close\n");
-  ASSERT_EQ(run.status, 0);
+  // Unanswered, the question answers Cancel: the document stays open and
+  // Close answers the host's "cancelled" error, which stops the run.
+  EXPECT_EQ(run.status, 2);
+  ASSERT_FALSE(run.OfType("command").empty());
+  EXPECT_EQ(run.OfType("command").back()["result"].asString(), "0x800A1066");
   const auto questions = run.OfType("question");
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_FALSE(questions[0]["answered"].asBool());

@@ -11,6 +11,7 @@
 #include "oleauto.h"
 #include "win32/message.h"
 #include "win32/user.h"
+#include "win32/window.h"
 #include "winsim/gdi_testing.h"
 #include "winsim/machine.h"
 #include "winsim/testing.h"
@@ -191,6 +192,15 @@ void Wait(double milliseconds) {
   }
 }
 
+// Keys go to the focus window; in a host that is the active document's
+// window unless something of the host's (or an add-in's) took the focus.
+void FocusDocument(winsim::office::Host& host) {
+  HWND document = host.Model().DocumentWindow();
+  HWND focus = GetFocus();
+  if (document != nullptr && (focus == nullptr || focus == host.MainWindow() || GetParent(focus) == host.MainWindow()))
+    SetFocus(document);
+}
+
 }  // namespace
 
 std::string RestOfLine(const std::string& line, int words) {
@@ -233,12 +243,14 @@ CommandResult Commands::Run(const std::string& line) {
   if (verb == "scroll" && w.size() == 2) return FromHresult(model.View("scroll", w[1]));
   if ((verb == "freeze" || verb == "zoom" || verb == "edit") && w.size() == 2) return FromHresult(model.View(verb, w[1]));
   if (verb == "type") {
+    FocusDocument(host_);
     winsim::testing::TypeText(winsim::Utf8ToUtf16(RestOfLine(line, 1)));
     return {};
   }
   if (verb == "key" && w.size() == 2) {
     const int key = VirtualKey(w[1]);
     if (key < 0) return Fail("unknown key " + w[1]);
+    FocusDocument(host_);
     winsim::testing::PressKey(key);
     winsim::testing::ReleaseKey(key);
     return {};
