@@ -14,7 +14,7 @@
 
 #include <json/json.h>
 
-#include "TestAddin.h"
+#include "TestAddinControl.h"
 #include "win32/module.h"
 #include "win32/registry.h"
 #include "winsim/machine.h"
@@ -48,32 +48,10 @@ const std::filesystem::path& Fixtures() {
   return folder;
 }
 
-void WriteDword(HKEY root, const std::u16string& key, const char16_t* name, DWORD value) {
-  HKEY made = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &made, nullptr), ERROR_SUCCESS);
-  RegSetValueExW(made, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-  RegCloseKey(made);
-}
-
-void WriteText(HKEY root, const std::u16string& key, const char16_t* name) {
-  HKEY made = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &made, nullptr), ERROR_SUCCESS);
-  RegSetValueExW(made, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(u""), 2);
-  RegCloseKey(made);
-}
-
 // Registered as setup does it, with its load keys in every host's style.
 void InstallTestAddin() {
-  HMODULE module = LoadLibraryW(winsim::Utf8ToUtf16(OFFICE_TEST_ADDIN_MODULE).c_str());
-  ASSERT_NE(module, nullptr);
-  auto entry = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer"));
-  ASSERT_NE(entry, nullptr);
-  ASSERT_EQ(entry(), S_OK);
-  FreeLibrary(module);
-  WriteDword(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\Word\\Addins\\OfficeTest.Connect", u"LoadBehavior", 3);
-  WriteDword(HKEY_CURRENT_USER, u"Software\\Microsoft\\Office\\Excel\\Addins\\OfficeTest.Connect", u"LoadBehavior", 3);
-  WriteText(HKEY_CURRENT_USER, u"Software\\Kingsoft\\Office\\WPS\\AddinsWL", u"OfficeTest.Connect");
-  WriteText(HKEY_CURRENT_USER, u"Software\\Kingsoft\\Office\\ET\\AddinsWL", u"OfficeTest.Connect");
+  ASSERT_EQ(testaddin::Register(OFFICE_TEST_ADDIN_MODULE), S_OK);
+  for (const char16_t* host : {u"Word", u"Excel", u"WPS", u"ET"}) ASSERT_TRUE(testaddin::WriteLoadKey(host));
 }
 
 struct RunnerRun {
@@ -107,17 +85,7 @@ RunnerRun RunHost(const std::string& executable, const std::string& commands, co
   return run;
 }
 
-std::vector<std::string> AddinLog() {
-  std::vector<std::string> lines;
-  std::ifstream in(winsim::MachineRoot() / "testaddin" / "log.txt");
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool Logged(const std::string& wanted) {
-  const auto lines = AddinLog();
-  return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
+using testaddin::Logged;
 
 std::string Describe(const std::filesystem::path& file) {
   const std::filesystem::path out = file.string() + ".described";
