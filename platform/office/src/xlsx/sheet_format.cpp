@@ -7,7 +7,8 @@
 //   <cols><col min="1" max="3" width="12.7109375" customWidth="1"/></cols>
 //   (row heights: <row r="1" ht="20" customHeight="1">, read with the cells)
 //
-// Only the zoom is written back: the hosts change nothing else of the view.
+// The zoom and frozen panes are written back: the hosts change nothing
+// else of the view.
 #include <algorithm>
 
 #include "xlsx_parts.h"
@@ -43,19 +44,49 @@ void ReadSheetFormat(SheetSource& sheet, model::Sheet& model) {
     model::CellRef at{pane.attribute("ySplit").as_int() + 1, pane.attribute("xSplit").as_int() + 1};
     model.frozenAt = at;
   }
+  sheet.frozenAsRead = model.frozenAt;
   if (pugi::xml_node selection = view.child(q(ns::kS, "selection").c_str()))
     if (auto ref = model::ParseCellRef(selection.attribute("activeCell").value())) model.activeCell = *ref;
 }
 
+namespace {
+
+// <pane> for panes frozen at a cell (nothing frozen: no pane). Selections
+// that named a pane now gone belong to the remaining one.
+void WriteFrozenPane(const package::QNames& q, pugi::xml_node view, std::optional<model::CellRef> frozenAt) {
+  const std::string& paneName = q(ns::kS, "pane");
+  view.remove_child(paneName.c_str());
+  std::string active;
+  if (frozenAt) {
+    const int columns = frozenAt->column - 1;
+    const int rows = frozenAt->row - 1;
+    active = columns > 0 && rows > 0 ? "bottomRight" : columns > 0 ? "topRight" : "bottomLeft";
+    pugi::xml_node pane = view.prepend_child(paneName.c_str());
+    if (columns > 0) pane.append_attribute("xSplit") = columns;
+    if (rows > 0) pane.append_attribute("ySplit") = rows;
+    pane.append_attribute("topLeftCell") = model::FormatCellRef(*frozenAt).c_str();
+    pane.append_attribute("activePane") = active.c_str();
+    pane.append_attribute("state") = "frozen";
+  }
+  for (pugi::xml_node selection : view.children(q(ns::kS, "selection").c_str())) {
+    if (active.empty()) selection.remove_attribute("pane");
+    else package::SetAttribute(selection, "pane", active);
+  }
+}
+
+}  // namespace
+
 bool WriteSheetView(SheetSource& sheet, const model::Sheet& model) {
-  if (model.zoom == sheet.zoomAsRead) return false;
+  if (model.zoom == sheet.zoomAsRead && model.frozenAt == sheet.frozenAsRead) return false;
   const auto& q = sheet.q;
   pugi::xml_node root = sheet.xml->document_element();
   pugi::xml_node views = root.child(q(ns::kS, "sheetViews").c_str());
   pugi::xml_node view = views.child(q(ns::kS, "sheetView").c_str());
   if (!view) return false;
-  package::SetAttribute(view, "zoomScale", std::to_string(model.zoom));
+  if (model.zoom != sheet.zoomAsRead) package::SetAttribute(view, "zoomScale", std::to_string(model.zoom));
+  if (model.frozenAt != sheet.frozenAsRead) WriteFrozenPane(q, view, model.frozenAt);
   sheet.zoomAsRead = model.zoom;
+  sheet.frozenAsRead = model.frozenAt;
   return true;
 }
 

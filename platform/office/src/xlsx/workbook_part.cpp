@@ -5,8 +5,11 @@
 //     <definedNames><definedName name="Total" localSheetId="0">Sheet1!$A$1:$B$2</definedName></definedNames>
 //   </workbook>
 //
-// Sheets, their order and names are read; the hosts never rename or add
-// sheets through the engine, so the part is not written.
+// Sheets, their order and names are read; a renamed sheet's name and the
+// defined names that follow it are written back in place (the hosts never
+// add, remove or reorder sheets).
+#include <algorithm>
+
 #include "office/package/file_error.h"
 #include "package/office_log.h"
 #include "xlsx_parts.h"
@@ -14,7 +17,8 @@
 namespace winsim::office::xlsx::detail {
 
 void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
-  pugi::xml_document doc;
+  source.workbookXml = std::make_unique<pugi::xml_document>();
+  pugi::xml_document& doc = *source.workbookXml;
   package::LoadXml(source.package, source.workbookPart, doc);
   pugi::xml_node root = doc.document_element();
   const package::QNames q(root);
@@ -32,6 +36,8 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
       throw FileError("missing part: sheet " + sheet.name);
     }
     sheetSource.part = rel->part;
+    sheetSource.entry = s;
+    sheetSource.nameAsRead = sheet.name;
     sheet.chart = rel->type == package::rel_types::kChartsheet;
     if (!sheet.chart) {
       sheetSource.xml = std::make_unique<pugi::xml_document>();
@@ -50,11 +56,32 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
   for (pugi::xml_node n : root.child(q(ns::kS, "definedNames").c_str()).children(q(ns::kS, "definedName").c_str())) {
     model::DefinedName name{n.attribute("name").value(), n.text().get(), std::nullopt};
     if (pugi::xml_attribute local = n.attribute("localSheetId")) name.localSheet = local.as_uint();
+    source.definedNames.push_back(n);
+    source.definedNamesAsRead.push_back(name.refersTo);
     book.names.push_back(std::move(name));
   }
   if (pugi::xml_node view = root.child(q(ns::kS, "bookViews").c_str()).first_child())
     book.activeSheet = view.attribute("activeTab").as_uint();
   if (book.activeSheet >= book.sheets.size()) book.activeSheet = 0;
+}
+
+bool WriteWorkbookPart(XlsxSource& source, const model::Workbook& book) {
+  bool changed = false;
+  for (std::size_t i = 0; i < std::min(book.sheets.size(), source.sheets.size()); ++i) {
+    SheetSource& sheet = source.sheets[i];
+    if (book.sheets[i].name == sheet.nameAsRead) continue;
+    package::SetAttribute(sheet.entry, "name", book.sheets[i].name);
+    sheet.nameAsRead = book.sheets[i].name;
+    changed = true;
+  }
+  for (std::size_t i = 0; i < std::min(book.names.size(), source.definedNames.size()); ++i) {
+    if (book.names[i].refersTo == source.definedNamesAsRead[i]) continue;
+    source.definedNames[i].text().set(book.names[i].refersTo.c_str());
+    source.definedNamesAsRead[i] = book.names[i].refersTo;
+    changed = true;
+  }
+  if (changed) package::StoreXml(source.package, source.workbookPart, *source.workbookXml);
+  return changed;
 }
 
 }  // namespace winsim::office::xlsx::detail

@@ -74,6 +74,7 @@ void Save(model::Workbook& book, const std::filesystem::path& path) {
   if (source == nullptr) throw FileError("the workbook has no .xlsx package behind it");
   if (book.sheets.size() != source->sheets.size())
     Log().error("sheets were added or removed since opening: only the sheets read are written");
+  detail::WriteWorkbookPart(*source, book);
   for (std::size_t i = 0; i < std::min(book.sheets.size(), source->sheets.size()); ++i) {
     detail::SheetSource& sheet = source->sheets[i];
     const model::Sheet& model = book.sheets[i];
@@ -81,7 +82,7 @@ void Save(model::Workbook& book, const std::filesystem::path& path) {
     bool changed = detail::WriteCells(sheet, model);
     changed = detail::WriteSheetView(sheet, model) || changed;
     changed = detail::WriteSheetProtection(sheet, model) || changed;
-    if (sheet.drawing) detail::WriteDrawing(*source, sheet, model);
+    changed = detail::WriteDrawing(*source, sheet, model) || changed;
     if (changed) package::StoreXml(source->package, sheet.part, *sheet.xml);
   }
   source->package.Save(path);

@@ -24,6 +24,8 @@ using office::detail::Utf8;
 
 struct SheetSource {
   std::string part;  // "xl/worksheets/sheet1.xml"
+  pugi::xml_node entry;  // its <sheet> in the workbook part
+  std::string nameAsRead;
   std::unique_ptr<pugi::xml_document> xml;
   package::QNames q;
   std::map<int, pugi::xml_node> rows;
@@ -31,6 +33,7 @@ struct SheetSource {
   std::map<model::CellRef, model::CellValue> cellsAsRead;
   model::SheetProtection protectionAsRead;
   int zoomAsRead = 100;
+  std::optional<model::CellRef> frozenAsRead;
   // The drawing part, when the sheet has one.
   std::string drawingPart;
   std::unique_ptr<pugi::xml_document> drawing;
@@ -42,6 +45,9 @@ class XlsxSource : public model::SourceFile {
  public:
   package::Package package;
   std::string workbookPart;
+  std::unique_ptr<pugi::xml_document> workbookXml;
+  std::vector<pugi::xml_node> definedNames;  // parallel to the model's names as read
+  std::vector<std::string> definedNamesAsRead;
   std::vector<std::u16string> sharedStrings;
   std::vector<SheetSource> sheets;  // parallel to the model's sheets as read
 };
@@ -50,6 +56,7 @@ inline constexpr double kEmuPerPoint = 12700.0;
 
 // workbook_part.cpp: <sheets>, <definedNames>.
 void ReadWorkbookPart(XlsxSource& source, model::Workbook& book);
+bool WriteWorkbookPart(XlsxSource& source, const model::Workbook& book);
 // shared_strings.cpp
 void ReadSharedStrings(XlsxSource& source, const std::vector<package::Relationship>& rels);
 std::u16string InlineText(pugi::xml_node is, const package::QNames& q);
@@ -62,7 +69,8 @@ bool WriteSheetView(SheetSource& sheet, const model::Sheet& model);
 // protection.cpp: <sheetProtection>.
 void ReadSheetProtection(SheetSource& sheet, model::Sheet& model);
 bool WriteSheetProtection(SheetSource& sheet, const model::Sheet& model);
-// drawings.cpp: xdr anchors.
+// drawings.cpp: xdr anchors. WriteDrawing answers whether the sheet part
+// itself changed (a drawing part made for it).
 void ReadDrawing(XlsxSource& source, SheetSource& sheet, model::Workbook& book, model::Sheet& model);
 bool WriteDrawing(XlsxSource& source, SheetSource& sheet, const model::Sheet& model);
 

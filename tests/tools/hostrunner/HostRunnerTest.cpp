@@ -1,0 +1,269 @@
+// The runner started as WINWORD.EXE and EXCEL.EXE (and the Kingsoft names)
+// in a fresh machine: it loads the test add-in through the registry, plays a
+// scenario on files python-docx and openpyxl wrote, saves them, renders
+// them to build/artifacts/host-*.png and reports what happened.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "TestAddinControl.h"
+#include "win32/module.h"
+#include "win32/registry.h"
+#include "winsim/machine.h"
+#include "winver.h"
+
+namespace {
+
+const std::filesystem::path kBin = HOSTRUNNER_BIN;
+
+std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::filesystem::path Artifacts() {
+  const char* set = std::getenv("WINSIM_ARTIFACTS");
+  return set != nullptr && *set != '\0' ? std::filesystem::path(set) : kBin.parent_path() / "artifacts";
+}
+
+// Made once per process by python-docx and openpyxl.
+const std::filesystem::path& Fixtures() {
+  static const std::filesystem::path folder = [] {
+    const std::filesystem::path made = winsim::MachineRoot().parent_path() / "fixtures";
+    EXPECT_EQ(RunShell(std::string(WINSIM_PYTHON) + " " + Quote(std::string(WINSIM_OFFICE_FIXTURES) + "/make_fixtures.py") +
+                       " " + Quote(made)),
+              0);
+    return made;
+  }();
+  return folder;
+}
+
+// Registered as setup does it, with its load keys in every host's style.
+void InstallTestAddin() {
+  ASSERT_EQ(testaddin::Register(OFFICE_TEST_ADDIN_MODULE), S_OK);
+  for (const char16_t* host : {u"Word", u"Excel", u"WPS", u"ET"}) ASSERT_TRUE(testaddin::WriteLoadKey(host));
+}
+
+struct RunnerRun {
+  int status = -1;
+  std::vector<Json::Value> lines;
+
+  std::vector<Json::Value> OfType(const std::string& type) const {
+    std::vector<Json::Value> picked;
+    for (const Json::Value& line : lines)
+      if (line["type"].asString() == type) picked.push_back(line);
+    return picked;
+  }
+  const Json::Value& End() const { return lines.back(); }
+};
+
+RunnerRun RunHost(const std::string& executable, const std::string& commands, const std::string& options = "") {
+  const std::filesystem::path folder = winsim::MachineRoot().parent_path() / "runs";
+  std::filesystem::create_directories(folder);
+  static int counter = 0;
+  const std::filesystem::path script = folder / ("commands-" + std::to_string(++counter) + ".txt");
+  const std::filesystem::path report = folder / ("report-" + std::to_string(counter) + ".jsonl");
+  std::ofstream(script) << commands;
+  RunnerRun run;
+  run.status = RunShell(Quote(kBin / executable) + " " + options + " --report " + Quote(report) + " " + Quote(script) +
+                        " 2>>" + Quote(folder / "stderr.txt"));
+  std::ifstream in(report);
+  for (std::string text; std::getline(in, text);) {
+    Json::Value line;
+    if (Json::Reader().parse(text, line)) run.lines.push_back(line);
+  }
+  return run;
+}
+
+using testaddin::Logged;
+
+std::string Describe(const std::filesystem::path& file) {
+  const std::filesystem::path out = file.string() + ".described";
+  RunShell(std::string(WINSIM_PYTHON) + " " + Quote(std::string(WINSIM_OFFICE_FIXTURES) + "/describe.py") + " " + Quote(file) +
+           " > " + Quote(out));
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HostRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallTestAddin();
+    documents_ = winsim::MachineRoot() / "drive_c" / "work";
+    std::filesystem::create_directories(documents_);
+    std::filesystem::copy_file(Fixtures() / "sample.docx", documents_ / "sample.docx");
+    std::filesystem::copy_file(Fixtures() / "sample.xlsx", documents_ / "sample.xlsx");
+  }
+  std::filesystem::path documents_;
+};
+
+TEST_F(HostRunnerTest, WordPlaysTheScenarioOnADocxSavesAndRendersIt) {
+  const RunnerRun run = RunHost("WINWORD.EXE",
+                          "open C:\\work\\sample.docx\n"
+                          "ribbon sealButton\n"
+                          "mouse click page 1 100 120\n"
+                          "type Hello \n"
+                          "wait 100\n"
+                          "saveas C:\\work\\saved.docx\n"
+                          "render page 1 host-word-page1.png\n"
+                          "render window host-word-window.png\n"
+                          "quit\n");
+  ASSERT_EQ(run.status, 0) << run.End().toStyledString();
+  ASSERT_FALSE(run.OfType("addin").empty());
+  EXPECT_EQ(run.OfType("addin")[0]["progId"].asString(), "OfficeTest.Connect");
+  EXPECT_EQ(run.OfType("addin")[0]["result"].asString(), "0x00000000");
+  EXPECT_EQ(run.OfType("start")[0]["host"].asString(), "Microsoft Word");
+  // DocumentOpen reached the add-in on both Word event interfaces.
+  EXPECT_TRUE(Logged("event DocumentOpen sample.docx via first"));
+  EXPECT_TRUE(Logged("event DocumentOpen sample.docx via ApplicationEvents4"));
+  EXPECT_TRUE(Logged("onAction sealButton context=application"));
+  EXPECT_TRUE(Logged("OnBeginShutdown"));
+  EXPECT_TRUE(Logged("OnDisconnection mode=0 custom dims=1 count=0 vt=12"));
+  for (const Json::Value& command : run.OfType("command")) EXPECT_TRUE(command["ok"].asBool()) << command.toStyledString();
+  EXPECT_TRUE(run.End()["quit"].asBool());
+
+  ASSERT_TRUE(std::filesystem::exists(documents_ / "saved.docx"));
+  const std::string described = Describe(documents_ / "saved.docx");
+  EXPECT_NE(described.find("Hello"), std::string::npos) << described;
+  EXPECT_NE(described.find("After the page break."), std::string::npos) << described;
+  EXPECT_TRUE(std::filesystem::exists(Artifacts() / "host-word-page1.png"));
+  EXPECT_TRUE(std::filesystem::exists(Artifacts() / "host-word-window.png"));
+}
+
+TEST_F(HostRunnerTest, ExcelPlaysTheScenarioOnAnXlsxSavesAndRendersIt) {
+  const RunnerRun run = RunHost("EXCEL.EXE",
+                          "open C:\\work\\sample.xlsx\n"
+                          "ribbon verifyButton\n"
+                          "mouse click cell E7 5 5\n"
+                          "type 77\n"
+                          "key RETURN\n"
+                          "save\n"
+                          "render sheet Numbers A1:H20 host-excel-sheet.png\n"
+                          "render window host-excel-window.png\n"
+                          "quit\n");
+  ASSERT_EQ(run.status, 0) << run.End().toStyledString();
+  EXPECT_EQ(run.OfType("start")[0]["host"].asString(), "Microsoft Excel");
+  EXPECT_TRUE(Logged("event WorkbookOpen sample.xlsx via first"));
+  EXPECT_TRUE(Logged("onAction verifyButton context=application"));
+  EXPECT_TRUE(Logged("OnDisconnection mode=0 custom dims=1 count=0 vt=12"));
+  for (const Json::Value& command : run.OfType("command")) EXPECT_TRUE(command["ok"].asBool()) << command.toStyledString();
+  const std::string described = Describe(documents_ / "sample.xlsx");
+  EXPECT_NE(described.find("Numbers"), std::string::npos) << described;
+  EXPECT_NE(described.find("77"), std::string::npos) << described;
+  EXPECT_TRUE(std::filesystem::exists(Artifacts() / "host-excel-sheet.png"));
+  EXPECT_TRUE(std::filesystem::exists(Artifacts() / "host-excel-window.png"));
+}
+
+TEST_F(HostRunnerTest, TheKingsoftNamesPlayTheirHostsWithTheirOwnKeys) {
+  const RunnerRun wps = RunHost("WPS.EXE", "open C:\\work\\sample.docx\nclose\n");
+  ASSERT_EQ(wps.status, 0) << wps.End().toStyledString();
+  EXPECT_EQ(wps.OfType("start")[0]["host"].asString(), "WPS Writer");
+  EXPECT_EQ(wps.OfType("addin")[0]["result"].asString(), "0x00000000");
+  const RunnerRun et = RunHost("ET.EXE", "new\n");
+  ASSERT_EQ(et.status, 0) << et.End().toStyledString();
+  EXPECT_EQ(et.OfType("start")[0]["host"].asString(), "ET");
+  EXPECT_TRUE(Logged("GetCustomUI Microsoft.Excel.Workbook"));
+}
+
+TEST_F(HostRunnerTest, AVersion11HostShowsTheCommandBarAndItsButtonIsClickedByCaption) {
+  const RunnerRun run = RunHost("WINWORD.EXE", "button Test Seal\nrender window host-word-v11.png\nribbon sealButton\n", "--version 11.0");
+  EXPECT_EQ(run.status, 2) << "a ribbon click fails where there is no ribbon";
+  EXPECT_TRUE(Logged("Click Test &Seal"));
+  const auto commands = run.OfType("command");
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_FALSE(commands[2]["ok"].asBool());
+  EXPECT_EQ(commands[2]["line"].asInt(), 3);
+  const Json::Value& bars = run.End()["dump"]["commandBars"];
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0]["buttons"][0]["caption"].asString(), "Test &Seal");
+  EXPECT_TRUE(std::filesystem::exists(bars[0]["buttons"][0]["facePng"].asString()));
+}
+
+TEST_F(HostRunnerTest, ExitStatusesTellAFailedCommandFromAnUnreadableFile) {
+  const RunnerRun bad = RunHost("WINWORD.EXE", "new\nfly to the moon\nnew\n");
+  EXPECT_EQ(bad.status, 2);
+  ASSERT_EQ(bad.OfType("command").size(), 2u) << "the run stops at the failing line";
+  EXPECT_EQ(bad.OfType("command")[1]["line"].asInt(), 2);
+  EXPECT_EQ(bad.OfType("command")[1]["message"].asString(), "unknown command");
+  EXPECT_EQ(bad.End()["status"].asInt(), 2);
+
+  const std::filesystem::path report = winsim::MachineRoot().parent_path() / "missing-report.jsonl";
+  EXPECT_EQ(RunShell(Quote(kBin / "WINWORD.EXE") + " --report " + Quote(report) + " /no/such/commands.txt 2>/dev/null"), 3);
+  std::ifstream in(report);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_NE(text.find("\"status\":3"), std::string::npos) << text;
+}
+
+TEST_F(HostRunnerTest, TheHostsOwnSaveQuestionIsAnsweredFromTheCommandFileOrRecordedUnanswered) {
+  const RunnerRun run = RunHost("WINWORD.EXE",
+                          "open C:\\work\\sample.docx\n"
+                          "type x\n"
+                          "close\n");
+  // Unanswered, the question answers Cancel: the document stays open and
+  // Close answers the host's "cancelled" error, which stops the run.
+  EXPECT_EQ(run.status, 2);
+  ASSERT_FALSE(run.OfType("command").empty());
+  EXPECT_EQ(run.OfType("command").back()["result"].asString(), "0x800A1066");
+  const auto questions = run.OfType("question");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_FALSE(questions[0]["answered"].asBool());
+  EXPECT_EQ(run.End()["dump"]["unansweredQuestions"].size(), 1u);
+
+  const RunnerRun answered = RunHost("WINWORD.EXE",
+                               "open C:\\work\\sample.docx\n"
+                               "type y\n"
+                               "answer save no\n"
+                               "close\n");
+  ASSERT_EQ(answered.status, 0);
+  ASSERT_EQ(answered.OfType("question").size(), 1u);
+  EXPECT_EQ(answered.OfType("question")[0]["answer"].asString(), "no");
+}
+
+TEST_F(HostRunnerTest, EachNameCarriesTheHostsVersionResourceAndFileVersionSetsIt) {
+  for (const char* name : {"WINWORD.EXE", "EXCEL.EXE", "WPS.EXE", "ET.EXE"}) {
+    const std::u16string path = winsim::FromHostPath(kBin / name);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    ASSERT_GT(size, 0u) << name;
+    std::vector<unsigned char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), u"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, (16u << 16) | 0u) << name;
+    EXPECT_EQ(fixed->dwFileVersionLS, (4266u << 16) | 1001u) << name;
+  }
+  // A copy of its own, so the build's files keep their version.
+  const std::filesystem::path copy = winsim::MachineRoot().parent_path() / "office11" / "WINWORD.EXE";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(kBin / "WINWORD.EXE", copy);
+  std::ofstream(copy.parent_path() / "empty.txt") << "";
+  ASSERT_EQ(RunShell(Quote(copy) + " --file-version 11,0,8173,0 --no-addins " + Quote(copy.parent_path() / "empty.txt") +
+                     " >/dev/null 2>&1"),
+            0);
+  const std::u16string path = winsim::FromHostPath(copy);
+  DWORD handle = 0;
+  std::vector<unsigned char> block(GetFileVersionInfoSizeW(path.c_str(), &handle));
+  ASSERT_FALSE(block.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, (11u << 16) | 0u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 8173u << 16);
+}
+
+}  // namespace
