@@ -86,11 +86,13 @@ std::shared_ptr<DocState> WordSession::Adopt(model::WordDocument document, std::
 }
 
 std::shared_ptr<DocState> WordSession::Open(const std::filesystem::path& file) {
-  for (const auto& doc : documents)
-    if (!doc->path.empty() && std::filesystem::equivalent(doc->path, file)) {
+  for (const auto& doc : documents) {
+    std::error_code ignored;
+    if (!doc->path.empty() && std::filesystem::equivalent(doc->path, file, ignored)) {
       Activate(doc);
       return doc;
     }
+  }
   if (file.extension() != ".docx" && file.extension() != ".DOCX") {
     Log().warn("Word: {} is not a .docx file; only .docx files open", file.string());
     Raise(E_FAIL, u"This host opens .docx files only: " + FileNameOf(file));

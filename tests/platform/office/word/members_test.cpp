@@ -148,6 +148,24 @@ TEST_F(MembersTest, CountsAndCollectionsOfAPythonDocxDocument) {
   EXPECT_NE(model_->Dump().find("\"undoCount\":0"), std::string::npos);
 }
 
+TEST_F(MembersTest, FilesThatDoNotOpenLeaveNoDocumentAndAreNotTouched) {
+  const auto damaged = office::test::TempPath("damaged.docx");
+  office::test::WriteBytes(damaged, "not a zip at all");
+  const auto text = office::test::TempPath("notes.txt");
+  office::test::WriteBytes(text, "plain text");
+  EXPECT_EQ(model_->Open(damaged), E_FAIL);
+  EXPECT_EQ(model_->Open(text), E_FAIL);
+  EXPECT_EQ(model_->DocumentCount(), 0u);
+  EXPECT_EQ(office::test::ReadBytes(damaged), "not a zip at all");
+  // Opening an open file again activates it.
+  const auto file = HandWorkedDocx("twice.docx", 2);
+  ASSERT_EQ(model_->Open(file), S_OK);
+  ASSERT_EQ(model_->New(), S_OK);
+  ASSERT_EQ(model_->Open(file), S_OK);
+  EXPECT_EQ(model_->DocumentCount(), 2u);
+  EXPECT_EQ(Active()->GetName(), u"twice.docx");
+}
+
 TEST_F(MembersTest, DumpAndPagePicture) {
   ASSERT_EQ(model_->Open(office::test::Fixtures() / "sample.docx"), S_OK);
   const std::string dump = model_->Dump();
