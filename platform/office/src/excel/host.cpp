@@ -168,8 +168,9 @@ SheetView& Workbook::ViewOf(const model::Sheet& sheet) {
   if (found != views_.end()) return found->second;
   SheetView view{sheet.topLeftVisible, sheet.topLeftVisible};
   if (sheet.frozenAt) {
-    view.scroll.row = std::max(view.scroll.row, sheet.frozenAt->row);
-    view.scroll.column = std::max(view.scroll.column, sheet.frozenAt->column);
+    const model::CellRef scrolled = sheet.paneTopLeft.value_or(*sheet.frozenAt);
+    view.scroll.row = std::max(scrolled.row, sheet.frozenAt->row);
+    view.scroll.column = std::max(scrolled.column, sheet.frozenAt->column);
   }
   return views_.emplace(sheet.id, view).first->second;
 }

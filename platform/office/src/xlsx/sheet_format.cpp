@@ -43,6 +43,7 @@ void ReadSheetFormat(SheetSource& sheet, model::Sheet& model) {
       pane && std::string_view(pane.attribute("state").value()).starts_with("frozen")) {
     model::CellRef at{pane.attribute("ySplit").as_int() + 1, pane.attribute("xSplit").as_int() + 1};
     model.frozenAt = at;
+    if (auto scrolled = model::ParseCellRef(pane.attribute("topLeftCell").value())) model.paneTopLeft = *scrolled;
   }
   sheet.frozenAsRead = model.frozenAt;
   if (pugi::xml_node selection = view.child(q(ns::kS, "selection").c_str()))

@@ -5,6 +5,7 @@
 #include "excel_test_support.h"
 #include "office/testing/excel_testing.h"
 #include "office_test_support.h"
+#include "windows.h"
 
 namespace winsim::office::test {
 namespace {
@@ -44,6 +45,14 @@ TEST_F(ExcelSheets, AChartSheetInFrontCountsInIndexButIsNoWorksheet) {
   EXPECT_EQ(As<Excel::_Worksheet>(book->GetWorksheets()->GetItem(Var(u"data")).Get(), Excel::IID__Worksheet)->GetIndex(), 2);
   EXPECT_EQ(RaisedBy([&] { book->GetSheets()->GetItem(Var(u"Missing")); }), DISP_E_BADINDEX);
   EXPECT_EQ(RaisedBy([&] { app->GetActiveWindow()->GetVisibleRange(); }), kExcelError);
+  // On the worksheet, the scrolling part stands where the file left it
+  // (row 10 right under the frozen row 1): (15 + 15.25) * 4 / 3 pixels down.
+  app->GotoReference(Var(u"Data!A1"));
+  const auto a10 = model->CellPoint(u"A10", 0, 0);
+  ASSERT_TRUE(a10);
+  POINT client = *a10;
+  ScreenToClient(model->DocumentWindow(), &client);
+  EXPECT_EQ(client.y, 41);
 }
 
 TEST_F(ExcelSheets, ARenamedSheetIsWrittenWithTheDefinedNamesThatFollowIt) {

@@ -80,6 +80,7 @@ struct Sheet {
   std::map<int, double> columnWidths;  // characters, by column
   std::map<int, double> rowHeightsPt;  // by row
   std::optional<CellRef> frozenAt;     // the first scrolling cell
+  std::optional<CellRef> paneTopLeft;  // with frozen panes: where the scrolling part stands
   int zoom = 100;
   SheetProtection protection;
   std::vector<SheetShape> shapes;  // back to front
