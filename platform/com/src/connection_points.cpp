@@ -13,6 +13,12 @@ using detail::Log;
 
 class ConnectionPoints::Point final : public IConnectionPoint {
  public:
+  struct Sink {
+    DWORD cookie;
+    IDispatch* sink;
+    unsigned long long order;
+  };
+
   Point(ConnectionPoints& owner, const IID& iid) : owner_(owner), iid_(iid) {}
   ~Point() { UnadviseAll(); }
 
@@ -52,7 +58,7 @@ class ConnectionPoints::Point final : public IConnectionPoint {
       return CONNECT_E_CANNOTCONNECT;
     }
     *cookie = nextCookie_++;
-    sinks_.push_back({*cookie, static_cast<IDispatch*>(face)});
+    sinks_.push_back({*cookie, static_cast<IDispatch*>(face), owner_.NextAdvise()});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override {
@@ -71,15 +77,23 @@ class ConnectionPoints::Point final : public IConnectionPoint {
 
   const IID& Iid() const { return iid_; }
   std::size_t Count() const { return sinks_.size(); }
+  const std::vector<Sink>& Sinks() const { return sinks_; }
 
   int Fire(DISPID id, std::span<VARIANT> args) {
-    std::vector<Sink> snapshot = sinks_;
-    for (const Sink& s : snapshot) s.sink->AddRef();
+    std::vector<std::pair<Point*, Sink>> snapshot;
+    for (const Sink& s : sinks_) snapshot.emplace_back(this, s);
+    return FireSnapshot(std::move(snapshot), id, args);
+  }
+
+  // Sinks of one or more points, each called if still advised on its point
+  // when its turn comes.
+  static int FireSnapshot(std::vector<std::pair<Point*, Sink>> snapshot, DISPID id, std::span<VARIANT> args) {
+    for (const auto& [point, s] : snapshot) s.sink->AddRef();
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     int called = 0;
-    for (const Sink& s : snapshot) {
-      const bool stillAdvised =
-          std::any_of(sinks_.begin(), sinks_.end(), [&](const Sink& live) { return live.cookie == s.cookie; });
+    for (const auto& [point, s] : snapshot) {
+      const bool stillAdvised = std::any_of(point->sinks_.begin(), point->sinks_.end(),
+                                            [&](const Sink& live) { return live.cookie == s.cookie; });
       if (stillAdvised) {
         DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
         EXCEPINFO excepInfo{};
@@ -89,7 +103,7 @@ class ConnectionPoints::Point final : public IConnectionPoint {
         SysFreeString(excepInfo.bstrHelpFile);
         ++called;
         if (FAILED(hr))
-          Log().warn("{}: sink {} failed event {} with {:#010x}", Utf16ToUtf8(owner_.ownerName_), s.cookie, id,
+          Log().warn("{}: sink {} failed event {} with {:#010x}", Utf16ToUtf8(point->owner_.ownerName_), s.cookie, id,
                      static_cast<unsigned>(hr));
       }
       s.sink->Release();
@@ -104,10 +118,6 @@ class ConnectionPoints::Point final : public IConnectionPoint {
   }
 
  private:
-  struct Sink {
-    DWORD cookie;
-    IDispatch* sink;
-  };
   ConnectionPoints& owner_;
   IID iid_;
   DWORD nextCookie_ = 1;
@@ -199,6 +209,24 @@ int ConnectionPoints::Fire(REFIID iid, DISPID id, std::span<VARIANT> args) {
   // The owner stays alive while its sinks run, whatever they release.
   owner_->AddRef();
   const int called = point->Fire(id, args);
+  owner_->Release();
+  return called;
+}
+
+int ConnectionPoints::Fire(std::span<const IID> iids, DISPID id, std::span<VARIANT> args) {
+  std::vector<std::pair<Point*, Point::Sink>> snapshot;
+  for (const IID& iid : iids) {
+    Point* point = Find(iid);
+    if (point == nullptr) {
+      Log().warn("{}: no connection point {}", Utf16ToUtf8(ownerName_), Utf16ToUtf8(detail::GuidText(iid)));
+      continue;
+    }
+    for (const Point::Sink& s : point->Sinks()) snapshot.emplace_back(point, s);
+  }
+  std::stable_sort(snapshot.begin(), snapshot.end(),
+                   [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+  owner_->AddRef();
+  const int called = Point::FireSnapshot(std::move(snapshot), id, args);
   owner_->Release();
   return called;
 }

@@ -81,7 +81,7 @@ void Save(model::Workbook& book, const std::filesystem::path& path) {
     bool changed = detail::WriteCells(sheet, model);
     changed = detail::WriteSheetView(sheet, model) || changed;
     changed = detail::WriteSheetProtection(sheet, model) || changed;
-    if (sheet.drawing) detail::WriteDrawing(*source, sheet, model);
+    changed = detail::WriteDrawing(*source, sheet, model) || changed;
     if (changed) package::StoreXml(source->package, sheet.part, *sheet.xml);
   }
   source->package.Save(path);

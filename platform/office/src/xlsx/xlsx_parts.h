@@ -62,7 +62,8 @@ bool WriteSheetView(SheetSource& sheet, const model::Sheet& model);
 // protection.cpp: <sheetProtection>.
 void ReadSheetProtection(SheetSource& sheet, model::Sheet& model);
 bool WriteSheetProtection(SheetSource& sheet, const model::Sheet& model);
-// drawings.cpp: xdr anchors.
+// drawings.cpp: xdr anchors. WriteDrawing answers whether the sheet part
+// itself changed (a drawing part made for it).
 void ReadDrawing(XlsxSource& source, SheetSource& sheet, model::Workbook& book, model::Sheet& model);
 bool WriteDrawing(XlsxSource& source, SheetSource& sheet, const model::Sheet& model);
 

@@ -43,6 +43,10 @@ class ConnectionPoints {
   // argument is shared by all sinks, so a cancel flag passes from sink to
   // sink. Answers how many sinks were called.
   int Fire(REFIID iid, DISPID id, std::span<VARIANT> args);
+  // The same event on several points as one delivery: every sink of any of
+  // them once, in the order they were advised across the points (an
+  // application offering two versions of one event interface).
+  int Fire(std::span<const IID> iids, DISPID id, std::span<VARIANT> args);
   std::size_t SinkCount(REFIID iid) const;
   // Releases every sink (the owner's final release, or a host shutting down).
   void UnadviseAll();
@@ -51,11 +55,13 @@ class ConnectionPoints {
 
  private:
   Point* Find(REFIID iid) const;
+  unsigned long long NextAdvise() { return ++advised_; }
 
   IUnknown* owner_;
   IConnectionPointContainer* container_;
   std::u16string ownerName_;
   std::vector<std::unique_ptr<Point>> points_;
+  unsigned long long advised_ = 0;  // advise order across the points
 };
 
 }  // namespace winsim::com
