@@ -1,0 +1,160 @@
+// Seal shapes by name, the shape added last and the selected picture.
+#include <foundation/text/StringUtility.h>
+#include <seal/record/SealInfo.h>
+
+#include "host/adapter/OfficeDocAdapter.h"
+#include "host/adapter/SealShapeMatch.h"
+
+using winsim::com::Ptr;
+
+namespace {
+
+std::u16string Wide(const std::string& ansi) { return GetStringUtility().StringToWide(ansi, CP_ACP); }
+
+VARIANT Index(long i) {
+  VARIANT v{};
+  v.vt = VT_I4;
+  v.lVal = i;
+  return v;
+}
+
+}  // namespace
+
+void COfficeDocAdapter::CollectShapesByName(const std::string& namePart, std::vector<Ptr<Word::Shape>>& shapes,
+                                            bool clear) {
+  if (clear) shapes.clear();
+  try {
+    const auto document = ActiveWordDocument();
+    if (!document) return;
+    const std::u16string key = Wide(namePart);
+    const auto all = document->GetShapes();
+    const long count = all->GetCount();
+    for (long i = 1; i <= count; ++i) {
+      auto shape = all->GetItem(i);
+      if (host_adapter::ShapeNameMatchesSealKey(shape->GetName(), key)) shapes.push_back(std::move(shape));
+    }
+  } catch (const _com_error&) {
+  }
+}
+
+void COfficeDocAdapter::CollectSheetShapesByName(const std::string& namePart, std::vector<Ptr<Excel::Shape>>& shapes,
+                                                 std::vector<Ptr<Excel::_Worksheet>>& worksheets, bool clear) {
+  if (clear) {
+    shapes.clear();
+    worksheets.clear();
+  }
+  try {
+    const auto book = ActiveWorkbook();
+    if (!book) return;
+    const std::u16string key = Wide(namePart);
+    const auto sheets = book->GetWorksheets();
+    const long sheetCount = sheets->GetCount();
+    for (long s = 1; s <= sheetCount; ++s) {
+      Ptr<Excel::_Worksheet> sheet;
+      if (sheets->GetItem(Index(s))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) continue;
+      const auto all = sheet->GetShapes();
+      const long count = all->GetCount();
+      for (long i = 1; i <= count; ++i) {
+        auto shape = all->GetItem(Index(i));
+        if (!host_adapter::ShapeNameMatchesSealKey(shape->GetName(), key)) continue;
+        shapes.push_back(std::move(shape));
+        worksheets.push_back(sheet);
+      }
+    }
+  } catch (const _com_error&) {
+  }
+}
+
+Ptr<Word::Shape> COfficeDocAdapter::FindSealPictureShape(const SES_ESealInfo& record) {
+  try {
+    const auto document = ActiveWordDocument();
+    if (!document) return {};
+    const std::u16string name = host_adapter::SealPictureNameOfDataId(Wide(record.DataId));
+    const auto all = document->GetShapes();
+    const long count = all->GetCount();
+    for (long i = 1; i <= count; ++i) {
+      auto shape = all->GetItem(i);
+      if (shape->GetName() == name) return shape;
+    }
+  } catch (const _com_error&) {
+  }
+  return {};
+}
+
+Ptr<Excel::Shape> COfficeDocAdapter::FindSealPictureShapeInSheets(const SES_ESealInfo& record,
+                                                                  Ptr<Excel::_Worksheet>* worksheet) {
+  try {
+    const auto book = ActiveWorkbook();
+    if (!book) return {};
+    const std::u16string name = host_adapter::SealPictureNameOfDataId(Wide(record.DataId));
+    const auto sheets = book->GetWorksheets();
+    const long sheetCount = sheets->GetCount();
+    for (long s = 1; s <= sheetCount; ++s) {
+      Ptr<Excel::_Worksheet> sheet;
+      if (sheets->GetItem(Index(s))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) continue;
+      const auto all = sheet->GetShapes();
+      const long count = all->GetCount();
+      for (long i = 1; i <= count; ++i) {
+        auto shape = all->GetItem(Index(i));
+        if (shape->GetName() != name) continue;
+        if (worksheet != nullptr) *worksheet = sheet;
+        return shape;
+      }
+    }
+  } catch (const _com_error&) {
+  }
+  return {};
+}
+
+Ptr<Word::Shape> COfficeDocAdapter::GetLastShape() {
+  try {
+    const auto document = ActiveWordDocument();
+    if (!document) return {};
+    const auto all = document->GetShapes();
+    const long count = all->GetCount();
+    return count > 0 ? all->GetItem(count) : Ptr<Word::Shape>{};
+  } catch (const _com_error&) {
+    return {};
+  }
+}
+
+bool COfficeDocAdapter::IsPictureSelected() {
+  try {
+    if (!IsWordLike() || GetOpenDocumentCount() < 1) return false;
+    const long type = wordApplication_->GetSelection()->GetType();
+    return type == 7 || type == 8;
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
+Ptr<Excel::_Worksheet> COfficeDocAdapter::FindWorksheetByName(const std::u16string& name) {
+  const auto book = ActiveWorkbook();
+  if (!book) return {};
+  const auto sheets = book->GetWorksheets();
+  const long count = sheets->GetCount();
+  for (long i = 1; i <= count; ++i) {
+    Ptr<Excel::_Worksheet> sheet;
+    if (sheets->GetItem(Index(i))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) continue;
+    if (sheet->GetName() == name) return sheet;
+  }
+  return {};
+}
+
+Ptr<Excel::_Worksheet> COfficeDocAdapter::FindWorksheetByName(const std::string& ansiName) {
+  return FindWorksheetByName(Wide(ansiName));
+}
+
+std::int32_t COfficeDocAdapter::GetWorksheetIndex(const std::u16string& name) {
+  const auto sheet = FindWorksheetByName(name);
+  return sheet ? sheet->GetIndex() : 0;
+}
+
+Ptr<Excel::_Worksheet> COfficeDocAdapter::GetActiveWorksheet() {
+  const auto book = ActiveWorkbook();
+  if (!book) return {};
+  Ptr<Excel::_Worksheet> sheet;
+  const auto active = book->GetActiveSheet();
+  if (!active || active->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) return {};
+  return sheet;
+}
