@@ -163,6 +163,42 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   bool IsSheetProtected(Excel::_Worksheet* worksheet);
   void SetProtectionPassword(std::u16string password) { protectionPassword_ = std::move(password); }
 
+  // ---- views, pre-checks and the seal cursor ----
+  // 1 stop, 2 go on (Word-like), 3 go on to the editability check.
+  std::int32_t DocumentPreCheck(bool showPrompts);
+  std::int32_t RunModePreCheck(std::int32_t code, ProtectionState& state);
+  std::int32_t CheckLockable(ProtectionState& state);
+  // 0 go on, 1 stop. A chart sheet is not editable: prompt 8.
+  std::int32_t CheckEditable();
+  std::int32_t GetWordViewType();
+  bool SetWordViewType(std::int32_t viewType);
+  void SetZoomPercent(std::int32_t percent);
+  std::int32_t GetZoomPageColumns();
+  std::int32_t SetPaneZoom(std::int32_t pageColumns, std::int32_t percent);
+  void SaveViewSettings();
+  void RestoreViewSettings();
+  void ExitFormsDesignMode();
+  void ClearUndo();
+  // The cursor is an icon made from the seal picture: released with
+  // DestroyIcon when replaced and when the adapter ends.
+  void SetSealCursor(HCURSOR cursor);
+  void ApplySealCursor() const;
+
+  // ---- page position (Word-like) ----
+  std::int32_t GetPageCount();
+  std::int32_t RefreshPageCount();
+  std::int32_t ComputePageCount();
+  std::int32_t GetScrollBarSize();
+  std::int32_t GetVerticalScroll();
+  void SetVerticalScroll(std::int32_t percent);
+  // The page shown at the point's height; 0 with no pages counted or a
+  // document window without height.
+  std::int32_t GetPageIndexAtScroll(float x, float y);
+
+  // ---- seal pictures under the pointer ----
+  // Spreadsheets: a point in pixels from the document window's client corner.
+  Ptr<Excel::Shape> FindSheetSealShapeAtPoint(float x, float y);
+
   // ---- revisions ----
   bool DocAcceptRevisions();
 
