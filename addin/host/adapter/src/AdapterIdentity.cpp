@@ -2,28 +2,16 @@
 #include <foundation/text/StringUtility.h>
 #include <seal/names/SealObjectName.h>
 
+#include "AdapterHelpers.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/adapter/SealFieldHash.h"
 #include "Version12Unlock.h"
 
 using winsim::com::Ptr;
+using host_adapter::detail::Ansi;
+using host_adapter::detail::IsSealObject;
+using host_adapter::detail::Index;
 
-namespace {
-
-std::string Ansi(const std::u16string& text) { return GetStringUtility().WideToMultiByte(CP_ACP, text); }
-
-bool IsSealObject(const std::u16string& name) {
-  return IsSealObjectName(name, kSealPictureName) || IsSealObjectName(name, kSealDataName);
-}
-
-VARIANT Index(long i) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = i;
-  return v;
-}
-
-}  // namespace
 
 std::string COfficeDocAdapter::GetHostDisplayName() { return host_adapter::HostDisplayName(hostKind_); }
 
@@ -96,11 +84,7 @@ std::string COfficeDocAdapter::GetShapesInfo() {
   }
   if (!IsSpreadsheetHost()) return {};
   // Worksheets only: a chart sheet has no shapes of the worksheet kind.
-  const auto sheets = excelApplication_->GetActiveWorkbook()->GetWorksheets();
-  const long sheetCount = sheets->GetCount();
-  for (long s = 1; s <= sheetCount; ++s) {
-    Ptr<Excel::_Worksheet> sheet;
-    if (sheets->GetItem(Index(s))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) continue;
+  host_adapter::detail::ForEachWorksheet(*excelApplication_->GetActiveWorkbook().Get(), [&](const Ptr<Excel::_Worksheet>& sheet) {
     const auto shapes = sheet->GetShapes();
     const long count = shapes->GetCount();
     for (long i = 1; i <= count; ++i) {
@@ -112,7 +96,8 @@ std::string COfficeDocAdapter::GetShapesInfo() {
       host_adapter::AppendShapeRecord(text, name, shape->GetType(), shape->GetLeft(), shape->GetTop(),
                                       shape->GetWidth(), shape->GetHeight(), alternativeText);
     }
-  }
+    return false;
+  });
   host_adapter::DropTrailingComma(text);
   return Ansi(text);
 }

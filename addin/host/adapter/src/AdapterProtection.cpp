@@ -3,7 +3,10 @@
 // errors reach the caller.
 #include <foundation/prompts/PromptMessenger.h>
 
+#include "AdapterHelpers.h"
 #include "host/adapter/OfficeDocAdapter.h"
+
+using host_adapter::detail::Index;
 
 using winsim::com::Ptr;
 
@@ -13,13 +16,6 @@ VARIANT Text(const std::u16string& text) {
   VARIANT v{};
   v.vt = VT_BSTR;
   v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return v;
-}
-
-VARIANT Index(long i) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = i;
   return v;
 }
 

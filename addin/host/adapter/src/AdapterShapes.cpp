@@ -1,24 +1,15 @@
 // Seal shapes by name, the shape added last and the selected picture.
-#include <foundation/text/StringUtility.h>
 #include <seal/record/SealInfo.h>
 
 #include "host/adapter/OfficeDocAdapter.h"
+#include "AdapterHelpers.h"
 #include "host/adapter/SealShapeMatch.h"
 
 using winsim::com::Ptr;
 
-namespace {
-
-std::u16string Wide(const std::string& ansi) { return GetStringUtility().StringToWide(ansi, CP_ACP); }
-
-VARIANT Index(long i) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = i;
-  return v;
-}
-
-}  // namespace
+using host_adapter::detail::ForEachWorksheet;
+using host_adapter::detail::Index;
+using host_adapter::detail::Wide;
 
 void COfficeDocAdapter::CollectShapesByName(const std::string& namePart, std::vector<Ptr<Word::Shape>>& shapes,
                                             bool clear) {
@@ -47,11 +38,7 @@ void COfficeDocAdapter::CollectSheetShapesByName(const std::string& namePart, st
     const auto book = ActiveWorkbook();
     if (!book) return;
     const std::u16string key = Wide(namePart);
-    const auto sheets = book->GetWorksheets();
-    const long sheetCount = sheets->GetCount();
-    for (long s = 1; s <= sheetCount; ++s) {
-      Ptr<Excel::_Worksheet> sheet;
-      if (sheets->GetItem(Index(s))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) continue;
+    ForEachWorksheet(*book.Get(), [&](const Ptr<Excel::_Worksheet>& sheet) {
       const auto all = sheet->GetShapes();
       const long count = all->GetCount();
       for (long i = 1; i <= count; ++i) {
@@ -60,7 +47,8 @@ void COfficeDocAdapter::CollectSheetShapesByName(const std::string& namePart, st
         shapes.push_back(std::move(shape));
         worksheets.push_back(sheet);
       }
-    }
+      return false;
+    });
   } catch (const _com_error&) {
   }
 }
@@ -87,20 +75,19 @@ Ptr<Excel::Shape> COfficeDocAdapter::FindSealPictureShapeInSheets(const SES_ESea
     const auto book = ActiveWorkbook();
     if (!book) return {};
     const std::u16string name = host_adapter::SealPictureNameOfDataId(Wide(record.DataId));
-    const auto sheets = book->GetWorksheets();
-    const long sheetCount = sheets->GetCount();
-    for (long s = 1; s <= sheetCount; ++s) {
-      Ptr<Excel::_Worksheet> sheet;
-      if (sheets->GetItem(Index(s))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) continue;
+    Ptr<Excel::Shape> found;
+    ForEachWorksheet(*book.Get(), [&](const Ptr<Excel::_Worksheet>& sheet) {
       const auto all = sheet->GetShapes();
       const long count = all->GetCount();
-      for (long i = 1; i <= count; ++i) {
+      for (long i = 1; i <= count && !found; ++i) {
         auto shape = all->GetItem(Index(i));
         if (shape->GetName() != name) continue;
         if (worksheet != nullptr) *worksheet = sheet;
-        return shape;
+        found = std::move(shape);
       }
-    }
+      return static_cast<bool>(found);
+    });
+    return found;
   } catch (const _com_error&) {
   }
   return {};
@@ -131,14 +118,12 @@ bool COfficeDocAdapter::IsPictureSelected() {
 Ptr<Excel::_Worksheet> COfficeDocAdapter::FindWorksheetByName(const std::u16string& name) {
   const auto book = ActiveWorkbook();
   if (!book) return {};
-  const auto sheets = book->GetWorksheets();
-  const long count = sheets->GetCount();
-  for (long i = 1; i <= count; ++i) {
-    Ptr<Excel::_Worksheet> sheet;
-    if (sheets->GetItem(Index(i))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid()) < 0) continue;
-    if (sheet->GetName() == name) return sheet;
-  }
-  return {};
+  Ptr<Excel::_Worksheet> found;
+  ForEachWorksheet(*book.Get(), [&](const Ptr<Excel::_Worksheet>& sheet) {
+    if (sheet->GetName() == name) found = sheet;
+    return static_cast<bool>(found);
+  });
+  return found;
 }
 
 Ptr<Excel::_Worksheet> COfficeDocAdapter::FindWorksheetByName(const std::string& ansiName) {

@@ -4,24 +4,15 @@
 #include <seal/names/SealObjectName.h>
 
 #include "host/adapter/DigestPartText.h"
+#include "AdapterHelpers.h"
 #include "host/adapter/OfficeDocAdapter.h"
 
 using winsim::com::Ptr;
+using host_adapter::detail::Wide;
+using host_adapter::detail::IsSealObject;
+using host_adapter::detail::Index;
 
 namespace {
-
-std::u16string Wide(const std::string& ansi) { return GetStringUtility().StringToWide(ansi, CP_ACP); }
-
-bool IsSealObject(const std::u16string& name) {
-  return IsSealObjectName(name, kSealPictureName) || IsSealObjectName(name, kSealDataName);
-}
-
-VARIANT Index(long i) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = i;
-  return v;
-}
 
 // Owns a VARIANT the host gave.
 struct HeldVariant {

@@ -6,17 +6,14 @@
 
 #include "Version12Unlock.h"
 #include "host/adapter/DigestPartText.h"
+#include "AdapterHelpers.h"
 #include "host/adapter/OfficeDocAdapter.h"
 
 using winsim::com::Ptr;
+using host_adapter::detail::Wide;
+using host_adapter::detail::IsSealObject;
 
 namespace {
-
-std::u16string Wide(const std::string& ansi) { return GetStringUtility().StringToWide(ansi, CP_ACP); }
-
-bool IsSealObject(const std::u16string& name) {
-  return IsSealObjectName(name, kSealPictureName) || IsSealObjectName(name, kSealDataName);
-}
 
 template <class Collection>
 std::int32_t CountOf(Word::_Document& document, HRESULT (STDMETHODCALLTYPE Word::_Document::*get)(Collection**)) {
