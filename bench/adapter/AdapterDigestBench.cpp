@@ -29,8 +29,10 @@ using winsim::office::HostKind;
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     const auto made = std::filesystem::temp_directory_path() / ("adapter-bench-" + std::to_string(getpid()));
+    // ADAPTER_BENCH_MB narrows the sizes for a quick run ("1 10").
+    const char* sizes = std::getenv("ADAPTER_BENCH_MB");
     const std::string command = std::string(WINSIM_PYTHON) + " '" WINSIM_ADAPTER_BENCH "/make_documents.py' '" +
-                                made.string() + "' 1 10 50";
+                                made.string() + "' " + (sizes != nullptr ? sizes : "1 10 50");
     if (std::system(command.c_str()) != 0) std::abort();
     std::atexit([] { std::filesystem::remove_all(Folder()); });
     return made;
@@ -91,6 +93,10 @@ void Report(benchmark::State& state, std::size_t bytes, double digestSeconds) {
 
 void BM_WordDigest(benchmark::State& state) {
   const auto file = Folder() / ("text-" + std::to_string(state.range(0)) + "mb.docx");
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError("size not made (ADAPTER_BENCH_MB)");
+    return;
+  }
   auto open = Open(HostKind::Word, file);
   std::size_t bytes = 0;
   double seconds = 0;

@@ -84,6 +84,36 @@ TEST_F(AdapterViewsTest, ViewSettingsComeBackUnlessTheUserChangedThem) {
   EXPECT_EQ(1, Adapter().GetZoomPageColumns());
 }
 
+TEST_F(AdapterViewsTest, AWordClickOnASealPictureFindsItAndKeepsItsPage) {
+  OpenDocument();
+  Adapter().RefreshPageCount();
+  const auto file = office_test::TempPath("seal.png");
+  office_test::WriteBytes(file, office_test::SolidPng(40, 40, 0xFF0000));
+  const auto document = Adapter().GetWordApplication()->GetActiveDocument();
+  auto seal = document->GetShapes()->AddPictureFrom(file.u16string());
+  seal->PutName(u"WLSI&C1_001");
+  auto data = document->GetShapes()->AddTextboxAt(1, 0, 0, 1, 1);
+  data->PutName(u"WLSD&C1_001");
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(Adapter().GetObjectScreenRect(Adapter().GetWordApplication()->GetActiveWindow().Get(), seal.Get(),
+                                            left, top, width, height));
+  EXPECT_EQ(-1, Adapter().GetDocStateValue("WLSI&C1_001"));
+  const auto hit = Adapter().FindSealShapeAtPoint(static_cast<float>(left + width / 2),
+                                                  static_cast<float>(top + height / 2));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(u"WLSI&C1_001", hit->GetName());
+  EXPECT_EQ(1, Adapter().GetDocStateValue("WLSI&C1_001")) << "the page is kept for the next call";
+  EXPECT_FALSE(Adapter().FindSealShapeAtPoint(static_cast<float>(left + width + 5), static_cast<float>(top)));
+}
+
+TEST_F(AdapterViewsTest, BookmarksThatDoNotExistAnswerFalse) {
+  OpenDocument();
+  float x = -1, y = -1;
+  EXPECT_FALSE(Adapter().FindBookmarkRange("nowhere", x, y));
+  EXPECT_EQ(-1, x);
+  EXPECT_THROW(Adapter().GetBookmarkRange("nowhere"), _com_error);
+}
+
 class AdapterSheetViewsTest : public AdapterHostTest {
  protected:
   void NewWorkbook() {

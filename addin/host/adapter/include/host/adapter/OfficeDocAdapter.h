@@ -195,9 +195,22 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   // document window without height.
   std::int32_t GetPageIndexAtScroll(float x, float y);
 
+  // ---- bookmarks (Word-like) and named ranges (spreadsheets) ----
+  // A name that does not exist raises to the caller.
+  Ptr<Word::Bookmark> GetBookmarkRange(const std::string& name);
+  // The bookmark's screen centre; false when there is none or on a host error.
+  bool FindBookmarkRange(const std::string& name, float& x, float& y);
+
   // ---- seal pictures under the pointer ----
   // Spreadsheets: a point in pixels from the document window's client corner.
   Ptr<Excel::Shape> FindSheetSealShapeAtPoint(float x, float y);
+  // Word-like: the seal picture whose screen rectangle holds the screen
+  // point; Word also compares the page (kept per picture name).
+  Ptr<Word::Shape> FindSealShapeAtPoint(float screenX, float screenY);
+  // Word-like: the object's screen rectangle through the window's GetPoint;
+  // spreadsheets answer true and leave the outputs.
+  bool GetObjectScreenRect(Word::Window* window, IDispatch* object, std::int32_t& left, std::int32_t& top,
+                           std::int32_t& width, std::int32_t& height);
 
   // ---- revisions ----
   bool DocAcceptRevisions();
