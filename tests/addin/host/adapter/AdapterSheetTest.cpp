@@ -1,0 +1,126 @@
+// The adapter over the simulated Excel and ET: worksheet look-up around a
+// chart sheet, the five digest parts, shape records and sheet protection.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AdapterHostFixture.h"
+#include "office_test_support.h"
+#include "seal/record/SealInfo.h"
+
+namespace {
+
+using adapter_testing::AdapterHostTest;
+using winsim::office::HostKind;
+namespace office_test = winsim::office::test;
+template <class T>
+using Ptr = winsim::com::Ptr<T>;
+
+// cells.xlsx: Sheet1 (2.5, 3), the chart sheet Chart1, Row ("ab", TRUE, 7),
+// Data (2.5), written by fixtures/make_workbooks.py.
+std::filesystem::path Workbook() {
+  const auto folder = office_test::TempPath("workbooks");
+  std::filesystem::create_directories(folder);
+  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_ADAPTER_FIXTURES +
+                              "/make_workbooks.py' '" + folder.string() + "'";
+  EXPECT_EQ(0, std::system(command.c_str()));
+  return folder / "cells.xlsx";
+}
+
+class AdapterSheetTest : public AdapterHostTest {
+ protected:
+  void OpenWorkbook(HostKind kind = HostKind::Excel) {
+    StartHost(kind);
+    ASSERT_EQ(S_OK, Model().Open(Workbook()));
+  }
+  Ptr<Excel::Shape> AddTextBox(const std::string& sheet, const std::u16string& name, float left, float top) {
+    const auto worksheet = Adapter().FindWorksheetByName(sheet);
+    Excel::Shape* shape = nullptr;
+    EXPECT_EQ(S_OK, worksheet->GetShapes()->AddTextbox(1, left, top, 100.5f, 50.0f, &shape));
+    auto held = Ptr<Excel::Shape>::Adopt(shape);
+    held->PutName(name);
+    return held;
+  }
+};
+
+TEST_F(AdapterSheetTest, WorksheetsAreFoundAroundAChartSheet) {
+  OpenWorkbook();
+  EXPECT_TRUE(Adapter().IsExcel());
+  EXPECT_TRUE(Adapter().FindWorksheetByName(u"Sheet1"));
+  EXPECT_TRUE(Adapter().FindWorksheetByName(u"Data")) << "the last worksheet stands after the chart sheet";
+  EXPECT_FALSE(Adapter().FindWorksheetByName(u"Chart1"));
+  EXPECT_FALSE(Adapter().FindWorksheetByName(u"sheet1")) << "letter case counts";
+  EXPECT_EQ(4, Adapter().GetWorksheetIndex(u"Data"));
+  EXPECT_EQ(0, Adapter().GetWorksheetIndex(u"Chart1"));
+  EXPECT_NE(nullptr, Adapter().GetWorksheetPtr("Row"));
+}
+
+TEST_F(AdapterSheetTest, PropertiesAndCells) {
+  OpenWorkbook();
+  EXPECT_EQ(u"-1,0,0,Sheet1,-4167", Adapter().DigestSheetProperties("Sheet1"));
+  EXPECT_EQ(u"23", Adapter().DigestSheetCells("Sheet1"));
+  EXPECT_EQ(u"ab7", Adapter().DigestSheetCells("Row"));
+  EXPECT_EQ(u"2.5", Adapter().DigestSheetCells("Data"));
+  EXPECT_EQ(u"", Adapter().DigestSheetProperties("Gone")) << "a sheet that is not found gives the empty text";
+}
+
+TEST_F(AdapterSheetTest, ShapeRecordDropsItsLastCommaAndPartsCompareIt) {
+  OpenWorkbook();
+  AddTextBox("Sheet1", u"TB", 10, 20);
+  const std::string shapesInfo = Adapter().GetShapesInfo();
+  EXPECT_EQ("TB,17,10.000000,20.000000,100.500000,50.000000", shapesInfo);
+  // Six pieces make no whole record: the stored list is empty.
+  EXPECT_EQ(u"", Adapter().DigestSheetShapes("Sheet1", shapesInfo));
+  EXPECT_EQ(u"0010TB", Adapter().DigestSheetShapeTexts("Sheet1"));
+}
+
+TEST_F(AdapterSheetTest, SealPartCountsOnlyItsOwnSeal) {
+  OpenWorkbook();
+  AddTextBox("Sheet1", u"WLSI&C1_100", 100.9f, 20);
+  AddTextBox("Sheet1", u"WLSI&C1_1000", 300, 20);
+  EXPECT_EQ(u"WLSI&C1_100,1,1,1,1", Adapter().DigestSheetSealShapes("Sheet1", "WLSD&C1_100", 91, 20, 100, 50));
+  EXPECT_EQ(u"WLSI&C1_100,0,1,1,1", Adapter().DigestSheetSealShapes("Sheet1", "WLSD&C1_100", 90, 20, 100, 50));
+  SES_ESealInfo2 record;
+  record.DataId = "WLSD&C1_100";
+  Ptr<Excel::_Worksheet> sheet;
+  const auto picture = Adapter().FindSealPictureShapeInSheets(record, &sheet);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(u"WLSI&C1_100", picture->GetName());
+  EXPECT_EQ(u"Sheet1", sheet->GetName());
+}
+
+TEST_F(AdapterSheetTest, EveryWorksheetIsProtectedAndUnlockedAgain) {
+  OpenWorkbook();
+  EXPECT_TRUE(Adapter().ProtectDocument(-1));
+  ProtectionState state;
+  EXPECT_TRUE(Adapter().GetProtectionState(-1, state));
+  EXPECT_EQ((std::vector<bool>{true, true, true}), state.flags) << "three worksheets, the chart sheet is none";
+  EXPECT_TRUE(Adapter().UnprotectDocument(-1, state, true));
+  EXPECT_EQ((std::vector<bool>{true, true, true}), state.flags);
+  EXPECT_FALSE(Adapter().IsSheetProtected(Adapter().FindWorksheetByName(u"Data").Get()));
+  EXPECT_TRUE(Adapter().ReprotectDocument(-1, state));
+  EXPECT_TRUE(Adapter().IsSheetProtected(Adapter().FindWorksheetByName(u"Data").Get()));
+  EXPECT_TRUE(Adapter().GetScreenUpdating()) << "screen updating is back on";
+}
+
+TEST_F(AdapterSheetTest, IdentityTexts) {
+  OpenWorkbook(HostKind::Et);
+  EXPECT_EQ("Kingsoft ET", Adapter().GetHostDisplayName());
+  EXPECT_EQ("cells.xlsx Sheet1", Adapter().GetDocumentName());
+  EXPECT_FALSE(Adapter().IsVersion16());
+  EXPECT_TRUE(Adapter().DocAcceptRevisions());
+  EXPECT_EQ(-1, Adapter().GetDocStateValue("any"));
+}
+
+TEST_F(AdapterSheetTest, QuittingASpreadsheetHostEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        OpenWorkbook();
+        Adapter().QuitHost();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

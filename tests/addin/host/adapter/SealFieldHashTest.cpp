@@ -1,0 +1,50 @@
+// The legacy digest's hashes and the feeding of digest parts into MD5.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/crypto/MD5Checksum.h"
+#include "host/adapter/SealFieldHash.h"
+#include "seal/record/SealInfo.h"
+
+namespace {
+
+using namespace host_adapter;
+
+std::u16string Md5Of(const std::string& bytes) { return Md5HexOfBuffer(bytes.data(), bytes.size()); }
+
+TEST(SealFieldHash, HashTextIsTheMd5OfTheAnsiBytes) {
+  EXPECT_EQ(u"d41d8cd98f00b204e9800998ecf8427e", HashText(u""));
+  EXPECT_EQ(u"900150983cd24fb0d6963f7d28e17f72", HashText(u"abc"));
+  // "中文" is four bytes in GBK, all of them hashed.
+  EXPECT_EQ(Md5Of("\xD6\xD0\xCE\xC4"), HashText(u"中文"));
+}
+
+TEST(SealFieldHash, RecordFieldsAreJoinedInTheirFixedOrder) {
+  SES_ESealInfo1 record;
+  std::string* members[] = {&record.UnitName,        &record.UnitType,          &record.QyCode,
+                            &record.KeySerialNumber, &record.LegalPerson,       &record.LegalCert,
+                            &record.SealName,        &record.SealCode,          &record.SealType,
+                            &record.SealShape,       &record.SealExt,           &record.SealAuditUnitCode,
+                            &record.SealAuditDate,   &record.SealMakeUnitCode,  &record.SealMakeDate,
+                            &record.SealApplyPerson, &record.SealApplyPersonCert};
+  std::string joined;
+  for (std::size_t i = 0; i < std::size(members); ++i) {
+    *members[i] = std::string(1, static_cast<char>('a' + i));
+    joined += *members[i];
+  }
+  // Members outside the seventeen take no part.
+  record.UniteName = "x";
+  record.SealMakeUnit = "y";
+  EXPECT_EQ("abcdefghijklmnopq", joined);
+  EXPECT_EQ(Md5Of(joined), HashSealRecordFields(record));
+}
+
+TEST(SealFieldHash, APartFeedsAsManyAnsiBytesAsItHasUtf16Units) {
+  // "中文ab" is 6 bytes in GBK but 4 UTF-16 units: only "\xD6\xD0\xCE\xC4" enters.
+  EXPECT_EQ(Md5Of("\xD6\xD0\xCE\xC4"), DigestOfParts({u"中文ab"}));
+  EXPECT_EQ(Md5Of("ab" "\xD6\xD0"), DigestOfParts({u"ab", u"中文"}));
+  EXPECT_EQ(Md5Of("plain"), DigestOfParts({u"pl", u"", u"ain"}));
+}
+
+}  // namespace
