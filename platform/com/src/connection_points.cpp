@@ -92,8 +92,9 @@ class ConnectionPoints::Point final : public IConnectionPoint {
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     int called = 0;
     for (const auto& [point, s] : snapshot) {
+      const DWORD cookie = s.cookie;
       const bool stillAdvised = std::any_of(point->sinks_.begin(), point->sinks_.end(),
-                                            [&](const Sink& live) { return live.cookie == s.cookie; });
+                                            [cookie](const Sink& live) { return live.cookie == cookie; });
       if (stillAdvised) {
         DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
         EXCEPINFO excepInfo{};

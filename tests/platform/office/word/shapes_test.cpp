@@ -28,7 +28,7 @@ class ShapesTest : public WordTest {
   std::u16string PicturePath() const { return FromHostPath(picture_); }
 
   // Sends a press to the document window at a screen point.
-  void ClickAt(long x, long y) {
+  void ClickAt(LONG x, LONG y) {
     HWND window = model_->DocumentWindow();
     POINT p{x, y};
     ScreenToClient(window, &p);
