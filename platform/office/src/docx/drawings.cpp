@@ -19,9 +19,9 @@
 //     <wp:inline><wp:extent …/><wp:docPr …/><a:graphic>…</a:graphic></wp:inline>
 //   </w:drawing>
 #include <cmath>
-#include <cstdio>
 
 #include "docx_parts.h"
+#include "formats/blip_transparency.h"
 #include "office/model/text.h"
 #include "office/package/content_types.h"
 #include "office/package/file_error.h"
@@ -54,12 +54,6 @@ const char* RelativeFrom(model::Frame frame, bool horizontal) {
     case model::Frame::Page: return "page";
     default: return horizontal ? "column" : "paragraph";
   }
-}
-
-std::string Hex(std::uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
-  return text;
 }
 
 std::string RelIdOf(pugi::xml_node blip, const char* which) {
@@ -292,21 +286,6 @@ void SetWrap(pugi::xml_node anchor, model::Wrap wrap) {
   anchor.remove_child(old);
 }
 
-void SetTransparency(pugi::xml_node anchor, std::optional<std::uint32_t> color) {
-  pugi::xml_node blip = Descendant(anchor, ns::kA, "blip");
-  if (!blip) return;
-  if (pugi::xml_node old = Child(blip, ns::kA, "clrChange")) blip.remove_child(old);
-  if (!color) return;
-  const std::string a = package::PrefixOf(blip);
-  const std::string p = a.empty() ? "" : a + ":";
-  pugi::xml_node change = blip.prepend_child((p + "clrChange").c_str());
-  change.append_child((p + "clrFrom").c_str()).append_child((p + "srgbClr").c_str()).append_attribute("val") =
-      Hex(*color).c_str();
-  pugi::xml_node to = change.append_child((p + "clrTo").c_str()).append_child((p + "srgbClr").c_str());
-  to.append_attribute("val") = Hex(*color).c_str();
-  to.append_child((p + "alpha").c_str()).append_attribute("val") = "0";
-}
-
 void SetFill(pugi::xml_node anchor, bool visible) {
   pugi::xml_node spPr = Descendant(anchor, ns::kPic, "spPr");
   if (!spPr) spPr = Descendant(anchor, ns::kWps, "spPr");
@@ -362,7 +341,7 @@ bool SyncAnchor(DocxSource& source, pugi::xml_node anchor, const model::Floating
   if (now.behindText != was.behindText) changed |= package::SetAttribute(anchor, "behindDoc", now.behindText ? "1" : "0");
   if (now.zOrder != was.zOrder) changed |= package::SetAttribute(anchor, "relativeHeight", std::to_string(now.zOrder));
   if (now.transparencyColor != was.transparencyColor) {
-    SetTransparency(anchor, now.transparencyColor);
+    office::detail::SetBlipTransparency(anchor, now.transparencyColor);
     changed = true;
   }
   if (now.fillVisible != was.fillVisible) {
@@ -434,7 +413,7 @@ bool WriteShapes(DocxSource& source, model::WordDocument& doc) {
     }
     pugi::xml_node anchor = run.first_child().first_child();
     if (shape.kind == model::ShapeKind::TextBox && !shape.text.empty()) SetTextBoxText(source, anchor, shape.text);
-    if (shape.transparencyColor) SetTransparency(anchor, shape.transparencyColor);
+    if (shape.transparencyColor) office::detail::SetBlipTransparency(anchor, shape.transparencyColor);
     source.nodes[shape.id] = anchor;
     source.shapesAsRead[shape.id] = shape;
     changed = true;
