@@ -166,6 +166,40 @@ TEST_F(HostRunnerTest, ExcelPlaysTheScenarioOnAnXlsxSavesAndRendersIt) {
   EXPECT_TRUE(std::filesystem::exists(Artifacts() / "host-excel-window.png"));
 }
 
+// What the user did in one process comes back the same in the next: the
+// model dump of the saved file, read again by a second runner, equals the
+// first one's, apart from what lives only in the window (selection, active
+// cell, view, undo).
+TEST_F(HostRunnerTest, AFileSavedByOneRunnerOpensInAnotherWithTheSameModel) {
+  struct Case {
+    std::string executable;
+    std::string edit;
+    std::string saved;
+  };
+  const std::vector<Case> cases{
+      {"WINWORD.EXE", "open C:\\work\\sample.docx\nmouse click page 1 100 120\ntype Hello \n", "saved.docx"},
+      {"EXCEL.EXE", "open C:\\work\\sample.xlsx\nmouse click cell E7 5 5\ntype 77\nkey RETURN\n", "saved.xlsx"},
+  };
+  auto modelOf = [](const RunnerRun& run) {
+    Json::Value documents = run.End()["dump"]["model"];
+    documents.removeMember("active");
+    for (Json::Value& document : documents.isMember("documents") ? documents["documents"] : documents["workbooks"]) {
+      for (const char* windowOnly : {"selection", "view", "undoCount", "activeCellRef"}) document.removeMember(windowOnly);
+      if (document.isMember("sheets"))
+        for (Json::Value& sheet : document["sheets"]) sheet.removeMember("activeCell");
+    }
+    return documents;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.executable);
+    const RunnerRun first = RunHost(c.executable, c.edit + "saveas C:\\work\\" + c.saved + "\n");
+    ASSERT_EQ(first.status, 0) << first.End().toStyledString();
+    const RunnerRun second = RunHost(c.executable, "open C:\\work\\" + c.saved + "\n");
+    ASSERT_EQ(second.status, 0) << second.End().toStyledString();
+    EXPECT_EQ(modelOf(first), modelOf(second)) << modelOf(first).toStyledString() << modelOf(second).toStyledString();
+  }
+}
+
 TEST_F(HostRunnerTest, TheKingsoftNamesPlayTheirHostsWithTheirOwnKeys) {
   const RunnerRun wps = RunHost("WPS.EXE", "open C:\\work\\sample.docx\nclose\n");
   ASSERT_EQ(wps.status, 0) << wps.End().toStyledString();
