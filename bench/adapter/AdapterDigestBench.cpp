@@ -91,18 +91,15 @@ void Report(benchmark::State& state, std::size_t bytes, double digestSeconds) {
   state.counters["ratio_to_md5"] = digestSeconds / md5;
 }
 
-void BM_WordDigest(benchmark::State& state) {
-  const auto file = Folder() / ("text-" + std::to_string(state.range(0)) + "mb.docx");
-  if (!std::filesystem::exists(file)) {
-    state.SkipWithError("size not made (ADAPTER_BENCH_MB)");
-    return;
-  }
-  auto open = Open(HostKind::Word, file);
+// Times reading the parts and hashing them; the MD5 of as many bytes is
+// measured beside it for the ratio.
+template <class ReadParts>
+void TimeDigest(benchmark::State& state, COfficeDocAdapter& adapter, ReadParts readParts) {
   std::size_t bytes = 0;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const auto parts = WordParts(open->adapter);
+    const auto parts = readParts(adapter);
     benchmark::DoNotOptimize(host_adapter::DigestOfParts(parts));
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
@@ -112,20 +109,19 @@ void BM_WordDigest(benchmark::State& state) {
   Report(state, bytes, seconds);
 }
 
+void BM_WordDigest(benchmark::State& state) {
+  const auto file = Folder() / ("text-" + std::to_string(state.range(0)) + "mb.docx");
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError("size not made (ADAPTER_BENCH_MB)");
+    return;
+  }
+  auto open = Open(HostKind::Word, file);
+  TimeDigest(state, open->adapter, WordParts);
+}
+
 void BM_SheetDigest(benchmark::State& state) {
   auto open = Open(HostKind::Excel, Folder() / "cells-100k.xlsx");
-  std::size_t bytes = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto parts = SheetParts(open->adapter);
-    benchmark::DoNotOptimize(host_adapter::DigestOfParts(parts));
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    bytes = AnsiBytes(parts);
-    state.ResumeTiming();
-  }
-  Report(state, bytes, seconds);
+  TimeDigest(state, open->adapter, SheetParts);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void SetErrorSource(HostKind kind) { g_errorSource.store(kind); }
 
 std::string ArgumentText(const VARIANT& value) {
   const VARIANT* v = &value;
-  if ((v->vt & VT_BYREF) != 0 && v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal != nullptr) v = v->pvarVal;
+  if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal != nullptr) v = v->pvarVal;
   switch (v->vt) {
     case VT_EMPTY: return "empty";
     case VT_ERROR: return v->scode == DISP_E_PARAMNOTFOUND ? "missing" : fmt::format("error {:#010x}", static_cast<unsigned>(v->scode));
