@@ -30,7 +30,6 @@ class SetupRegistrationTest : public comtest::ComTest {
  protected:
   void SetUp() override {
     ComTest::SetUp();
-    setuptest::EnsureApp();
     moduletest::SeedNeighbours();
     before_ = moduletest::TakeSnapshot();
   }
@@ -49,7 +48,8 @@ TEST_F(SetupRegistrationTest, TheInstallerRegistersTheRealModuleAndTheUninstalle
   InstallPack engine;
   ASSERT_TRUE(engine.readPackage(package));
   engine.setPauseMs(0);
-  ASSERT_TRUE(engine.StartInstall(setuptest::Dir()));
+  setuptest::InstallFolderHost();  // the window makes the folder before the engine runs
+  ASSERT_TRUE(engine.StartInstall(setuptest::Dir())) << engine.lastFailure().toStdString();
   EXPECT_EQ(engine.failedRegistrations(), 0);
 
   const std::u16string modulePath = (setuptest::Dir() + QStringLiteral("PAVO18.ocx")).toStdU16String();
