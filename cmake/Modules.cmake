@@ -35,11 +35,22 @@ function(winsim_add_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} winsim_test_main GTest::gtest GTest::gmock)
+  # The discovery script flattens list-valued properties (a second label would
+  # swallow the properties after it), so it is given the first label only and
+  # every discovered case gets all of them from a file ctest reads afterwards.
+  list(GET ARG_LABELS 0 first_label)
   gtest_discover_tests(${target}
-    PROPERTIES LABELS "${ARG_LABELS}"
+    TEST_LIST ${target}_CASES
+    PROPERTIES LABELS ${first_label}
     ENVIRONMENT "WINSIM_ARTIFACTS=${WINSIM_ARTIFACTS_DIR}"
     TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${labels_file}
+    "if(${target}_CASES)\n"
+    "  set_tests_properties(\${${target}_CASES} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
 # winsim_add_benchmark(<target> SOURCES <files...> LIBS <libs...>)
