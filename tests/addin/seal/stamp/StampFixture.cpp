@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <gdiplus/gdiplus.h>
+
 #include <foundation/bridge/MVUILayer.h>
 #include <host/sealbinding/StampDocumentBinding.h>
 #include <seal/adapter/SealDocumentAdapter.h>
@@ -37,6 +39,9 @@ std::string InlinePicture() {
 
 void StampTest::SetUp() {
   adapter_testing::AdapterHostTest::SetUp();
+  // The add-in starts GDI+ when it connects; the seal pictures need it.
+  const Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr));
   sealserver::ServerOptions options;
   options.dataFolder = SEALSERVER_DATA_DIR;
   options.timeLimit = std::chrono::seconds(120);
@@ -61,6 +66,8 @@ void StampTest::TearDown() {
   BindThreadSealDocumentAdapter(nullptr);
   adapter_testing::AdapterHostTest::TearDown();
   server_.reset();
+  if (gdiplusToken_ != 0) Gdiplus::GdiplusShutdown(gdiplusToken_);
+  gdiplusToken_ = 0;
 }
 
 Json::Value StampTest::Answers() const {

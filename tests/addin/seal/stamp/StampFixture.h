@@ -37,6 +37,7 @@ class StampTest : public adapter_testing::AdapterHostTest {
   POINT PointOnFirstPage() const;
 
   std::unique_ptr<sealserver::SealServer> server_;
+  ULONG_PTR gdiplusToken_ = 0;
 };
 
 }  // namespace stamp_testing

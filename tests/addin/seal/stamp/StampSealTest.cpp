@@ -61,14 +61,14 @@ class StampSealTest : public StampTest {
 TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   OpenThreePageDocument();
   StartSingleSeal();
+  // The seal is the cursor at its printed size: 40 mm at 96 dpi.
+  SendMessageW(DocumentWindow(), WM_SETCURSOR, 0, 0);
+  ASSERT_FALSE(winsim::testing::CursorHistory().empty());
+  const SIZE cursor = IconSize(winsim::testing::CursorHistory().back());
+  EXPECT_EQ(151, cursor.cx);
+  EXPECT_EQ(151, cursor.cy);
   const POINT at = PointOnFirstPage();
   ClickAt(at.x, at.y);
-
-  // The seal was the cursor at its printed size: 40 mm at 96 dpi.
-  const std::vector<HCURSOR> cursors = winsim::testing::CursorHistory();
-  ASSERT_FALSE(cursors.empty());
-  EXPECT_EQ(151, IconSize(cursors.front()).cx);
-  EXPECT_EQ(151, IconSize(cursors.front()).cy);
 
   EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
   const std::u16string code = u"S1101080000001";
@@ -102,7 +102,8 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
       GetStringUtility().WideToMultiByte(CP_ACP, stored), plain, length));
   const std::string json(plain.get(), static_cast<std::size_t>(length));
   std::size_t last = 0;
-  for (const char* member : {"\"AddinVersion\"", "\"DataId\"", "\"DocDigest\"", "\"SealCode\"", "\"SealTime\""}) {
+  for (const char* member : {"\"DataId\"", "\"EncryptedDigest\"", "\"SealCode\"", "\"SealTime\"", "\"DocDigest\"",
+                             "\"AddinVersion\"", "\"ShapesInfo\"", "\"SignData\""}) {
     const std::size_t at = json.find(member);
     ASSERT_NE(std::string::npos, at) << member;
     EXPECT_LT(last, at) << member << " comes after the one before it";
