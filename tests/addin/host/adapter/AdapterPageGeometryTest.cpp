@@ -208,6 +208,26 @@ TEST_F(AdapterPageGeometryTest, SelectionMovesToAPageAndBackToTheStart) {
   EXPECT_TRUE(Document()->GetSaved());
 }
 
+TEST_F(AdapterPageGeometryTest, GoingToABookmarkShowsAndSelectsIt) {
+  Open(Paragraphs(12) +
+       "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"SealPlace\"/><w:r><w:t>here</w:t></w:r>"
+       "<w:bookmarkEnd w:id=\"0\"/></w:p>" +
+       Section(6000, 6000, 1000, 1000, 1000, 1000));
+  EXPECT_THROW(Adapter().ScrollToBookmark("Nowhere"), _com_error);
+  Adapter().ScrollToBookmark("SealPlace");
+  EXPECT_EQ(u"here", Adapter().GetWordApplication()->GetSelection()->GetRange()->GetText());
+  const auto mark = Document()->GetBookmarks()->GetItem(u"SealPlace")->GetRange();
+  RECT client{};
+  GetWindowRect(Adapter().GetDocumentWindow(), &client);
+  const Word::Window::Rect box = ScreenBoxOf(mark.Get());
+  EXPECT_LE(client.top, box.top);
+  EXPECT_GE(client.bottom, box.top + box.height) << "the bookmark is in view";
+  float x = 0, y = 0;
+  ASSERT_TRUE(Adapter().FindBookmarkRange("SealPlace", x, y));
+  EXPECT_FLOAT_EQ(box.left + box.width / 2.0f, x);
+  EXPECT_FLOAT_EQ(box.top + box.height / 2.0f, y);
+}
+
 // A long document of full lines on A4 pages: text at the screen centre.
 class AdapterViewAnchorTest : public AdapterPageGeometryTest {
  protected:
