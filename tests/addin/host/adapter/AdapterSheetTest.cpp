@@ -18,22 +18,12 @@ namespace office_test = winsim::office::test;
 template <class T>
 using Ptr = winsim::com::Ptr<T>;
 
-// cells.xlsx: Sheet1 (2.5, 3), the chart sheet Chart1, Row ("ab", TRUE, 7),
-// Data (2.5), written by fixtures/make_workbooks.py.
-std::filesystem::path Workbook() {
-  const auto folder = office_test::TempPath("workbooks");
-  std::filesystem::create_directories(folder);
-  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_ADAPTER_FIXTURES +
-                              "/make_workbooks.py' '" + folder.string() + "'";
-  EXPECT_EQ(0, std::system(command.c_str()));
-  return folder / "cells.xlsx";
-}
 
 class AdapterSheetTest : public AdapterHostTest {
  protected:
   void OpenWorkbook(HostKind kind = HostKind::Excel) {
     StartHost(kind);
-    ASSERT_EQ(S_OK, Model().Open(Workbook()));
+    ASSERT_EQ(S_OK, Model().Open(adapter_testing::AdapterWorkbook()));
   }
   Ptr<Excel::Shape> AddTextBox(const std::string& sheet, const std::u16string& name, float left, float top) {
     const auto worksheet = Adapter().FindWorksheetByName(sheet);
