@@ -1,7 +1,6 @@
 #include <memory>
 
 #include <foundation/ThreadInstanceRegistry.h>
-#include <foundation/logging/Log.h>
 #include <seal/stamp/StampDocument.h>
 
 #include "host/adapter/OfficeDocAdapter.h"
@@ -92,40 +91,20 @@ class CStampDocumentBinding final : public ISealStampDocument {
   std::u16string DigestSheetCells(const std::string& sheet) override { return a_.DigestSheetCells(sheet); }
   std::u16string DigestSheetShapeTexts(const std::string& sheet) override { return a_.DigestSheetShapeTexts(sheet); }
 
-  // ---- page geometry the adapter does not offer yet ----
-  // Until the adapter measures pages, a page's rectangle is unknown (all
-  // zero): the placement then applies no scroll correction, the click is
-  // taken where it fell, and the view is left where the operation put it.
-  void RefreshPageMetrics() override { NotYet("RefreshPageMetrics"); }
-  bool GetPageRectAtPosition(std::int32_t, std::int32_t) override {
-    NotYet("GetPageRectAtPosition");
-    return true;
+  void RefreshPageMetrics() override { a_.RefreshPageMetrics(); }
+  bool GetPageRectAtPosition(std::int32_t x, std::int32_t y) override { return a_.GetPageRectAtPosition(x, y); }
+  StampPageRect GetPageScreenRect(std::int32_t page) override {
+    const COfficeDocAdapter::ScreenRect rect = a_.GetPageScreenRect(page);
+    return StampPageRect{rect.left, rect.top, rect.width, rect.height};
   }
-  StampPageRect GetPageScreenRect(std::int32_t) override {
-    NotYet("GetPageScreenRect");
-    return {};
-  }
-  void MoveSelectionToStart() override { NotYet("MoveSelectionToStart"); }
-  double GetCachedPageWidth() override {
-    NotYet("GetCachedPageWidth");
-    return 0;
-  }
-  float GetLeftMarginAtPoint(std::int32_t, std::int32_t) override {
-    NotYet("GetLeftMarginAtPoint");
-    return 0;
-  }
-  float GetTopMarginAtPoint(std::int32_t, std::int32_t) override {
-    NotYet("GetTopMarginAtPoint");
-    return 0;
-  }
-  void SaveViewAnchor(const std::string&) override { NotYet("SaveViewAnchor"); }
-  void RestoreViewAnchor(const std::string&, bool) override { NotYet("RestoreViewAnchor"); }
+  void MoveSelectionToStart() override { a_.MoveSelectionToStart(); }
+  double GetCachedPageWidth() override { return a_.GetCachedPageWidth(); }
+  float GetLeftMarginAtPoint(std::int32_t x, std::int32_t y) override { return a_.GetLeftMarginAtPoint(x, y); }
+  float GetTopMarginAtPoint(std::int32_t x, std::int32_t y) override { return a_.GetTopMarginAtPoint(x, y); }
+  void SaveViewAnchor(const std::string& key) override { a_.SaveViewAnchor(key); }
+  void RestoreViewAnchor(const std::string& key, bool erase) override { a_.RestoreViewAnchor(key, erase); }
 
  private:
-  static void NotYet(const char* operation) {
-    WL_LOG(Warning, "%s: the document adapter does not offer it yet", operation);
-  }
-
   COfficeDocAdapter& a_;
 };
 
