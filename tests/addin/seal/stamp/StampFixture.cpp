@@ -101,6 +101,7 @@ void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   BindThreadSealDocumentAdapter(&Adapter());
   BindThreadStampDocumentToAdapter(&Adapter());
   SetForegroundWindow(host_->MainWindow());
+  Adapter().UpdateOfficeHWNDs(host_->MainWindow());
 }
 
 HWND StampTest::DocumentWindow() const { return adapter_->GetDocumentWindow(); }

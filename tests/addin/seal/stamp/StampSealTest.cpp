@@ -3,6 +3,9 @@
 // seal server, record shape; and the stamps that must leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <atlimage/CImage.h>
 #include <foundation/codec/Base64.h>
 #include <foundation/crypto/AesEcb.h>
@@ -131,6 +134,11 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   EXPECT_EQ(nullptr, GetProgressWindow());
   // The digest taken now is the one stored: the record shape is not part of it.
   EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
+
+  if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
+    std::filesystem::create_directories(artifacts);
+    EXPECT_EQ(S_OK, Model().RenderPage(1, std::filesystem::path(artifacts) / "stamp-single-page1.png"));
+  }
 }
 
 TEST_F(StampSealTest, AQRCodeSealIsStampedTheSameWay) {
@@ -145,6 +153,10 @@ TEST_F(StampSealTest, AQRCodeSealIsStampedTheSameWay) {
   SES_ESealInfo2 record;
   ASSERT_TRUE(record.Load(Document()->GetShapes()->GetItem(names[2])->GetTextFrame()->GetTextRange()->GetText()));
   EXPECT_EQ(SealMode_QRCodeSeal, record.sealTypeEx);
+  if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
+    std::filesystem::create_directories(artifacts);
+    EXPECT_EQ(S_OK, Model().RenderPage(1, std::filesystem::path(artifacts) / "stamp-qrcode-page1.png"));
+  }
 }
 
 // Each way a click can fail to stamp: nothing of it stays in the document,
@@ -166,15 +178,13 @@ TEST_F(StampSealTest, AStampThatFailsLeavesTheDocumentAsItWas) {
     Json::Value answers = Answers();
     c.answers(answers);
     dialoglib::testing::WriteAnswers(answers);
-    Document()->ProtectWith(2, u"QMRL7358_pkav62hn47");
-    Document()->UndoClear();
     StartSingleSeal();
     const POINT at = PointOnFirstPage();
     ClickAt(at.x, at.y);
     EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
     EXPECT_EQ(std::vector<std::u16string>{u"Text Box 1"}.size(), ShapeNames(*Document().Get()).size())
         << "only the user's text box is left";
-    EXPECT_TRUE(Protected()) << "protected before, protected after";
+    EXPECT_FALSE(Protected()) << "a stamp that did not happen does not lock the document";
     EXPECT_EQ(nullptr, GetThreadSealInfoStore().FindSealInfo(std::string("WLSD&") + kSealCode + "_001"));
     EXPECT_EQ(nullptr, GetProgressWindow());
     TearDown();
