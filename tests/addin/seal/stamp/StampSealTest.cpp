@@ -20,7 +20,7 @@
 #include <ui/progress/ProgressWindow.h>
 #include <winsim/testing.h>
 
-#include "Sm2.h"
+#include "MovraCryptoUnit.h"
 #include "StampFixture.h"
 #include "dialoglib/DialogLibTesting.h"
 
@@ -36,6 +36,43 @@ std::vector<std::u16string> ShapeNames(Word::_Document& document) {
   const auto shapes = document.GetShapes();
   for (long i = 1; i <= shapes->GetCount(); ++i) names.push_back(shapes->GetItem(i)->GetName());
   return names;
+}
+
+// What the crypto unit answers for a certificate it read.
+constexpr int kCertificateRead = 36;
+
+std::vector<unsigned char> FromHex(const std::string& hex) {
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// The record's signature checked as a reader of the document would: SM2
+// over SM3(Z || DocDigest) with the key of the record's own certificate,
+// through the crypto unit.
+bool SignatureVerifiesWithTheSealCertificate(const SES_ESealInfo2& record) {
+  const std::string signature(record.SignData.begin(), record.SignData.end());
+  const std::size_t bar = signature.find('|');
+  if (bar == std::string::npos) return false;
+  const std::vector<unsigned char> rs = FromHex(signature.substr(0, bar) + signature.substr(bar + 1));
+  if (rs.size() != 64) return false;
+  // 04 || x || y: the unit answers only a buffer of exactly that size.
+  unsigned char key[65] = {};
+  int keyLength = sizeof key;
+  if (MovraCryptoUnit_Get_PubKey_By_Cert(nullptr, record.Cert.data(), static_cast<int>(record.Cert.size()), key,
+                                         &keyLength) != kCertificateRead)
+    return false;
+  const std::string id = "1234567812345678";
+  unsigned char e[32] = {};
+  unsigned int eLength = 0;
+  MovraCryptoUnit_S_CalSM3(reinterpret_cast<const unsigned char*>(record.DocDigest.data()),
+                           static_cast<unsigned>(record.DocDigest.size()), key + 1, 64,
+                           reinterpret_cast<const unsigned char*>(id.data()), static_cast<unsigned>(id.size()), e,
+                           &eLength);
+  if (eLength != 32) return false;
+  return MovraCryptoUnit_S_VerifySM2(e, 32, record.Cert.data(), static_cast<unsigned>(record.Cert.size()),
+                                     rs.data()) == 0;
 }
 
 SIZE IconSize(HCURSOR cursor) {
@@ -120,12 +157,12 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   const CAesEcbDecryptor digest(cipher->GetData(), cipherLength, GetCipherKeySettings().GetDigestKey());
   EXPECT_EQ(record.DocDigest, std::string(reinterpret_cast<const char*>(digest.GetData()), 32));
 
-  // The signature is the seal server's SM2 signature of the digest.
-  const std::string signature(record.SignData.begin(), record.SignData.end());
-  const std::size_t bar = signature.find('|');
-  ASSERT_NE(std::string::npos, bar);
-  EXPECT_TRUE(sealserver::VerifySm2(server_->Authority().SealSigner().key.get(), record.DocDigest,
-                                    {signature.substr(0, bar), signature.substr(bar + 1)}));
+  // The signature verifies against the seal's certificate the record carries.
+  EXPECT_TRUE(SignatureVerifiesWithTheSealCertificate(record));
+  SES_ESealInfo2 tampered;
+  ASSERT_TRUE(tampered.Load(stored));
+  tampered.DocDigest[0] = tampered.DocDigest[0] == '0' ? '1' : '0';
+  EXPECT_FALSE(SignatureVerifiesWithTheSealCertificate(tampered)) << "a check that cannot fail proves nothing";
 
   // The store holds the record; the document is locked, the progress gone.
   EXPECT_NE(nullptr, GetThreadSealInfoStore().FindSealInfo(record.DataId));
