@@ -196,6 +196,20 @@ TEST_F(StampSealTest, AQRCodeSealIsStampedTheSameWay) {
   }
 }
 
+TEST_F(StampSealTest, WpsWriterIsStampedLikeWord) {
+  OpenThreePageDocument(winsim::office::HostKind::WpsWriter);
+  StartSingleSeal();
+  const POINT at = PointOnFirstPage();
+  ClickAt(at.x, at.y);
+  const std::vector<std::u16string> names = ShapeNames(*Document().Get());
+  ASSERT_EQ(3u, names.size());
+  EXPECT_EQ(u"WLSI&S1101080000001_001", names[1]);
+  SES_ESealInfo2 record;
+  ASSERT_TRUE(record.Load(Document()->GetShapes()->GetItem(names[2])->GetTextFrame()->GetTextRange()->GetText()));
+  EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
+  EXPECT_TRUE(Protected());
+}
+
 // Each way a click can fail to stamp: nothing of it stays in the document,
 // which keeps its protection and its undo list as before.
 TEST_F(StampSealTest, AStampThatFailsLeavesTheDocumentAsItWas) {
