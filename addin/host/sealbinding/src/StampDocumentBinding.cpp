@@ -75,7 +75,9 @@ class CStampDocumentBinding final : public ISealStampDocument {
   std::u16string BuildDocumentFingerprint() override { return a_.BuildDocumentFingerprint(); }
   std::u16string DigestShapes(const std::string& info) override { return a_.DigestShapes(info); }
   std::u16string DigestInlineShapes(const std::string& info) override { return a_.DigestInlineShapes(info); }
-  std::u16string DigestSealShapes(const std::string& dataId) override { return a_.DigestSealShapes(dataId, 0, 0, 0, 0); }
+  std::u16string DigestSealShapes(const std::string& dataId) override {
+    return a_.DigestSealShapes(dataId, 0, 0, 0, 0);
+  }
   std::u16string GetContentText() override { return a_.GetContentText(); }
   std::u16string DigestFrameTexts() override { return a_.DigestFrameTexts(); }
   std::u16string GetDocumentVariable() override { return a_.GetDocumentVariable(); }

@@ -22,8 +22,7 @@ void ShowNormalCursor(ISealStampDocument& document) {
   document.SetSealCursor(pages != nullptr ? pages->GetNormalCursor() : LoadCursorW(nullptr, IDC_ARROW));
 }
 
-LRESULT PassOn(const CSealOperationController& controller, HWND window, UINT message, WPARAM wParam,
-               LPARAM lParam) {
+LRESULT PassOn(const CSealOperationController& controller, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const WNDPROC own = controller.GetSavedWindowProc();
   if (own == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return CallWindowProcW(own, window, message, wParam, lParam);
@@ -81,8 +80,7 @@ void CSealOperationController::RestoreDocumentWindow() {
   savedWindowProc = nullptr;
 }
 
-LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message, WPARAM wParam,
-                                                                LPARAM lParam) {
+LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CSealOperationController& self = GetThreadSealController();
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return PassOn(self, window, message, wParam, lParam);
@@ -136,8 +134,7 @@ LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message
   }
 }
 
-LRESULT CSealOperationController::PlacementWndProcSheet(HWND window, UINT message, WPARAM wParam,
-                                                                 LPARAM lParam) {
+LRESULT CSealOperationController::PlacementWndProcSheet(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CSealOperationController& self = GetThreadSealController();
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return PassOn(self, window, message, wParam, lParam);

@@ -57,8 +57,7 @@ bool CodeFits(const SealDialogInfo& choice) {
 
 bool CheckSealChoice(const SealDialogInfo& choice) {
   if (!SizeFits(choice)) {
-    WL_LOG(Error, "SetupEleSeal: seal size %g x %g mm refused", choice.SealPicWidthMM,
-           choice.SealPicHeightMM);
+    WL_LOG(Error, "SetupEleSeal: seal size %g x %g mm refused", choice.SealPicWidthMM, choice.SealPicHeightMM);
     ShowPromptText(u"印章尺寸无效，无法签章！");
     return false;
   }

@@ -49,8 +49,7 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
     record.ShapesInfo = document->GetShapesInfo();
     record.DocDigest = ComputeDocumentDigest(record);
   } catch (const _com_error& error) {
-    WL_LOG(Error, "WriteSealShape: the document could not be digested (0x%08X)",
-           static_cast<unsigned>(error.Error()));
+    WL_LOG(Error, "WriteSealShape: the document could not be digested (0x%08X)", static_cast<unsigned>(error.Error()));
     return {};
   }
   if (record.DocDigest.empty()) return {};
@@ -60,10 +59,9 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
   Ptr<Word::Shape> box;
   try {
     box = document->GetWordApplication()->GetActiveDocument()->GetShapes()->AddTextboxAt(kHorizontalText, 0.0f, 0.0f,
-                                                                                          1.0f, 1.0f);
+                                                                                         1.0f, 1.0f);
   } catch (const _com_error& error) {
-    WL_LOG(Error, "WriteSealShape: no text box for the record (0x%08X)",
-           static_cast<unsigned>(error.Error()));
+    WL_LOG(Error, "WriteSealShape: no text box for the record (0x%08X)", static_cast<unsigned>(error.Error()));
     return {};
   }
   try {
@@ -73,8 +71,7 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
   } catch (const _com_error& error) {
     // A text box without its record would be taken for a seal whose record
     // is damaged: it goes with the failed stamp.
-    WL_LOG(Error, "WriteSealShape: the record could not be written (0x%08X)",
-           static_cast<unsigned>(error.Error()));
+    WL_LOG(Error, "WriteSealShape: the record could not be written (0x%08X)", static_cast<unsigned>(error.Error()));
     box->Delete();
     return {};
   }

@@ -43,8 +43,7 @@ std::unique_ptr<CImage> DecodeSealPicture(const std::string& base64) {
   if (decoded != nullptr && length > 0) std::copy_n(decoded->GetData(), length, bytes.data());
   Trace("SetupEleSeal GenerateSealImage m_pImageBuffer ");
   std::unique_ptr<CImage> picture;
-  if (!GetSealImageGenerator().LoadFromBuffer(bytes.data(), length, picture) || picture == nullptr ||
-      picture->IsNull())
+  if (!GetSealImageGenerator().LoadFromBuffer(bytes.data(), length, picture) || picture == nullptr || picture->IsNull())
     return nullptr;
   Trace("SetupEleSeal GenerateSealImage end");
   return picture;

@@ -147,14 +147,12 @@ bool CSealOperationController::PlaceSealPictures(HDC dc, float screenX, float sc
         application->GetActiveDocument()->GetShapes()->AddPicture(path, &link, &save, &left, &top, &w, &h, &at, &added);
     SysFreeString(path);
     if (FAILED(hr) || added == nullptr) {
-      WL_LOG(Error, "PlaceSealPictures: the picture was not inserted (0x%08X)",
-             static_cast<unsigned>(hr));
+      WL_LOG(Error, "PlaceSealPictures: the picture was not inserted (0x%08X)", static_cast<unsigned>(hr));
       return false;
     }
     picture = Ptr<Word::Shape>::Adopt(added);
   } catch (const _com_error& error) {
-    WL_LOG(Error, "PlaceSealPictures: the host refused the picture (0x%08X)",
-           static_cast<unsigned>(error.Error()));
+    WL_LOG(Error, "PlaceSealPictures: the host refused the picture (0x%08X)", static_cast<unsigned>(error.Error()));
     return false;
   }
 

@@ -90,9 +90,8 @@ void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   StartHost(kind);
   std::string body = Paragraph("Page one: the contract.") + InlinePicture() + Paragraph("Signed below.");
   body += PageBreak() + Paragraph("Page two.") + PageBreak() + Paragraph("Page three.");
-  const auto path = office_test::WriteDocx("three-pages.docx", body, "",
-                                           {{"word/media/image1.png", office_test::SolidPng(32, 32, 0x3366CC)}},
-                                           kPictureRels);
+  const auto path = office_test::WriteDocx(
+      "three-pages.docx", body, "", {{"word/media/image1.png", office_test::SolidPng(32, 32, 0x3366CC)}}, kPictureRels);
   ASSERT_EQ(S_OK, Model().Open(path));
   auto document = Adapter().GetWordApplication()->GetActiveDocument();
   auto box = document->GetShapes()->AddTextboxAt(1, 300.0f, 400.0f, 120.0f, 40.0f);

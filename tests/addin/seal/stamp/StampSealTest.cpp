@@ -66,13 +66,12 @@ bool SignatureVerifiesWithTheSealCertificate(const SES_ESealInfo2& record) {
   const std::string id = "1234567812345678";
   unsigned char e[32] = {};
   unsigned int eLength = 0;
-  MovraCryptoUnit_S_CalSM3(reinterpret_cast<const unsigned char*>(record.DocDigest.data()),
-                           static_cast<unsigned>(record.DocDigest.size()), key + 1, 64,
-                           reinterpret_cast<const unsigned char*>(id.data()), static_cast<unsigned>(id.size()), e,
-                           &eLength);
+  MovraCryptoUnit_S_CalSM3(
+      reinterpret_cast<const unsigned char*>(record.DocDigest.data()), static_cast<unsigned>(record.DocDigest.size()),
+      key + 1, 64, reinterpret_cast<const unsigned char*>(id.data()), static_cast<unsigned>(id.size()), e, &eLength);
   if (eLength != 32) return false;
-  return MovraCryptoUnit_S_VerifySM2(e, 32, record.Cert.data(), static_cast<unsigned>(record.Cert.size()),
-                                     rs.data()) == 0;
+  return MovraCryptoUnit_S_VerifySM2(e, 32, record.Cert.data(), static_cast<unsigned>(record.Cert.size()), rs.data()) ==
+         0;
 }
 
 SIZE IconSize(HCURSOR cursor) {
@@ -138,8 +137,8 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   // The members of the stored JSON come in the record's own order.
   std::unique_ptr<char[]> plain;
   std::int32_t length = 0;
-  ASSERT_TRUE(GetSealTextCipher().DecryptSealInfoText(
-      GetStringUtility().WideToMultiByte(CP_ACP, stored), plain, length));
+  ASSERT_TRUE(
+      GetSealTextCipher().DecryptSealInfoText(GetStringUtility().WideToMultiByte(CP_ACP, stored), plain, length));
   const std::string json(plain.get(), static_cast<std::size_t>(length));
   std::size_t last = 0;
   for (const char* member : {"\"DataId\"", "\"EncryptedDigest\"", "\"SealCode\"", "\"SealTime\"", "\"DocDigest\"",
@@ -218,7 +217,11 @@ TEST_F(StampSealTest, AStampThatFailsLeavesTheDocumentAsItWas) {
     std::function<void(Json::Value&)> answers;
   };
   const Case cases[] = {
-      {"SMS check refused", [](Json::Value& a) { a["seal"]["OnlineMode"] = 1; a["smsCheck"] = 1; }},
+      {"SMS check refused",
+       [](Json::Value& a) {
+         a["seal"]["OnlineMode"] = 1;
+         a["smsCheck"] = 1;
+       }},
       {"SMS check closed", [](Json::Value& a) { a["seal"]["OnlineMode"] = 1; }},
       {"signing refused", [](Json::Value& a) { a["sealServer"]["url"] = "http://127.0.0.1:9"; }},
   };
