@@ -41,9 +41,7 @@ bool CSealOperationController::FinishWordOperation(bool completed) {
     SetProgressWindowPercent(1.0f);
     const auto application = document->GetWordApplication();
     application->GetActiveDocument()->UndoClear();
-    VARIANT direction{};
-    direction.vt = VT_ERROR;
-    direction.scode = DISP_E_PARAMNOTFOUND;
+    VARIANT direction = Word::Missing();
     application->GetSelection()->Collapse(&direction);
   } catch (const _com_error&) {
     // The window procedure that ends the operation must not let a host

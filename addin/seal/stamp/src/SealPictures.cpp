@@ -22,7 +22,6 @@
 using seal_stamp::BoolValue;
 using seal_stamp::FloatValue;
 using seal_stamp::LongOf;
-using seal_stamp::LongValue;
 using seal_stamp::ObjectValue;
 using winsim::com::Ptr;
 
@@ -139,7 +138,7 @@ bool CSealOperationController::PlaceSealPictures(HDC dc, float screenX, float sc
 
     TemporaryPicture file;
     if (!file.Save(currentPieceImage)) return false;
-    VARIANT link = LongValue(0), save = LongValue(1), left = FloatValue(0), top = FloatValue(0);
+    VARIANT link = Word::LongArg(0), save = Word::LongArg(1), left = FloatValue(0), top = FloatValue(0);
     VARIANT w = FloatValue(widthPt), h = FloatValue(heightPt), at = ObjectValue(anchor.Get());
     BSTR path = SysAllocString(reinterpret_cast<const OLECHAR*>(file.Path().c_str()));
     Word::Shape* added = nullptr;

@@ -236,6 +236,8 @@ TEST_F(StampSealTest, AStampThatFailsLeavesTheDocumentAsItWas) {
     const POINT at = PointOnFirstPage();
     ClickAt(at.x, at.y);
     EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+    EXPECT_TRUE(IsWindowEnabled(DocumentWindow())) << "the window takes input again";
+    EXPECT_EQ(nullptr, GetThreadSealController().GetSavedWindowProc());
     EXPECT_EQ(std::vector<std::u16string>{u"Text Box 1"}.size(), ShapeNames(*Document().Get()).size())
         << "only the user's text box is left";
     EXPECT_FALSE(Protected()) << "a stamp that did not happen does not lock the document";

@@ -1,16 +1,10 @@
-// The few VARIANT arguments the stamping passes to the hosts' object models.
+// The VARIANT arguments the stamping passes to the hosts' object models
+// beyond the object models' own LongArg and Missing.
 #pragma once
 
 #include <oleauto.h>
 
 namespace seal_stamp {
-
-inline VARIANT LongValue(long value) {
-  VARIANT v{};
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
 
 inline VARIANT FloatValue(float value) {
   VARIANT v{};
