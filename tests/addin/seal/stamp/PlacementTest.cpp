@@ -7,6 +7,7 @@
 
 #include <foundation/bridge/MVUILayer.h>
 #include <seal/controller/SealOperationController.h>
+#include <seal/record/SealInfo.h>
 #include <seal/stamp/SealOperationStart.h>
 #include <seal/store/SealInfoStore.h>
 #include <tellwire/Tellwire.h>
@@ -137,6 +138,21 @@ TEST_F(PlacementTest, AStampCommandWhileAPlacementIsPendingCancelsIt) {
   EXPECT_EQ(0u, DialogCalls("QRCodeSealDlg"));
   Start(SealMode_QRCodeSeal);
   EXPECT_TRUE(GetThreadSealController().IsQRCodeSealMode()) << "the next command starts normally";
+}
+
+TEST_F(PlacementTest, ACrossPageSetUpCutsTheSealForThePages) {
+  OpenThreePageDocument();
+  Start(SealMode_PagingSeal);
+  CSealOperationController& controller = GetThreadSealController();
+  ASSERT_TRUE(controller.IsPagingSealMode());
+  const auto* record = dynamic_cast<const SES_ESealInfo2*>(GetThreadSealInfoStore().GetCurrentSealInfo());
+  ASSERT_NE(nullptr, record);
+  ASSERT_GE(controller.GetPieceImages().size(), 2u);
+  EXPECT_EQ(controller.GetPieceImages().size(), record->uPagingSealParts);
+  float total = 0;
+  for (float ratio : record->PagingSealPartRatio) total += ratio;
+  EXPECT_NEAR(1.0f, total, 0.01f) << "the pieces make up the whole seal";
+  for (const auto& piece : controller.GetPieceImages()) EXPECT_NE(nullptr, piece.get());
 }
 
 // Signed in elsewhere meanwhile: the user is told, logs in again, and the
