@@ -4,9 +4,11 @@
 #include <foundation/prompts/PromptMessenger.h>
 
 #include "AdapterHelpers.h"
+#include "ScopedDocumentChanges.h"
 #include "host/adapter/OfficeDocAdapter.h"
 
 using host_adapter::detail::Index;
+using host_adapter::detail::ScreenUpdatingOff;
 
 using winsim::com::Ptr;
 
@@ -24,19 +26,6 @@ Ptr<Excel::_Worksheet> AsWorksheet(const Ptr<IDispatch>& sheet) {
   if (sheet) sheet->QueryInterface(Excel::IID__Worksheet, worksheet.OutVoid());
   return worksheet;
 }
-
-// Screen updating off for a while, back to what it was on every path.
-class ScreenUpdatingOff {
- public:
-  explicit ScreenUpdatingOff(COfficeDocAdapter& adapter) : adapter_(adapter), former_(adapter.SetScreenUpdating(false)) {}
-  ~ScreenUpdatingOff() { adapter_.SetScreenUpdating(former_); }
-  ScreenUpdatingOff(const ScreenUpdatingOff&) = delete;
-  ScreenUpdatingOff& operator=(const ScreenUpdatingOff&) = delete;
-
- private:
-  COfficeDocAdapter& adapter_;
-  bool former_;
-};
 
 }  // namespace
 

@@ -57,7 +57,9 @@ class RangeObject final : public WordObject<Word::Range, Word::IID_Range>, publi
       switch (type) {
         case kActiveEndPageNumber:
           value->vt = VT_I4;
-          value->lVal = static_cast<LONG>(layout.PageOf(end));
+          // The end is one past the range's last character, which may open
+          // the next page: Word answers the page the last character is on.
+          value->lVal = static_cast<LONG>(layout.PageOf(end > start ? end - 1 : end));
           return S_OK;
         case kNumberOfPagesInDocument:
           value->vt = VT_I4;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "PromptWatch.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "office/testing/host_testing.h"
+#include "office_test_support.h"
 
 namespace adapter_testing {
 
@@ -32,6 +34,37 @@ inline std::u16string ExecutableOf(HostKind kind) {
       return u"C:\\Kingsoft\\WPS Office\\office6\\et.exe";
   }
   return {};
+}
+
+// The eight Word-like digest parts as verification reads them for a record
+// stamped with these shape records.
+inline std::vector<std::u16string> WordDigestParts(COfficeDocAdapter& a, const std::string& shapesInfo,
+                                                   const std::string& inlineShapesInfo, const std::string& dataId) {
+  return {a.BuildDocumentFingerprint(), a.DigestShapes(shapesInfo),   a.DigestInlineShapes(inlineShapesInfo),
+          a.DigestSealShapes(dataId, 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
+          a.GetDocumentVariable(), a.DigestShapeTexts()};
+}
+
+// The five spreadsheet digest parts of one sheet, the seal picture compared
+// with the rectangle it was stamped at.
+inline std::vector<std::u16string> SheetDigestParts(COfficeDocAdapter& a, const std::string& sheet,
+                                                    const std::string& shapesInfo, const std::string& dataId,
+                                                    std::int32_t left, std::int32_t top, std::int32_t width,
+                                                    std::int32_t height) {
+  return {a.DigestSheetProperties(sheet), a.DigestSheetShapes(sheet, shapesInfo),
+          a.DigestSheetSealShapes(sheet, dataId, left, top, width, height), a.DigestSheetCells(sheet),
+          a.DigestSheetShapeTexts(sheet)};
+}
+
+// cells.xlsx: Sheet1 (2.5, 3), the chart sheet Chart1, Row ("ab", TRUE, 7),
+// Data (2.5), written by fixtures/make_workbooks.py into a fresh folder.
+inline std::filesystem::path AdapterWorkbook() {
+  const auto folder = winsim::office::test::TempPath("workbooks");
+  std::filesystem::create_directories(folder);
+  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_ADAPTER_FIXTURES + "/make_workbooks.py' '" +
+                              folder.string() + "'";
+  EXPECT_EQ(0, std::system(command.c_str()));
+  return folder / "cells.xlsx";
 }
 
 class AdapterHostTest : public PromptWatchTest {

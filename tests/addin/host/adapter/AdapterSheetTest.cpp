@@ -18,22 +18,12 @@ namespace office_test = winsim::office::test;
 template <class T>
 using Ptr = winsim::com::Ptr<T>;
 
-// cells.xlsx: Sheet1 (2.5, 3), the chart sheet Chart1, Row ("ab", TRUE, 7),
-// Data (2.5), written by fixtures/make_workbooks.py.
-std::filesystem::path Workbook() {
-  const auto folder = office_test::TempPath("workbooks");
-  std::filesystem::create_directories(folder);
-  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_ADAPTER_FIXTURES +
-                              "/make_workbooks.py' '" + folder.string() + "'";
-  EXPECT_EQ(0, std::system(command.c_str()));
-  return folder / "cells.xlsx";
-}
 
 class AdapterSheetTest : public AdapterHostTest {
  protected:
   void OpenWorkbook(HostKind kind = HostKind::Excel) {
     StartHost(kind);
-    ASSERT_EQ(S_OK, Model().Open(Workbook()));
+    ASSERT_EQ(S_OK, Model().Open(adapter_testing::AdapterWorkbook()));
   }
   Ptr<Excel::Shape> AddTextBox(const std::string& sheet, const std::u16string& name, float left, float top) {
     const auto worksheet = Adapter().FindWorksheetByName(sheet);
@@ -112,6 +102,36 @@ TEST_F(AdapterSheetTest, IdentityTexts) {
   EXPECT_FALSE(Adapter().IsVersion16());
   EXPECT_TRUE(Adapter().DocAcceptRevisions());
   EXPECT_EQ(-1, Adapter().GetDocStateValue("any"));
+}
+
+// A named place is found in pixels from the sheet's corner (default cells
+// are 48 x 15 pt, 64 x 20 px at 96 dpi), not on the screen; going there
+// selects it.
+TEST_F(AdapterSheetTest, NamedPlacesAreFoundFromTheSheetCornerAndGoneTo) {
+  for (const HostKind kind : {HostKind::Excel, HostKind::Et}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    OpenWorkbook(kind);
+    struct Place {
+      const char* name;
+      float x, y;
+    };
+    for (const Place& place : {Place{"B2", 96, 30}, Place{"SealHere", 160, 90}}) {
+      float x = -1, y = -1;
+      EXPECT_TRUE(Adapter().FindBookmarkRange(place.name, x, y)) << place.name;
+      EXPECT_FLOAT_EQ(place.x, x) << place.name;
+      EXPECT_FLOAT_EQ(place.y, y) << place.name;
+    }
+    float x = -1, y = -1;
+    EXPECT_FALSE(Adapter().FindBookmarkRange("Nowhere", x, y));
+    EXPECT_EQ(-1, x);
+    EXPECT_THROW(Adapter().GetSheetNamedRange("Nowhere"), _com_error);
+    EXPECT_THROW(Adapter().ScrollToBookmark("Nowhere"), _com_error);
+    Adapter().ScrollToBookmark("SealHere");
+    const auto cell = Adapter().GetExcelApplication()->GetActiveCell();
+    EXPECT_EQ(5, cell->GetRow());
+    EXPECT_EQ(3, cell->GetColumn());
+    TearDown();
+  }
 }
 
 TEST_F(AdapterSheetTest, QuittingASpreadsheetHostEndsTheProcess) {

@@ -46,13 +46,9 @@ class AdapterWordTest : public AdapterHostTest {
     return shape;
   }
 
-  // The eight parts as verification reads them for a record.
   std::vector<std::u16string> Parts(const std::string& shapesInfo, const std::string& inlineShapesInfo,
                                     const std::string& dataId) {
-    COfficeDocAdapter& a = Adapter();
-    return {a.BuildDocumentFingerprint(), a.DigestShapes(shapesInfo),   a.DigestInlineShapes(inlineShapesInfo),
-            a.DigestSealShapes(dataId, 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
-            a.GetDocumentVariable(), a.DigestShapeTexts()};
+    return adapter_testing::WordDigestParts(Adapter(), shapesInfo, inlineShapesInfo, dataId);
   }
 };
 

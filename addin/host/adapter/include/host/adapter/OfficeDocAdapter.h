@@ -195,10 +195,62 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   // document window without height.
   std::int32_t GetPageIndexAtScroll(float x, float y);
 
+  // ---- page geometry (Word-like; host errors reach the caller unless said) ----
+  // Measures the first page and the margins in pixels for the cached getters.
+  // The document is unlocked meanwhile and locked again on every path; its
+  // saved flag stays as it was.
+  void RefreshPageMetrics();
+  // 0 on spreadsheet hosts, with no active document, or before a refresh.
+  double GetCachedPageWidth();
+  double GetCachedPageHeight();
+  double GetCachedLeftMargin();
+  double GetCachedRightMargin();
+  double GetCachedTopMargin();
+  double GetCachedBottomMargin();
+  // The page setup (points) of the text under a screen point; 0 where no
+  // text is and on a host error.
+  float GetLeftMarginAtPoint(std::int32_t x, std::int32_t y);
+  float GetRightMarginAtPoint(std::int32_t x, std::int32_t y);
+  float GetTopMarginAtPoint(std::int32_t x, std::int32_t y);
+  float GetBottomMarginAtPoint(std::int32_t x, std::int32_t y);
+  float GetPageWidthAtPoint(std::int32_t x, std::int32_t y);
+  float GetPageHeightAtPoint(std::int32_t x, std::int32_t y);
+  // The share of the document one window height shows, in percent of the
+  // scroll range; measured by scrolling to the end with screen updating off
+  // and putting the view back. Spreadsheet hosts store 0.
+  std::int32_t RefreshScrollBarSize();
+  // True when the point lies on the page shown there; otherwise prompt 10
+  // and false. Catches host errors (the point is then outside).
+  bool GetPageRectAtPosition(std::int32_t x, std::int32_t y);
+  struct ScreenRect {
+    std::int32_t left = 0, top = 0, width = 0, height = 0;
+  };
+  // The screen rectangle of the page's first text rectangle; all zero when
+  // the page does not exist or has none.
+  ScreenRect GetPageScreenRect(std::int32_t page);
+  void SelectionGoToPage(Word::Selection* selection, std::int32_t page);
+  // Catches an error of the move; locks again and keeps the saved flag.
+  void MoveSelectionToStart();
+  // Remembers the range at the screen centre and its screen position. No
+  // text at the centre (the point outside the document window) leaves no
+  // anchor under the key.
+  void SaveViewAnchor(const std::string& key);
+  // Scrolls until the remembered range is back at its remembered height.
+  void RestoreViewAnchor(const std::string& key, bool erase);
+
   // ---- bookmarks (Word-like) and named ranges (spreadsheets) ----
   // A name that does not exist raises to the caller.
   Ptr<Word::Bookmark> GetBookmarkRange(const std::string& name);
-  // The bookmark's screen centre; false when there is none or on a host error.
+  // Spreadsheets: the active worksheet's range of that name (a defined name
+  // or a reference); null for Word-like hosts and a chart sheet. An unknown
+  // name raises to the caller.
+  Ptr<Excel::Range> GetSheetNamedRange(const std::string& name);
+  // Brings the bookmark (Word-like) or the named range (spreadsheets) into
+  // view and selects it. A name that does not exist raises to the caller.
+  void ScrollToBookmark(const std::string& name);
+  // Word-like: the bookmark's screen centre. Spreadsheets: the named range's
+  // centre in pixels from the sheet's top-left corner. False when there is
+  // no document or no such name, and on a host error.
   bool FindBookmarkRange(const std::string& name, float& x, float& y);
 
   // ---- seal pictures under the pointer ----
@@ -228,6 +280,12 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   Ptr<Word::_Document> ActiveWordDocument();     // null when none is open
   Ptr<Excel::_Workbook> ActiveWorkbook();        // null when none is open
   COfficeDocState* StateOf(IUnknown* document);  // made on first use
+  // The host's PointsToPixels with the direction flag passed as given
+  // (omitted: the host's default, horizontal).
+  float PointsToPixels(float points, VARIANT vertical);
+  float PageSetupValueAtPoint(std::int32_t x, std::int32_t y, float (Word::PageSetup::*value)());
+  // A cached page value of the active document; 0 when there is none.
+  double CachedPageValue(double COfficeDocState::*value);
   // Unprotects around the version-12 reads and protects again on every path.
   class Version12Unlock;
 
