@@ -50,6 +50,7 @@ TEST_F(SealedDocumentTest, RemovingOneOfTwoSealsKeepsTheOtherValidAndTheDocument
   EXPECT_EQ(nullptr, GetThreadSealInfoStore().FindSealInfo("WLSD&A1_001"));
   EXPECT_EQ(1, GetThreadSealInfoStore().CountSeals(""));
   EXPECT_EQ(1u, HostCallCount("Word.Document.UndoClear"));
+  EXPECT_EQ(2u, HostCallCount("Word.Shape.Delete")) << "the picture and the data shape";
   EXPECT_TRUE(DocumentProtected()) << "a seal remains to protect";
 
   ClearCalls();

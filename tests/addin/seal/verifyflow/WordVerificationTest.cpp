@@ -60,8 +60,10 @@ TEST_P(WordVerificationTest, ATamperedDocumentMarksEverySealInvalidOnce) {
   const float width = oldShape->GetWidth();
   const std::string validSha = PictureSha(u"WLSI&A1_001");
   TamperWithBody(u"X");
+  ClearHostCalls();
 
   EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  EXPECT_EQ(2u, HostCallCount("Word.Shapes.AddPicture")) << "each seal turned invalid is redrawn once";
   ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
   EXPECT_EQ((std::vector<int>{1, 1}), Results(CallsOf("BatchVerificationDlg")[0]));
   SES_ESealInfo* record = GetThreadSealInfoStore().FindSealInfo("WLSD&A1_001");
@@ -96,6 +98,20 @@ TEST_P(WordVerificationTest, ADocumentWithoutSealsShowsPromptNineAndNoDialog) {
   EXPECT_TRUE(CallsOf("BatchVerificationDlg").empty());
   EXPECT_EQ((std::vector<std::string>{"文档中没有发现任何电子印章！"}), ShownMessages());
   EXPECT_EQ(nullptr, GetProgressWindow());
+}
+
+TEST_P(WordVerificationTest, ARedrawTheHostRefusesLeavesTheOldPictureAndTheVerdict) {
+  OpenDocument(GetParam());
+  Stamp(SealSpec("A1"));
+  const std::string before = PictureSha(u"WLSI&A1_001");
+  TamperWithBody(u"X");
+  winsim::office::testing::FailCall("Word.Shapes.AddPicture", 1, E_FAIL);
+
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ((std::vector<int>{1}), Results(CallsOf("BatchVerificationDlg")[0]));
+  EXPECT_EQ(before, PictureSha(u"WLSI&A1_001")) << "the seal stays visible";
+  EXPECT_FALSE(DocumentProtected()) << "the protection is put back as the redraw found it";
 }
 
 INSTANTIATE_TEST_SUITE_P(WordLikeHosts, WordVerificationTest, ::testing::Values(HostKind::Word, HostKind::WpsWriter));

@@ -67,6 +67,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkbookChangeTest,
                                            ChangeCase{"EditOnSheet2InEt", HostKind::Et, EditSheet2, 1, u"Sheet2"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(SealedDocumentTest, ASheetRedrawTheHostRefusesLeavesTheOldPicture) {
+  OpenWorkbook();
+  Stamp(SealSpec("W1").OnSheet("Sheet2"));
+  const std::string before = PictureSha(u"WLSI&W1_001");
+  TypeIntoSheet(u"Sheet2", u"new");
+  winsim::office::testing::FailCall("Excel.Shapes.AddPicture", 1, E_FAIL);
+
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ(1, CallsOf("BatchVerificationDlg")[0]["args"]["seals"][0]["VerifyResult"].asInt());
+  EXPECT_EQ(before, PictureSha(u"WLSI&W1_001")) << "the seal stays visible";
+}
+
 TEST_F(SealedDocumentTest, RemovingTheLastSealUnprotectsItsSheetOnlyWithAChartSheetBeforeIt) {
   Answer(R"({"passwordCheck": 0})");
   OpenWorkbook();
