@@ -113,43 +113,7 @@ const Json::Value* FindPicture(const Json::Value& node, const std::string& name)
   return nullptr;
 }
 
-VARIANT Float(float value) {
-  VARIANT v{};
-  v.vt = VT_R4;
-  v.fltVal = value;
-  return v;
-}
-
-// The record's picture size in points, as the seal picture is placed.
-float PicturePoints(std::int32_t millimetres, bool vertical) {
-  return static_cast<float>(vertical ? PixelsToPointsY(CmToPixelsY(millimetres) / 10.0)
-                                     : PixelsToPointsX(CmToPixelsX(millimetres) / 10.0));
-}
-
 }  // namespace
-
-std::string SealPng() {
-  // 120 x 120: white, with a red ring the invalid mark is drawn over.
-  CImage image;
-  image.Create(120, -120, 32, CImage::createAlphaChannel);
-  for (int y = 0; y < 120; ++y) {
-    auto* row = static_cast<BYTE*>(image.GetBits()) + static_cast<std::ptrdiff_t>(y) * image.GetPitch();
-    for (int x = 0; x < 120; ++x) {
-      const double r = std::hypot(x - 59.5, y - 59.5);
-      const bool ring = r > 44 && r < 56;
-      BYTE* px = row + x * 4;
-      px[0] = ring ? 0x20 : 0xFF;
-      px[1] = ring ? 0x20 : 0xFF;
-      px[2] = 0xFF;
-      px[3] = 0xFF;
-    }
-  }
-  const std::u16string path = MakeCacheFilePath(GetAppEnvironment().GetCacheFolder()) + u".png";
-  EXPECT_EQ(S_OK, image.Save(path.c_str()));
-  const std::string bytes = office_test::ReadBytes(winsim::ToHostPath(path));
-  DeleteFileW(path.c_str());
-  return bytes;
-}
 
 void SealedDocumentTest::SetUp() {
   dialoglib::testing::InstallDialogLibrary();
@@ -197,151 +161,8 @@ void SealedDocumentTest::OpenWorkbook(HostKind kind) {
   ASSERT_EQ(S_OK, Model().Open(folder / "sealed.xlsx"));
 }
 
-std::u16string SealedDocumentTest::SavePicture(const SES_ESealInfo& record) {
-  std::unique_ptr<CImage> rendered;
-  EXPECT_TRUE(GetThreadSealController().RenderRecordPicture(record, rendered));
-  const std::u16string path = MakeCacheFilePath(GetAppEnvironment().GetCacheFolder()) + u".png";
-  EXPECT_EQ(S_OK, rendered->Save(path.c_str()));
-  return path;
-}
 
-void SealedDocumentTest::PlaceWordPictures(SES_ESealInfo2& record, const SealSpec& spec) {
-  CSealOperationController& controller = GetThreadSealController();
-  const float width = PicturePoints(record.SealPicWidthMM, false);
-  const float height = PicturePoints(record.SealPicHeightMM, true);
-  const auto shapes = Document()->GetShapes();
-  auto place = [&](const std::u16string& file, std::int32_t part, float pieceWidth, float left, float top) {
-    const std::u16string name = FormatSealObjectNameWide(kSealPictureTag, record.SealCode, record.SealOrder, part);
-    auto shape = shapes->AddPictureFrom(file, Float(0), Float(0), Float(pieceWidth), Float(height));
-    controller.SetUpWordPictureShape(shape.Get(), name, pieceWidth, height);
-    shape->ZOrderOf(4);
-    shape->PutLeft(left);
-    shape->PutTop(top);
-    if (part <= 0) {
-      record.StampLeft = static_cast<std::int32_t>(shape->GetLeft());
-      record.StampTop = static_cast<std::int32_t>(shape->GetTop());
-      record.StampWidth = static_cast<std::int32_t>(shape->GetWidth());
-      record.StampHeight = static_cast<std::int32_t>(shape->GetHeight());
-    }
-    Adapter().SetDocStateValue(GetStringUtility().WideToMultiByte(CP_ACP, name), spec.page);
-    DeleteFileW(file.c_str());
-  };
-  const float left = 60.0f + 40.0f * static_cast<float>(record.SealOrder % 10);
-  if (spec.pieces.empty()) {
-    place(SavePicture(record), -1, width, left, 200.0f);
-    record.CurrentPage = spec.page;
-    return;
-  }
-  record.SetPagingSealRatios(spec.pieces);
-  std::unique_ptr<CImage> rendered;
-  ASSERT_TRUE(controller.RenderRecordPicture(record, rendered));
-  std::vector<ImagePiece> cuts;
-  float at = 0.0f;
-  for (const float ratio : spec.pieces) {
-    cuts.push_back(ImagePiece{at, 0.0f, ratio, 0.0f});
-    at += ratio;
-  }
-  std::vector<std::unique_ptr<CImage>> images;
-  ASSERT_TRUE(GetImageUtility().CutImageByRatios(*rendered, cuts, images));
-  for (std::int32_t part = 0; part < spec.piecePages; ++part) {
-    const float ratio = spec.pieces[static_cast<std::size_t>(part) % spec.pieces.size()];
-    const std::u16string file = MakeCacheFilePath(GetAppEnvironment().GetCacheFolder()) + u".png";
-    ASSERT_EQ(S_OK, images[static_cast<std::size_t>(part) % images.size()]->Save(file.c_str()));
-    place(file, part, width * ratio, 500.0f, 100.0f + 10.0f * static_cast<float>(part));
-  }
-  record.CurrentPage = spec.piecePages;
-}
-
-void SealedDocumentTest::PlaceSheetPicture(SES_ESealInfo2& record, const SealSpec& spec) {
-  const auto sheet = Sheet(GetStringUtility().StringToWide(spec.sheet, CP_ACP));
-  ASSERT_TRUE(sheet);
-  const float width = PicturePoints(record.SealPicWidthMM, false);
-  const float height = PicturePoints(record.SealPicHeightMM, true);
-  const float left = 48.0f + 20.0f * static_cast<float>(record.SealOrder % 10);
-  const float top = 30.0f;
-  const std::u16string file = SavePicture(record);
-  auto shape = sheet->GetShapes()->DoAddPicture(file, 0, -1, left, top, width, height);
-  DeleteFileW(file.c_str());
-  GetThreadSealController().SetUpSheetPictureShape(
-      shape.Get(), FormatSealObjectNameWide(kSealPictureTag, record.SealCode, record.SealOrder, -1), width, height);
-  record.XlsSheetName = spec.sheet;
-  record.StampLeft = static_cast<std::int32_t>(left);
-  record.StampTop = static_cast<std::int32_t>(top);
-  record.StampWidth = static_cast<std::int32_t>(width);
-  record.StampHeight = static_cast<std::int32_t>(height);
-}
-
-SES_ESealInfo2* SealedDocumentTest::Stamp(const SealSpec& spec) {
-  COfficeDocAdapter& adapter = Adapter();
-  ProtectionState unlocked;
-  adapter.UnprotectDocument(-1, unlocked, false);
-  CSealInfoStore& store = GetThreadSealInfoStore();
-  SES_ESealInfo2* record = store.CreateSealInfo();
-  SealDialogInfo chosen;
-  chosen.SealName = "Test seal " + spec.code;
-  chosen.SealCode = spec.code;
-  chosen.SealType = "1";
-  chosen.SealPicFormat = "png";
-  chosen.SealPicWidthMM = 40.0;
-  chosen.SealPicHeightMM = 40.0;
-  chosen.KeySerialNumber = "KSN-0001";
-  chosen.CertSerialNumber = "CSN-0001";
-  chosen.Cert = "MIIB-test-certificate";
-  chosen.OnlineMode = spec.onlineMode;
-  chosen.UserCompanyNameChs = "Vantrel";
-  chosen.ApprovalCompany = "Approver";
-  chosen.ProductDate = "2026-01-01";
-  WriteSealInfo(chosen, *record);
-  record->SealESTypeVal = spec.sealType;
-  if (spec.order > 0) record->SealOrder = spec.order;
-  const std::string png = SealPng();
-  record->ImageBuffer.assign(png.begin(), png.end());
-  record->uImageBufferLength = static_cast<std::uint32_t>(png.size());
-  record->DataId = FormatDataShapeName(record->SealCode, record->SealOrder);
-  record->sealTypeEx = spec.pieces.empty() ? 1 : 2;
-
-  if (adapter.IsWordLike()) {
-    PlaceWordPictures(*record, spec);
-    record->InlineShapesInfo = adapter.GetInlineShapesInfo();
-  } else {
-    PlaceSheetPicture(*record, spec);
-  }
-  record->ShapesInfo = adapter.GetShapesInfo();
-  record->DocDigest = ComputeSealDocumentDigest(*record);
-  const CAesEcbEncryptor cipher(record->DocDigest, GetCipherKeySettings().GetDigestKey());
-  record->EncryptedDigest = Base64EncodeBytes(cipher.GetData(), cipher.GetLength(), 0);
-  // Verification never reads the signature; a stamp's real one comes from
-  // the dialog library.
-  record->SetSignData("r|s", 3);
-  record->Timestamp = "TS";
-  record->SealTime = "2026-12-17 09:00:00";
-
-  const std::u16string dataName =
-      GetStringUtility().StringToWide(spec.pieces.empty() && adapter.IsWordLike() ? record->DataId
-                                                                                  : record->DataId + "_000",
-                                      CP_ACP);
-  if (adapter.IsWordLike()) {
-    auto box = Document()->GetShapes()->AddTextboxAt(1, 0.0f, 0.0f, 1.0f, 1.0f);
-    box->PutName(dataName);
-    box->GetTextFrame()->GetTextRange()->PutText(record->Save());
-    box->PutVisible(0);
-  } else {
-    auto box = Sheet(GetStringUtility().StringToWide(spec.sheet, CP_ACP))->GetShapes()->DoAddTextbox(1, 0, 0, 1, 1);
-    box->PutName(dataName);
-    box->PutAlternativeText(record->Save());
-    box->PutVisible(0);
-  }
-  store.AddCurrentSealInfo();
-  store.ReleaseCurrentSealInfo();
-
-  if (adapter.IsWordLike()) {
-    EXPECT_TRUE(adapter.ProtectDocument(-1));
-  } else {
-    adapter.ReprotectDocument(-1, unlocked);
-    EXPECT_TRUE(adapter.ProtectWorksheet(Sheet(GetStringUtility().StringToWide(spec.sheet, CP_ACP)).Get()));
-  }
-  return record;
-}
+SES_ESealInfo2* SealedDocumentTest::Stamp(const SealSpec& spec) { return PlaceSeal(spec); }
 
 void SealedDocumentTest::Answer(const std::string& json) { dialoglib::testing::WriteAnswersText(json); }
 
@@ -437,7 +258,7 @@ std::string SealedDocumentTest::PictureSha(const std::u16string& shapeName) {
 }
 
 std::string SealedDocumentTest::RenderedSha(const SES_ESealInfo& record) {
-  const std::u16string path = SavePicture(record);
+  const std::u16string path = SaveSealPicture(record);
   const std::string bytes = office_test::ReadBytes(winsim::ToHostPath(path));
   DeleteFileW(path.c_str());
   return Sha256Hex(bytes);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/adapter/OfficeDocAdapter.h"
+#include "SealPlacement.h"
 #include "office/testing/host_testing.h"
 #include "seal/record/SealInfo.h"
 
@@ -22,29 +23,6 @@ namespace verifyflow_testing {
 using winsim::office::HostKind;
 template <class T>
 using Ptr = winsim::com::Ptr<T>;
-
-struct SealSpec {
-  explicit SealSpec(std::string sealCode = "A1") : code(std::move(sealCode)) {}
-  SealSpec& Order(std::int32_t value) { order = value; return *this; }
-  // A Word-like cross-page seal: one ratio per piece, placed on `pages` pages.
-  SealSpec& Pieces(std::vector<float> ratios, std::int32_t pages) {
-    pieces = std::move(ratios);
-    piecePages = pages;
-    return *this;
-  }
-  SealSpec& OnSheet(std::string name) { sheet = std::move(name); return *this; }
-  SealSpec& Online(std::int32_t mode) { onlineMode = mode; return *this; }
-  SealSpec& DeviceType(std::string type) { sealType = std::move(type); return *this; }
-
-  std::string code;
-  std::int32_t order = 0;          // 0: the store's next order
-  std::int32_t page = 1;           // Word-like: the page remembered for the picture
-  std::vector<float> pieces;
-  std::int32_t piecePages = 0;
-  std::string sheet = "Sheet2";    // spreadsheets: the sheet that holds the seal
-  std::int32_t onlineMode = 0;
-  std::string sealType = "mtoken";
-};
 
 class SealedDocumentTest : public ::testing::Test {
  protected:
@@ -94,14 +72,8 @@ class SealedDocumentTest : public ::testing::Test {
 
  private:
   void StartHost(HostKind kind);
-  void PlaceWordPictures(SES_ESealInfo2& record, const SealSpec& spec);
-  void PlaceSheetPicture(SES_ESealInfo2& record, const SealSpec& spec);
-  std::u16string SavePicture(const SES_ESealInfo& record);
 
   std::unique_ptr<winsim::office::Host> host_;
 };
-
-// The seal picture every test seal carries: a red ring on white.
-std::string SealPng();
 
 }  // namespace verifyflow_testing
