@@ -2,7 +2,9 @@
 // seals (the batch command, the dialog library absent). Every seal is
 // digested over the whole document, so the time should grow linearly with
 // the number of seals; the counters give the time per seal and the peak
-// memory of the run.
+// memory of the run. Each seal's digest also compares the record's shape
+// list with every shape of the document, and each seal adds two shapes, so
+// the time per seal grows with the number of seals too.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -49,8 +51,18 @@ void BM_VerifyAllSeals(benchmark::State& state) {
   if (FAILED(host->Model().Open(TenPages()))) state.SkipWithError("the document did not open");
   for (int i = 0; i < seals; ++i) verifyflow_testing::PlaceSeal(verifyflow_testing::SealSpec("B").Order(i + 1));
 
+  // The simulated host logs every member call for tests: start each run
+  // with an empty log so that the log does not count as the flow's memory.
+  winsim::office::testing::ClearCalls();
   const long long baseline = bench::ResetPeak();
-  for (auto _ : state) GetThreadSealController().VerifyAllSeals(nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    winsim::office::testing::ClearCalls();
+    state.ResumeTiming();
+    GetThreadSealController().VerifyAllSeals(nullptr);
+  }
+  // The calls one run made of the host, each kept in the test log.
+  state.counters["host_calls"] = static_cast<double>(winsim::office::testing::Calls().size());
   bench::ReportPeak(state, baseline);
   state.counters["seals"] = seals;
   state.counters["ms_per_seal"] = benchmark::Counter(static_cast<double>(seals) * 1e-3,

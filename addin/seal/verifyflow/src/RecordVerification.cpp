@@ -23,7 +23,8 @@ bool Invalid(SES_ESealInfo& record, std::int32_t& changed) {
   return false;
 }
 
-bool VerifyCurrentForm(CSealOperationController& controller, SES_ESealInfo2& record, std::int32_t& changed) {
+bool VerifyCurrentForm(CSealOperationController& controller, CDocumentDigestSession& digests, SES_ESealInfo2& record,
+                       std::int32_t& changed) {
   const bool before = record.IsSealValid;
   if (GetThreadSealInfoStore().IsSheetGone(record)) {
     // Its digest names a sheet that no longer exists: the workbook changed.
@@ -31,7 +32,7 @@ bool VerifyCurrentForm(CSealOperationController& controller, SES_ESealInfo2& rec
     Invalid(record, changed);
   } else {
     try {
-      controller.VerifySealInfo2(record, ComputeSealDocumentDigest(record), changed);
+      controller.VerifySealInfo2(record, digests.Digest(record), changed);
     } catch (const _com_error& error) {
       WL_LOG(Error, "VerifySealInfo2 - the host failed while digesting %s: 0x%08X", record.DataId.c_str(),
              static_cast<unsigned>(error.Error()));
@@ -46,6 +47,8 @@ bool VerifyCurrentForm(CSealOperationController& controller, SES_ESealInfo2& rec
       WL_LOG(Error, "RedrawSealPicture - the host failed for %s: 0x%08X", record.DataId.c_str(),
              static_cast<unsigned>(error.Error()));
     }
+    // The seal's pictures are new shapes now (or half so after an error).
+    digests.ForgetShapes();
   }
   return record.IsSealValid;
 }
@@ -62,9 +65,10 @@ bool VerifyLegacyForm(CSealOperationController& controller, SES_ESealInfo1& reco
 
 }  // namespace
 
-bool VerifyRecord(CSealOperationController& controller, SES_ESealInfo& record, std::int32_t& changed) {
+bool VerifyRecord(CSealOperationController& controller, CDocumentDigestSession& digests, SES_ESealInfo& record,
+                  std::int32_t& changed) {
   if (auto* legacy = dynamic_cast<SES_ESealInfo1*>(&record)) return VerifyLegacyForm(controller, *legacy, changed);
-  if (auto* current = dynamic_cast<SES_ESealInfo2*>(&record)) return VerifyCurrentForm(controller, *current, changed);
+  if (auto* current = dynamic_cast<SES_ESealInfo2*>(&record)) return VerifyCurrentForm(controller, digests, *current, changed);
   return Invalid(record, changed);
 }
 

@@ -1,8 +1,11 @@
 #include "seal/verifyflow/SealDocumentDigest.h"
 
+#include <foundation/text/StringUtility.h>
+#include <host/adapter/DigestPartText.h>
 #include <host/adapter/OfficeDocAdapter.h>
 #include <host/adapter/SealFieldHash.h>
 #include <seal/controller/SealOperationController.h>
+#include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
 
 namespace {
@@ -12,24 +15,71 @@ std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), 
 
 }  // namespace
 
-std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record) {
+std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record) { return CDocumentDigestSession().Digest(record); }
+
+std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
   COfficeDocAdapter& adapter = GetThreadDocContext();
   if (adapter.IsWordLike()) {
-    return Narrow(host_adapter::DigestOfParts({adapter.BuildDocumentFingerprint(), adapter.DigestShapes(record.ShapesInfo),
-                                               adapter.DigestInlineShapes(record.InlineShapesInfo),
-                                               adapter.DigestSealShapes(record.DataId, 0, 0, 0, 0),
-                                               adapter.GetContentText(), adapter.DigestFrameTexts(),
-                                               adapter.GetDocumentVariable(), adapter.DigestShapeTexts()}));
+    if (!wordParts_) {
+      wordParts_ = std::vector<std::u16string>{adapter.BuildDocumentFingerprint(), adapter.GetContentText(),
+                                               adapter.DigestFrameTexts(), adapter.GetDocumentVariable(),
+                                               adapter.DigestShapeTexts()};
+    }
+    const std::vector<std::u16string>& fixed = *wordParts_;
+    std::u16string shapes;
+    std::u16string sealShapes;
+    if (adapter.IsVersion12()) {
+      // Version 12 reads a protected document's shapes only unlocked, which
+      // the adapter does around each of its reads.
+      shapes = adapter.DigestShapes(record.ShapesInfo);
+      sealShapes = adapter.DigestSealShapes(record.DataId, 0, 0, 0, 0);
+    } else {
+      const WordShapes& all = ReadWordShapes();
+      std::vector<ShapeInfoEntry> stored;
+      host_adapter::ParseShapesInfoText(record.ShapesInfo, stored);
+      shapes = host_adapter::CompareShapeNamesAndTexts(stored, all.userShapes);
+      sealShapes =
+          host_adapter::CollectSealPictureNames(all.names, GetStringUtility().StringToWide(record.DataId, CP_ACP));
+    }
+    return Narrow(host_adapter::DigestOfParts({fixed[0], shapes, adapter.DigestInlineShapes(record.InlineShapesInfo),
+                                               sealShapes, fixed[1], fixed[2], fixed[3], fixed[4]}));
   }
   if (adapter.IsSpreadsheetHost()) {
     const std::string& sheet = record.XlsSheetName;
+    auto found = sheetParts_.find(sheet);
+    if (found == sheetParts_.end()) {
+      found = sheetParts_
+                  .emplace(sheet, SheetParts{adapter.DigestSheetProperties(sheet), adapter.DigestSheetCells(sheet),
+                                             adapter.DigestSheetShapeTexts(sheet)})
+                  .first;
+    }
+    const SheetParts& fixed = found->second;
     return Narrow(host_adapter::DigestOfParts(
-        {adapter.DigestSheetProperties(sheet), adapter.DigestSheetShapes(sheet, record.ShapesInfo),
+        {fixed.properties, adapter.DigestSheetShapes(sheet, record.ShapesInfo),
          adapter.DigestSheetSealShapes(sheet, record.DataId, record.StampLeft, record.StampTop, record.StampWidth,
                                        record.StampHeight),
-         adapter.DigestSheetCells(sheet), adapter.DigestSheetShapeTexts(sheet)}));
+         fixed.cells, fixed.shapeTexts}));
   }
   return {};
+}
+
+const CDocumentDigestSession::WordShapes& CDocumentDigestSession::ReadWordShapes() {
+  if (wordShapes_) return *wordShapes_;
+  WordShapes read;
+  const auto shapes = GetThreadDocContext().GetWordApplication()->GetActiveDocument()->GetShapes();
+  const long count = shapes->GetCount();
+  for (long i = 1; i <= count; ++i) {
+    const auto shape = shapes->GetItem(i);
+    ShapeInfoEntry entry;
+    entry.name = shape->GetName();
+    read.names.push_back(entry.name);
+    if (entry.name.empty()) entry.name = host_adapter::kUnnamedShape;
+    if (IsSealObjectName(entry.name, kSealPictureName) || IsSealObjectName(entry.name, kSealDataName)) continue;
+    entry.type = shape->GetType();
+    entry.alternativeText = shape->GetAlternativeText();
+    read.userShapes.push_back(std::move(entry));
+  }
+  return wordShapes_.emplace(std::move(read));
 }
 
 std::string ComputeLegacySealDigest(const SES_ESealInfo1& record) {

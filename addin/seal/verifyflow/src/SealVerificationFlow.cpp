@@ -19,6 +19,7 @@
 #include <ui/progress/ProgressWindow.h>
 
 #include "RecordVerification.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "seal/verifyflow/VerificationEntry.h"
 
 WL_LOG_SOURCE("CSealOperationController")
@@ -57,6 +58,7 @@ bool CSealOperationController::VerifyAllSeals(HWND parent) {
   SetProgressWindowText(u"正在验章，请勿操作文档！");
   const float step = 1.0f / static_cast<float>(keys.size());
   std::vector<SealDialogInfo> results;
+  CDocumentDigestSession digests;
   verifyList.clear();
   for (std::size_t i = 0; i < keys.size(); ++i) {
     // A message may have switched documents: their seals are not this list's.
@@ -68,7 +70,7 @@ bool CSealOperationController::VerifyAllSeals(HWND parent) {
     if (record == nullptr) continue;  // removed meanwhile
     SetProgressWindowText(ProgressLine(i + 1));
     std::int32_t changed = 0;
-    const bool valid = verifyflow::VerifyRecord(*this, *record, changed);
+    const bool valid = verifyflow::VerifyRecord(*this, digests, *record, changed);
     results.push_back(MakeVerificationEntry(*record, VerificationDialog::kBatch, valid));
     verifyList.push_back(record);
     verifyflow::PumpOneMessage();
@@ -94,7 +96,8 @@ bool CSealOperationController::VerifySealAtCursor(SES_ESealInfo* record) {
   WL_LOG(Info, "VerifySealAtCursor begin");
   HWND parent = GetForegroundWindow();
   std::int32_t changed = 0;
-  verifyflow::VerifyRecord(*this, *record, changed);
+  CDocumentDigestSession digests;
+  verifyflow::VerifyRecord(*this, digests, *record, changed);
   const auto* current = dynamic_cast<const SES_ESealInfo2*>(record);
   if (current != nullptr && current->SealESTypeVal == kTokenSealType) {
     // A copy: the dialog's message loop may reload the records.
