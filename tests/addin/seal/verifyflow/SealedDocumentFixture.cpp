@@ -14,6 +14,7 @@
 #include <winsim/machine.h>
 #include <winsim/module_testing.h>
 
+#include "AdapterHostFixture.h"
 #include "dialoglib/DialogLibTesting.h"
 #include "foundation/bridge/MVUILayer.h"
 #include "foundation/codec/Base64.h"
@@ -44,20 +45,6 @@ constexpr char kBody[] =
     "<w:p><w:r><w:t>合同正文 first page</w:t></w:r></w:p>"
     "<w:p><w:r><w:br w:type=\"page\"/><w:t>Second page</w:t></w:r></w:p>"
     "<w:p><w:r><w:br w:type=\"page\"/><w:t>Third page</w:t></w:r></w:p>";
-
-std::u16string ExecutableOf(HostKind kind) {
-  switch (kind) {
-    case HostKind::Word:
-      return u"C:\\Program Files\\Microsoft Office\\Office16\\WINWORD.EXE";
-    case HostKind::WpsWriter:
-      return u"C:\\Kingsoft\\WPS Office\\office6\\wps.exe";
-    case HostKind::Excel:
-      return u"C:\\Program Files\\Microsoft Office\\Office16\\EXCEL.EXE";
-    case HostKind::Et:
-      return u"C:\\Kingsoft\\WPS Office\\office6\\et.exe";
-  }
-  return {};
-}
 
 std::string Utf8(const std::u16string& text) {
   std::string out;
@@ -132,7 +119,7 @@ void SealedDocumentTest::TearDown() {
 COfficeDocAdapter& SealedDocumentTest::Adapter() { return GetThreadDocContext(); }
 
 void SealedDocumentTest::StartHost(HostKind kind) {
-  winsim::testing::SetMainModulePath(ExecutableOf(kind));
+  winsim::testing::SetMainModulePath(adapter_testing::ExecutableOf(kind));
   host_ = winsim::office::testing::CreateHost(kind, u"16.0", false);
   ASSERT_TRUE(Adapter().AttachHost(host_->Model().Application()));
   BindThreadSealDocumentAdapter(&Adapter());
