@@ -49,7 +49,7 @@ void BM_VerifyAllSeals(benchmark::State& state) {
   if (!adapter.AttachHost(host->Model().Application())) state.SkipWithError("the adapter did not attach");
   BindThreadSealDocumentAdapter(&adapter);
   if (FAILED(host->Model().Open(TenPages()))) state.SkipWithError("the document did not open");
-  for (int i = 0; i < seals; ++i) verifyflow_testing::PlaceSeal(verifyflow_testing::SealSpec("B").Order(i + 1));
+  for (int i = 0; i < seals; ++i) verifyflow_testing::PlaceSeal(verifyflow_testing::SealRequest("B").Order(i + 1));
 
   // The simulated host logs every member call for tests: start each run
   // with an empty log so that the log does not count as the flow's memory.

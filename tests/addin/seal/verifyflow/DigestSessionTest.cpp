@@ -15,7 +15,7 @@ namespace {
 
 using verifyflow_testing::HostKind;
 using verifyflow_testing::SealedDocumentTest;
-using verifyflow_testing::SealSpec;
+using verifyflow_testing::SealRequest;
 
 // The digest straight from the adapter's parts, in their order.
 std::string AdapterDigest(const SES_ESealInfo2& record) {
@@ -48,15 +48,15 @@ TEST_P(DigestSessionTest, GivesTheAdaptersDigestForEveryRecordOfTheBatch) {
     box->PutName(u"TB");
     box->GetTextFrame()->GetTextRange()->PutText(u"用户文字");
     Document()->GetShapes()->AddTextboxAt(1, 30, 40, 80, 20);  // keeps the host's own name
-    Stamp(SealSpec("A1"));
-    Stamp(SealSpec("A1").Order(100).Pieces({0.5f, 0.5f}, 3));
-    Stamp(SealSpec("A1").Order(1000));
+    Stamp(SealRequest("A1"));
+    Stamp(SealRequest("A1").Order(100).Pieces({0.5f, 0.5f}, 3));
+    Stamp(SealRequest("A1").Order(1000));
     TamperWithBody(u"Q");  // records that no longer match give their digests too
   } else {
     OpenWorkbook(GetParam());
-    Stamp(SealSpec("A1").OnSheet("Sheet2"));
-    Stamp(SealSpec("A1").OnSheet("Sheet3"));
-    Stamp(SealSpec("A1").OnSheet("Sheet2").Order(100));
+    Stamp(SealRequest("A1").OnSheet("Sheet2"));
+    Stamp(SealRequest("A1").OnSheet("Sheet3"));
+    Stamp(SealRequest("A1").OnSheet("Sheet2").Order(100));
     TypeIntoSheet(u"Sheet1", u"changed");
   }
   std::vector<SES_ESealInfo*> records;

@@ -98,7 +98,7 @@ std::u16string SaveSealPicture(const SES_ESealInfo& record) {
 
 namespace {
 
-void PlaceWordPictures(SES_ESealInfo2& record, const SealSpec& spec) {
+void PlaceWordPictures(SES_ESealInfo2& record, const SealRequest& request) {
   CSealOperationController& controller = GetThreadSealController();
   const float width = PicturePoints(record.SealPicWidthMM, false);
   const float height = PicturePoints(record.SealPicHeightMM, true);
@@ -116,37 +116,37 @@ void PlaceWordPictures(SES_ESealInfo2& record, const SealSpec& spec) {
       record.StampWidth = static_cast<std::int32_t>(shape->GetWidth());
       record.StampHeight = static_cast<std::int32_t>(shape->GetHeight());
     }
-    GetThreadDocContext().SetDocStateValue(GetStringUtility().WideToMultiByte(CP_ACP, name), spec.page);
+    GetThreadDocContext().SetDocStateValue(GetStringUtility().WideToMultiByte(CP_ACP, name), request.page);
     DeleteFileW(file.c_str());
   };
   const float left = 60.0f + 40.0f * static_cast<float>(record.SealOrder % 10);
-  if (spec.pieces.empty()) {
+  if (request.pieces.empty()) {
     place(SaveSealPicture(record), -1, width, left, 200.0f);
-    record.CurrentPage = spec.page;
+    record.CurrentPage = request.page;
     return;
   }
-  record.SetPagingSealRatios(spec.pieces);
+  record.SetPagingSealRatios(request.pieces);
   std::unique_ptr<CImage> rendered;
   Require(controller.RenderRecordPicture(record, rendered), "the record picture does not render");
   std::vector<ImagePiece> cuts;
   float at = 0.0f;
-  for (const float ratio : spec.pieces) {
+  for (const float ratio : request.pieces) {
     cuts.push_back(ImagePiece{at, 0.0f, ratio, 0.0f});
     at += ratio;
   }
   std::vector<std::unique_ptr<CImage>> images;
   Require(GetImageUtility().CutImageByRatios(*rendered, cuts, images), "the pieces cannot be cut");
-  for (std::int32_t part = 0; part < spec.piecePages; ++part) {
-    const float ratio = spec.pieces[static_cast<std::size_t>(part) % spec.pieces.size()];
+  for (std::int32_t part = 0; part < request.piecePages; ++part) {
+    const float ratio = request.pieces[static_cast<std::size_t>(part) % request.pieces.size()];
     const std::u16string file = MakeCacheFilePath(GetAppEnvironment().GetCacheFolder()) + u".png";
     Require(SUCCEEDED(images[static_cast<std::size_t>(part) % images.size()]->Save(file.c_str())), "a piece could not be saved");
     place(file, part, width * ratio, 500.0f, 100.0f + 10.0f * static_cast<float>(part));
   }
-  record.CurrentPage = spec.piecePages;
+  record.CurrentPage = request.piecePages;
 }
 
-void PlaceSheetPicture(SES_ESealInfo2& record, const SealSpec& spec) {
-  const auto sheet = Sheet(spec.sheet);
+void PlaceSheetPicture(SES_ESealInfo2& record, const SealRequest& request) {
+  const auto sheet = Sheet(request.sheet);
   Require(static_cast<bool>(sheet), "no such sheet");
   const float width = PicturePoints(record.SealPicWidthMM, false);
   const float height = PicturePoints(record.SealPicHeightMM, true);
@@ -157,7 +157,7 @@ void PlaceSheetPicture(SES_ESealInfo2& record, const SealSpec& spec) {
   DeleteFileW(file.c_str());
   GetThreadSealController().SetUpSheetPictureShape(
       shape.Get(), FormatSealObjectNameWide(kSealPictureTag, record.SealCode, record.SealOrder, -1), width, height);
-  record.XlsSheetName = spec.sheet;
+  record.XlsSheetName = request.sheet;
   record.StampLeft = static_cast<std::int32_t>(left);
   record.StampTop = static_cast<std::int32_t>(top);
   record.StampWidth = static_cast<std::int32_t>(width);
@@ -166,15 +166,15 @@ void PlaceSheetPicture(SES_ESealInfo2& record, const SealSpec& spec) {
 
 }  // namespace
 
-SES_ESealInfo2* PlaceSeal(const SealSpec& spec) {
+SES_ESealInfo2* PlaceSeal(const SealRequest& request) {
   COfficeDocAdapter& adapter = GetThreadDocContext();
   ProtectionState unlocked;
   adapter.UnprotectDocument(-1, unlocked, false);
   CSealInfoStore& store = GetThreadSealInfoStore();
   SES_ESealInfo2* record = store.CreateSealInfo();
   SealDialogInfo chosen;
-  chosen.SealName = "Test seal " + spec.code;
-  chosen.SealCode = spec.code;
+  chosen.SealName = "Test seal " + request.code;
+  chosen.SealCode = request.code;
   chosen.SealType = "1";
   chosen.SealPicFormat = "png";
   chosen.SealPicWidthMM = 40.0;
@@ -182,24 +182,24 @@ SES_ESealInfo2* PlaceSeal(const SealSpec& spec) {
   chosen.KeySerialNumber = "KSN-0001";
   chosen.CertSerialNumber = "CSN-0001";
   chosen.Cert = "MIIB-test-certificate";
-  chosen.OnlineMode = spec.onlineMode;
+  chosen.OnlineMode = request.onlineMode;
   chosen.UserCompanyNameChs = "Vantrel";
   chosen.ApprovalCompany = "Approver";
   chosen.ProductDate = "2026-01-01";
   WriteSealInfo(chosen, *record);
-  record->SealESTypeVal = spec.sealType;
-  if (spec.order > 0) record->SealOrder = spec.order;
+  record->SealESTypeVal = request.sealType;
+  if (request.order > 0) record->SealOrder = request.order;
   const std::string png = SealPng();
   record->ImageBuffer.assign(png.begin(), png.end());
   record->uImageBufferLength = static_cast<std::uint32_t>(png.size());
   record->DataId = FormatDataShapeName(record->SealCode, record->SealOrder);
-  record->sealTypeEx = spec.pieces.empty() ? 1 : 2;
+  record->sealTypeEx = request.pieces.empty() ? 1 : 2;
 
   if (adapter.IsWordLike()) {
-    PlaceWordPictures(*record, spec);
+    PlaceWordPictures(*record, request);
     record->InlineShapesInfo = adapter.GetInlineShapesInfo();
   } else {
-    PlaceSheetPicture(*record, spec);
+    PlaceSheetPicture(*record, request);
   }
   record->ShapesInfo = adapter.GetShapesInfo();
   record->DocDigest = ComputeSealDocumentDigest(*record);
@@ -212,7 +212,7 @@ SES_ESealInfo2* PlaceSeal(const SealSpec& spec) {
   record->SealTime = "2026-12-17 09:00:00";
 
   const std::u16string dataName =
-      GetStringUtility().StringToWide(spec.pieces.empty() && adapter.IsWordLike() ? record->DataId
+      GetStringUtility().StringToWide(request.pieces.empty() && adapter.IsWordLike() ? record->DataId
                                                                                   : record->DataId + "_000",
                                       CP_ACP);
   if (adapter.IsWordLike()) {
@@ -221,7 +221,7 @@ SES_ESealInfo2* PlaceSeal(const SealSpec& spec) {
     box->GetTextFrame()->GetTextRange()->PutText(record->Save());
     box->PutVisible(0);
   } else {
-    auto box = Sheet(spec.sheet)->GetShapes()->DoAddTextbox(1, 0, 0, 1, 1);
+    auto box = Sheet(request.sheet)->GetShapes()->DoAddTextbox(1, 0, 0, 1, 1);
     box->PutName(dataName);
     box->PutAlternativeText(record->Save());
     box->PutVisible(0);
@@ -233,7 +233,7 @@ SES_ESealInfo2* PlaceSeal(const SealSpec& spec) {
     Require(adapter.ProtectDocument(-1), "the document could not be protected");
   } else {
     adapter.ReprotectDocument(-1, unlocked);
-    Require(adapter.ProtectWorksheet(Sheet(spec.sheet).Get()), "the sheet could not be protected");
+    Require(adapter.ProtectWorksheet(Sheet(request.sheet).Get()), "the sheet could not be protected");
   }
   return record;
 }

@@ -13,18 +13,18 @@
 
 namespace verifyflow_testing {
 
-struct SealSpec {
-  explicit SealSpec(std::string sealCode = "A1") : code(std::move(sealCode)) {}
-  SealSpec& Order(std::int32_t value) { order = value; return *this; }
+struct SealRequest {
+  explicit SealRequest(std::string sealCode = "A1") : code(std::move(sealCode)) {}
+  SealRequest& Order(std::int32_t value) { order = value; return *this; }
   // A Word-like cross-page seal: one ratio per piece, placed on `pages` pages.
-  SealSpec& Pieces(std::vector<float> ratios, std::int32_t pages) {
+  SealRequest& Pieces(std::vector<float> ratios, std::int32_t pages) {
     pieces = std::move(ratios);
     piecePages = pages;
     return *this;
   }
-  SealSpec& OnSheet(std::string name) { sheet = std::move(name); return *this; }
-  SealSpec& Online(std::int32_t mode) { onlineMode = mode; return *this; }
-  SealSpec& DeviceType(std::string type) { sealType = std::move(type); return *this; }
+  SealRequest& OnSheet(std::string name) { sheet = std::move(name); return *this; }
+  SealRequest& Online(std::int32_t mode) { onlineMode = mode; return *this; }
+  SealRequest& DeviceType(std::string type) { sealType = std::move(type); return *this; }
 
   std::string code;
   std::int32_t order = 0;          // 0: the store's next order
@@ -38,7 +38,7 @@ struct SealSpec {
 
 // Places a seal and returns its record (kept by the record store). Host
 // errors reach the caller; anything else that fails throws runtime_error.
-SES_ESealInfo2* PlaceSeal(const SealSpec& spec = SealSpec());
+SES_ESealInfo2* PlaceSeal(const SealRequest& request = SealRequest());
 
 // The picture file the add-in inserts for the record's picture, saved in
 // the cache folder (Windows path); the caller deletes it.

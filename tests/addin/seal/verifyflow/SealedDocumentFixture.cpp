@@ -149,7 +149,7 @@ void SealedDocumentTest::OpenWorkbook(HostKind kind) {
 }
 
 
-SES_ESealInfo2* SealedDocumentTest::Stamp(const SealSpec& spec) { return PlaceSeal(spec); }
+SES_ESealInfo2* SealedDocumentTest::Stamp(const SealRequest& request) { return PlaceSeal(request); }
 
 void SealedDocumentTest::Answer(const std::string& json) { dialoglib::testing::WriteAnswersText(json); }
 

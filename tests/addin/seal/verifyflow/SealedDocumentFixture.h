@@ -35,7 +35,7 @@ class SealedDocumentTest : public ::testing::Test {
   void OpenWorkbook(HostKind kind = HostKind::Excel);
 
   // Places a seal and returns its record (kept by the record store).
-  SES_ESealInfo2* Stamp(const SealSpec& spec = SealSpec());
+  SES_ESealInfo2* Stamp(const SealRequest& request = SealRequest());
 
   // The dialog library's answers (answers.json), e.g. {"passwordCheck": 0}.
   void Answer(const std::string& json);

@@ -14,7 +14,7 @@
 namespace {
 
 using verifyflow_testing::SealedDocumentTest;
-using verifyflow_testing::SealSpec;
+using verifyflow_testing::SealRequest;
 
 bool Has(const std::vector<std::u16string>& names, const std::u16string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -33,8 +33,8 @@ std::vector<std::u16string> SealShapesOf(const std::vector<std::u16string>& name
 TEST_F(SealedDocumentTest, RemovingOneOfTwoSealsKeepsTheOtherValidAndTheDocumentProtected) {
   Answer(R"({"passwordCheck": 0})");
   OpenDocument();
-  SES_ESealInfo2* first = Stamp(SealSpec("A1"));
-  Stamp(SealSpec("A1"));
+  SES_ESealInfo2* first = Stamp(SealRequest("A1"));
+  Stamp(SealRequest("A1"));
   ClearHostCalls();
 
   ASSERT_TRUE(GetThreadSealController().UndoSeal(first));
@@ -78,7 +78,7 @@ TEST_P(RefusedRemovalTest, LeavesTheSealAndTheDocumentAsTheyWere) {
   const RefusedCase& c = GetParam();
   Answer(c.answers);
   OpenDocument();
-  SES_ESealInfo2* record = Stamp(SealSpec("A1").Online(c.onlineMode));
+  SES_ESealInfo2* record = Stamp(SealRequest("A1").Online(c.onlineMode));
   const auto before = WordShapeNames();
   ClearHostCalls();
 
@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SealedDocumentTest, RemovingSealOneHundredLeavesSealOneThousandAndItsPieces) {
   OpenDocument();
-  Stamp(SealSpec("K").Order(100).Pieces({0.5f, 0.5f}, 3));
-  Stamp(SealSpec("K").Order(1000).Pieces({0.5f, 0.5f}, 3));
-  Stamp(SealSpec("K").Order(10));
+  Stamp(SealRequest("K").Order(100).Pieces({0.5f, 0.5f}, 3));
+  Stamp(SealRequest("K").Order(1000).Pieces({0.5f, 0.5f}, 3));
+  Stamp(SealRequest("K").Order(10));
   const auto before = WordShapeNames();
   ASSERT_EQ(4u, SealShapesOf(before, u"&K_100").size()) << "three pieces and the data shape _000";
   ASSERT_EQ(4u, SealShapesOf(before, u"&K_1000").size());
@@ -124,8 +124,8 @@ TEST_F(SealedDocumentTest, RemovingSealOneHundredLeavesSealOneThousandAndItsPiec
 
 TEST_F(SealedDocumentTest, ACrossPageSealFoundChangedRedrawsEachPieceFromItsPart) {
   OpenDocument();
-  Stamp(SealSpec("P").Pieces({0.5f, 0.5f}, 5));
-  Stamp(SealSpec("P").Order(1000).Pieces({0.5f, 0.5f}, 2));
+  Stamp(SealRequest("P").Pieces({0.5f, 0.5f}, 5));
+  Stamp(SealRequest("P").Order(1000).Pieces({0.5f, 0.5f}, 2));
   std::vector<std::string> before;
   for (int part = 0; part < 5; ++part)
     before.push_back(PictureSha(u"WLSI&P_001_00" + std::u16string(1, static_cast<char16_t>(u'0' + part))));

@@ -16,7 +16,7 @@ namespace {
 
 using verifyflow_testing::HostKind;
 using verifyflow_testing::SealedDocumentTest;
-using verifyflow_testing::SealSpec;
+using verifyflow_testing::SealRequest;
 
 std::vector<int> Results(const Json::Value& batchCall) {
   std::vector<int> results;
@@ -28,8 +28,8 @@ class WordVerificationTest : public SealedDocumentTest, public ::testing::WithPa
 
 TEST_P(WordVerificationTest, UntouchedSealsVerifyValidAndKeepTheirPictures) {
   OpenDocument(GetParam());
-  Stamp(SealSpec("A1"));
-  Stamp(SealSpec("A1"));
+  Stamp(SealRequest("A1"));
+  Stamp(SealRequest("A1"));
   const std::string before = PictureSha(u"WLSI&A1_001");
   ClearHostCalls();
 
@@ -52,8 +52,8 @@ TEST_P(WordVerificationTest, UntouchedSealsVerifyValidAndKeepTheirPictures) {
 
 TEST_P(WordVerificationTest, ATamperedDocumentMarksEverySealInvalidOnce) {
   OpenDocument(GetParam());
-  SES_ESealInfo2* first = Stamp(SealSpec("A1"));
-  Stamp(SealSpec("B2"));
+  SES_ESealInfo2* first = Stamp(SealRequest("A1"));
+  Stamp(SealRequest("B2"));
   const auto oldShape = WordShape(u"WLSI&A1_001");
   const float left = oldShape->GetLeft();
   const float top = oldShape->GetTop();
@@ -102,7 +102,7 @@ TEST_P(WordVerificationTest, ADocumentWithoutSealsShowsPromptNineAndNoDialog) {
 
 TEST_P(WordVerificationTest, ARedrawTheHostRefusesLeavesTheOldPictureAndTheVerdict) {
   OpenDocument(GetParam());
-  Stamp(SealSpec("A1"));
+  Stamp(SealRequest("A1"));
   const std::string before = PictureSha(u"WLSI&A1_001");
   TamperWithBody(u"X");
   winsim::office::testing::FailCall("Word.Shapes.AddPicture", 1, E_FAIL);
@@ -128,8 +128,8 @@ class SingleVerificationTest : public SealedDocumentTest, public ::testing::With
 TEST_P(SingleVerificationTest, ShowsTheSingleDialogOnlyForTokenSeals) {
   const SingleCase& c = GetParam();
   OpenDocument();
-  SES_ESealInfo2* record = Stamp(SealSpec("C3").DeviceType(c.sealType));
-  Stamp(SealSpec("D4"));
+  SES_ESealInfo2* record = Stamp(SealRequest("C3").DeviceType(c.sealType));
+  Stamp(SealRequest("D4"));
   const std::string before = PictureSha(u"WLSI&C3_001");
   const std::string other = PictureSha(u"WLSI&D4_002");
   if (c.tamper) TamperWithBody(u"Y");
@@ -184,9 +184,9 @@ LRESULT ReloadingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST_F(SealedDocumentTest, ARecordReloadWhileMessagesRunDoesNotLoseTheWalk) {
   OpenDocument();
-  Stamp(SealSpec("A1"));
-  Stamp(SealSpec("A1"));
-  Stamp(SealSpec("A1"));
+  Stamp(SealRequest("A1"));
+  Stamp(SealRequest("A1"));
+  Stamp(SealRequest("A1"));
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = ReloadingWindowProc;

@@ -16,7 +16,7 @@ namespace {
 
 using verifyflow_testing::HostKind;
 using verifyflow_testing::SealedDocumentTest;
-using verifyflow_testing::SealSpec;
+using verifyflow_testing::SealRequest;
 
 struct ChangeCase {
   const char* what;
@@ -35,7 +35,7 @@ class WorkbookChangeTest : public SealedDocumentTest, public ::testing::WithPara
 TEST_P(WorkbookChangeTest, DecidesTheSealOnSheetTwo) {
   const ChangeCase& c = GetParam();
   OpenWorkbook(c.host);
-  Stamp(SealSpec("W1").OnSheet("Sheet2"));
+  Stamp(SealRequest("W1").OnSheet("Sheet2"));
   ASSERT_TRUE(SheetProtected(u"Sheet2"));
   EXPECT_FALSE(SheetProtected(u"Sheet1"));
   const std::string before = PictureSha(u"WLSI&W1_001");
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkbookChangeTest,
 
 TEST_F(SealedDocumentTest, ASheetRedrawTheHostRefusesLeavesTheOldPicture) {
   OpenWorkbook();
-  Stamp(SealSpec("W1").OnSheet("Sheet2"));
+  Stamp(SealRequest("W1").OnSheet("Sheet2"));
   const std::string before = PictureSha(u"WLSI&W1_001");
   TypeIntoSheet(u"Sheet2", u"new");
   winsim::office::testing::FailCall("Excel.Shapes.AddPicture", 1, E_FAIL);
@@ -83,7 +83,7 @@ TEST_F(SealedDocumentTest, ASheetRedrawTheHostRefusesLeavesTheOldPicture) {
 TEST_F(SealedDocumentTest, RemovingTheLastSealUnprotectsItsSheetOnlyWithAChartSheetBeforeIt) {
   Answer(R"({"passwordCheck": 0})");
   OpenWorkbook();
-  SES_ESealInfo2* record = Stamp(SealSpec("W1").OnSheet("Sheet2"));
+  SES_ESealInfo2* record = Stamp(SealRequest("W1").OnSheet("Sheet2"));
   // Protected by its owner. Sheet2's Index is 3, the chart sheet counted:
   // a flag cleared at Index - 1 would be Sheet3's.
   ASSERT_TRUE(Adapter().ProtectWorksheet(Sheet(u"Sheet3").Get()));
@@ -101,8 +101,8 @@ TEST_F(SealedDocumentTest, RemovingTheLastSealUnprotectsItsSheetOnlyWithAChartSh
 TEST_F(SealedDocumentTest, RemovingASealWhileAnotherRemainsKeepsTheWorkbookProtection) {
   Answer(R"({"passwordCheck": 0})");
   OpenWorkbook();
-  SES_ESealInfo2* first = Stamp(SealSpec("W1").OnSheet("Sheet2"));
-  Stamp(SealSpec("W1").OnSheet("Sheet3"));
+  SES_ESealInfo2* first = Stamp(SealRequest("W1").OnSheet("Sheet2"));
+  Stamp(SealRequest("W1").OnSheet("Sheet3"));
 
   ASSERT_TRUE(GetThreadSealController().UndoSeal(first));
   EXPECT_TRUE(SheetProtected(u"Sheet2"));
