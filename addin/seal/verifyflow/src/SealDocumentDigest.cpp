@@ -1,0 +1,113 @@
+#include "seal/verifyflow/SealDocumentDigest.h"
+
+#include <foundation/text/StringUtility.h>
+#include <host/adapter/DigestPartText.h>
+#include <host/adapter/OfficeDocAdapter.h>
+#include <host/adapter/SealFieldHash.h>
+#include <seal/controller/SealOperationController.h>
+#include <seal/names/SealObjectName.h>
+#include <seal/record/SealInfo.h>
+
+namespace {
+
+// The digests are hexadecimal: ASCII in either width.
+std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), hex.end()); }
+
+}  // namespace
+
+std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record) { return CDocumentDigestSession().Digest(record); }
+
+std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
+  COfficeDocAdapter& adapter = GetThreadDocContext();
+  if (adapter.IsWordLike()) {
+    if (!wordParts_) {
+      wordParts_ = std::vector<std::u16string>{adapter.BuildDocumentFingerprint(), adapter.GetContentText(),
+                                               adapter.DigestFrameTexts(), adapter.GetDocumentVariable(),
+                                               adapter.DigestShapeTexts()};
+    }
+    const std::vector<std::u16string>& fixed = *wordParts_;
+    std::u16string shapes;
+    std::u16string sealShapes;
+    if (adapter.IsVersion12()) {
+      // Version 12 reads a protected document's shapes only unlocked, which
+      // the adapter does around each of its reads.
+      shapes = adapter.DigestShapes(record.ShapesInfo);
+      sealShapes = adapter.DigestSealShapes(record.DataId, 0, 0, 0, 0);
+    } else {
+      const WordShapes& all = ReadWordShapes();
+      std::vector<ShapeInfoEntry> stored;
+      host_adapter::ParseShapesInfoText(record.ShapesInfo, stored);
+      shapes = host_adapter::CompareShapeNamesAndTexts(stored, all.userShapes);
+      sealShapes =
+          host_adapter::CollectSealPictureNames(all.names, GetStringUtility().StringToWide(record.DataId, CP_ACP));
+    }
+    return Narrow(host_adapter::DigestOfParts({fixed[0], shapes, adapter.DigestInlineShapes(record.InlineShapesInfo),
+                                               sealShapes, fixed[1], fixed[2], fixed[3], fixed[4]}));
+  }
+  if (adapter.IsSpreadsheetHost()) {
+    const std::string& sheet = record.XlsSheetName;
+    auto found = sheetParts_.find(sheet);
+    if (found == sheetParts_.end()) {
+      found = sheetParts_
+                  .emplace(sheet, SheetParts{adapter.DigestSheetProperties(sheet), adapter.DigestSheetCells(sheet),
+                                             adapter.DigestSheetShapeTexts(sheet)})
+                  .first;
+    }
+    const SheetParts& fixed = found->second;
+    return Narrow(host_adapter::DigestOfParts(
+        {fixed.properties, adapter.DigestSheetShapes(sheet, record.ShapesInfo),
+         adapter.DigestSheetSealShapes(sheet, record.DataId, record.StampLeft, record.StampTop, record.StampWidth,
+                                       record.StampHeight),
+         fixed.cells, fixed.shapeTexts}));
+  }
+  return {};
+}
+
+const CDocumentDigestSession::WordShapes& CDocumentDigestSession::ReadWordShapes() {
+  if (wordShapes_) return *wordShapes_;
+  WordShapes read;
+  const auto shapes = GetThreadDocContext().GetWordApplication()->GetActiveDocument()->GetShapes();
+  const long count = shapes->GetCount();
+  for (long i = 1; i <= count; ++i) {
+    const auto shape = shapes->GetItem(i);
+    ShapeInfoEntry entry;
+    entry.name = shape->GetName();
+    read.names.push_back(entry.name);
+    if (entry.name.empty()) entry.name = host_adapter::kUnnamedShape;
+    if (IsSealObjectName(entry.name, kSealPictureName) || IsSealObjectName(entry.name, kSealDataName)) continue;
+    entry.type = shape->GetType();
+    entry.alternativeText = shape->GetAlternativeText();
+    read.userShapes.push_back(std::move(entry));
+  }
+  return wordShapes_.emplace(std::move(read));
+}
+
+std::string ComputeLegacySealDigest(const SES_ESealInfo1& record) {
+  COfficeDocAdapter& adapter = GetThreadDocContext();
+  std::u16string first;
+  std::u16string last;
+  if (adapter.IsWordLike()) {
+    first = adapter.BuildDocumentFingerprint() + adapter.DigestShapes(record.ShapesInfo) +
+            adapter.DigestInlineShapes(record.InlineShapesInfo) +
+            adapter.DigestSealShapes(record.DataId, record.SealLeft, record.SealTop, record.SealWidth,
+                                     record.SealHeight) +
+            adapter.GetContentText() + adapter.DigestFrameTexts() + adapter.GetDocumentVariable();
+    last = adapter.DigestShapeTexts();
+  } else if (adapter.IsSpreadsheetHost()) {
+    const std::string& sheet = record.XlsSheetName;
+    first = adapter.DigestSheetProperties(sheet) + adapter.DigestSheetShapes(sheet, record.ShapesInfo) +
+            adapter.DigestSheetSealShapes(sheet, record.DataId, record.SealLeft, record.SealTop, record.SealWidth,
+                                          record.SealHeight) +
+            adapter.DigestSheetCells(sheet);
+    last = adapter.DigestSheetShapeTexts(sheet);
+  } else {
+    return {};
+  }
+  const std::u16string h1 = COfficeDocAdapter::HashText(first);
+  const std::u16string h2 = COfficeDocAdapter::HashText(h1 + last);
+  return Narrow(COfficeDocAdapter::HashText(h2 + COfficeDocAdapter::HashSealRecordFields(record)));
+}
+
+std::string CSealOperationController::ComputeLegacyDigest(const SES_ESealInfo1& record) {
+  return ComputeLegacySealDigest(record);
+}
