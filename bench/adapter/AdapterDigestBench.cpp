@@ -28,6 +28,11 @@ using winsim::office::HostKind;
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
+    // ADAPTER_BENCH_DIR: documents make_documents.py made beforehand, kept,
+    // so that several builds are timed on the same files.
+    if (const char* given = std::getenv("ADAPTER_BENCH_DIR"); given != nullptr && *given != '\0') {
+      return std::filesystem::path(given);
+    }
     const auto made = std::filesystem::temp_directory_path() / ("adapter-bench-" + std::to_string(getpid()));
     // ADAPTER_BENCH_MB narrows the sizes for a quick run ("1 10").
     const char* sizes = std::getenv("ADAPTER_BENCH_MB");
@@ -54,16 +59,31 @@ std::unique_ptr<OpenHost> Open(HostKind kind, const std::filesystem::path& file)
   return open;
 }
 
+// The parts are moved in: a list initialiser would copy each of them, and a
+// part can be the whole document.
 std::vector<std::u16string> WordParts(COfficeDocAdapter& a) {
-  return {a.BuildDocumentFingerprint(), a.DigestShapes(""), a.DigestInlineShapes(""),
-          a.DigestSealShapes("WLSD&C1_001", 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
-          a.GetDocumentVariable(), a.DigestShapeTexts()};
+  std::vector<std::u16string> parts;
+  parts.reserve(8);
+  parts.push_back(a.BuildDocumentFingerprint());
+  parts.push_back(a.DigestShapes(""));
+  parts.push_back(a.DigestInlineShapes(""));
+  parts.push_back(a.DigestSealShapes("WLSD&C1_001", 0, 0, 0, 0));
+  parts.push_back(a.GetContentText());
+  parts.push_back(a.DigestFrameTexts());
+  parts.push_back(a.GetDocumentVariable());
+  parts.push_back(a.DigestShapeTexts());
+  return parts;
 }
 
 std::vector<std::u16string> SheetParts(COfficeDocAdapter& a) {
-  return {a.DigestSheetProperties("Sheet1"), a.DigestSheetShapes("Sheet1", ""),
-          a.DigestSheetSealShapes("Sheet1", "WLSD&C1_001", 0, 0, 0, 0), a.DigestSheetCells("Sheet1"),
-          a.DigestSheetShapeTexts("Sheet1")};
+  std::vector<std::u16string> parts;
+  parts.reserve(5);
+  parts.push_back(a.DigestSheetProperties("Sheet1"));
+  parts.push_back(a.DigestSheetShapes("Sheet1", ""));
+  parts.push_back(a.DigestSheetSealShapes("Sheet1", "WLSD&C1_001", 0, 0, 0, 0));
+  parts.push_back(a.DigestSheetCells("Sheet1"));
+  parts.push_back(a.DigestSheetShapeTexts("Sheet1"));
+  return parts;
 }
 
 std::size_t AnsiBytes(const std::vector<std::u16string>& parts) {

@@ -43,6 +43,14 @@ std::int32_t TruncateToInt32(double value) {
 
 void AppendFormatted(std::u16string& out, std::u16string_view pattern,
                      std::initializer_list<FormatArgument> arguments) {
+  // Sized once: a text argument may be a whole document, and growing the
+  // output after it would copy it again.
+  std::size_t room = out.size() + pattern.size();
+  for (const FormatArgument& argument : arguments) {
+    const auto* text = std::get_if<std::u16string_view>(&argument);
+    room += text != nullptr ? text->size() : 24;
+  }
+  out.reserve(room);
   auto next = arguments.begin();
   auto take = [&]() -> const FormatArgument& {
     if (next == arguments.end()) BadPattern("FormatWide: more conversions than arguments");

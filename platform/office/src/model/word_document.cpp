@@ -45,13 +45,54 @@ void ForEachMutableParagraph(std::vector<Block>& body, F&& f) {
   }
 }
 
+// Calls f(piece) with the story's text in order, piece by piece: the runs
+// of each paragraph (deleted ones excluded), then its mark.
+template <typename F>
+void ForEachTextPiece(const std::vector<Block>& body, F&& f) {
+  static constexpr char16_t kCellOrRowEnd[] = {chars::kParagraphEnd, chars::kCellEnd};
+  ForEachParagraph(body, [&](const Paragraph& p, std::size_t mark, bool, std::size_t) {
+    if (p.id == 0) {
+      f(std::u16string_view(kCellOrRowEnd, 2));
+      return;
+    }
+    for (const Run& run : p.runs)
+      if (run.revision != Revision::Deleted) f(std::u16string_view(run.text));
+    if (mark == 2) {
+      f(std::u16string_view(kCellOrRowEnd, 2));
+    } else {
+      // A section break stands in for the mark of the paragraph it ends.
+      static constexpr char16_t kSectionEnd = chars::kPageBreak, kEnd = chars::kParagraphEnd;
+      f(std::u16string_view(p.endsSection ? &kSectionEnd : &kEnd, 1));
+    }
+  });
+}
+
+// Calls f(part) with the parts of the pieces that lie in [start, end).
+template <typename F>
+void ForEachTextPart(const std::vector<Block>& body, std::size_t start, std::size_t end, F&& f) {
+  std::size_t at = 0;
+  ForEachTextPiece(body, [&](std::u16string_view piece) {
+    const std::size_t from = std::max(at, start), to = std::min(at + piece.size(), end);
+    if (from < to) f(piece.substr(from - at, to - from));
+    at += piece.size();
+  });
+}
+
 }  // namespace
 
 std::u16string Paragraph::Text() const {
   std::u16string text;
+  text.reserve(TextLength());
   for (const Run& run : runs)
     if (run.revision != Revision::Deleted) text += run.text;
   return text;
+}
+
+std::size_t Paragraph::TextLength() const {
+  std::size_t length = 0;
+  for (const Run& run : runs)
+    if (run.revision != Revision::Deleted) length += run.text.size();
+  return length;
 }
 
 WordDocument::WordDocument() { sections.emplace_back(); }
@@ -61,36 +102,43 @@ std::vector<ParagraphSpan> WordDocument::Paragraphs() const {
   std::size_t at = 0;
   ForEachParagraph(body, [&](const Paragraph& p, std::size_t mark, bool inTable, std::size_t block) {
     const bool rowMark = p.id == 0;
-    const std::size_t length = rowMark ? 0 : p.Text().size();
+    const std::size_t length = rowMark ? 0 : p.TextLength();
     if (!rowMark) spans.push_back({&p, at, at + length, mark, block, inTable});
     at += length + mark;
   });
   return spans;
 }
 
-std::u16string WordDocument::Text() const {
-  std::u16string text;
+std::size_t WordDocument::CharacterCount() const {
+  // Each paragraph's text and its mark; a row's end mark is two characters.
+  std::size_t length = 0;
   ForEachParagraph(body, [&](const Paragraph& p, std::size_t mark, bool, std::size_t) {
-    if (p.id == 0) {
-      text += u"\r\a";
-      return;
-    }
-    text += p.Text();
-    if (mark == 2) {
-      text += u"\r\a";
-    } else {
-      // A section break stands in for the mark of the paragraph it ends.
-      text += p.endsSection ? chars::kPageBreak : chars::kParagraphEnd;
-    }
+    length += (p.id == 0 ? 0 : p.TextLength()) + mark;
   });
+  return length;
+}
+
+std::u16string WordDocument::Text() const { return TextOf(0, CharacterCount()); }
+
+std::u16string WordDocument::TextOf(std::size_t start, std::size_t end) const {
+  // Sized once and filled with the requested part only: a story of tens of
+  // megabytes built whole, grown by doubling and cut afterwards is copied
+  // over and over, and those copies dominated every whole-story read.
+  const std::size_t length = CharacterCount();
+  start = std::min(start, length);
+  end = std::clamp(end, start, length);
+  std::u16string text;
+  text.reserve(end - start);
+  ForEachTextPart(body, start, end, [&](std::u16string_view part) { text += part; });
   return text;
 }
 
-std::u16string WordDocument::TextOf(std::size_t start, std::size_t end) const {
-  const std::u16string text = Text();
-  start = std::min(start, text.size());
-  end = std::clamp(end, start, text.size());
-  return text.substr(start, end - start);
+std::size_t WordDocument::CopyText(std::size_t start, std::size_t end, char16_t* out) const {
+  const std::size_t length = CharacterCount();
+  start = std::min(start, length);
+  end = std::clamp(end, start, length);
+  ForEachTextPart(body, start, end, [&](std::u16string_view part) { out = std::copy(part.begin(), part.end(), out); });
+  return end - start;
 }
 
 std::size_t WordDocument::SectionOf(ElementId paragraph) const {

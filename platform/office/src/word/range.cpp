@@ -35,7 +35,13 @@ class RangeObject final : public WordObject<Word::Range, Word::IID_Range>, publi
       auto doc = Doc();
       if (shape_ != 0) return word::PutText(text, Shape(*doc).text);
       const auto [start, end] = Bounds(*doc);
-      return word::PutText(text, doc->doc.TextOf(start, end));
+      // Written straight into the answer: the whole story can be tens of
+      // megabytes, and every copy of it costs.
+      if (text == nullptr) return E_POINTER;
+      *text = SysAllocStringLen(nullptr, static_cast<UINT>(end - start));
+      if (*text == nullptr) return E_OUTOFMEMORY;
+      doc->doc.CopyText(start, end, *text);
+      return S_OK;
     });
   }
   HRESULT STDMETHODCALLTYPE put_Text(BSTR text) override {

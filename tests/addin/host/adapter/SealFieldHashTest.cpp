@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/crypto/MD5Checksum.h"
+#include "foundation/text/StringUtility.h"
 #include "host/adapter/SealFieldHash.h"
 #include "seal/record/SealInfo.h"
 
@@ -45,6 +46,25 @@ TEST(SealFieldHash, APartFeedsAsManyAnsiBytesAsItHasUtf16Units) {
   EXPECT_EQ(Md5Of("\xD6\xD0\xCE\xC4"), DigestOfParts({u"中文ab"}));
   EXPECT_EQ(Md5Of("ab" "\xD6\xD0"), DigestOfParts({u"ab", u"中文"}));
   EXPECT_EQ(Md5Of("plain"), DigestOfParts({u"pl", u"", u"ain"}));
+}
+
+// A document-sized part goes in slice by slice; the bytes must be those of
+// the part converted whole: surrogate pairs (one "?" in GBK) at every place a
+// slice could end, an unpaired half, Chinese text all along.
+TEST(SealFieldHash, ALongPartFeedsTheBytesOfItsWholeConversion) {
+  std::u16string part;
+  while (part.size() < 300000) part += u"签章 seal 文档 ";
+  for (std::size_t at = 1023; at + 1 < part.size(); at += 1024) {
+    part[at] = 0xD83D;
+    part[at + 1] = 0xDE00;
+  }
+  part[777] = 0xDC00;
+  const std::string whole = GetStringUtility().WideToMultiByte(CP_ACP, part);
+  ASSERT_GT(whole.size(), part.size()) << "Chinese text has more bytes than units";
+  EXPECT_EQ(Md5Of(whole.substr(0, part.size())), DigestOfParts({part}));
+  const std::u16string half = part.substr(0, part.size() / 2);
+  EXPECT_EQ(Md5Of(whole.substr(0, part.size()) + GetStringUtility().WideToMultiByte(CP_ACP, half).substr(0, half.size())),
+            DigestOfParts({part, half}));
 }
 
 }  // namespace

@@ -49,10 +49,15 @@ class WordDocument {
   std::u16string Text() const;
   std::vector<ParagraphSpan> Paragraphs() const;
   std::u16string TextOf(std::size_t start, std::size_t end) const;
+  // The same part written to out, which has room for end - start
+  // characters (both clamped to the story); answers how many were written.
+  std::size_t CopyText(std::size_t start, std::size_t end, char16_t* out) const;
   // The section index a paragraph belongs to.
   std::size_t SectionOf(ElementId paragraph) const;
   // Counts as Word's collections answer them.
-  std::size_t CharacterCount() const { return Text().size(); }
+  // The story's length, counted from the runs: every range and every
+  // Range.Text asks for it, and a long story must not be built for that.
+  std::size_t CharacterCount() const;
   std::size_t ParagraphCount() const { return Paragraphs().size(); }
   std::size_t TableCount() const;
   std::size_t ListParagraphCount() const;

@@ -48,6 +48,8 @@ struct Paragraph {
 
   // The runs' text (deleted runs excluded), without the paragraph mark.
   std::u16string Text() const;
+  // Its length, without building it.
+  std::size_t TextLength() const;
 };
 
 struct TableCell {
