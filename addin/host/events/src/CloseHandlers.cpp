@@ -41,7 +41,8 @@ void CloseWithoutQuestion(COfficeDocAdapter& adapter, IDispatch* document) {
 
 std::u16string DocumentsFolder() {
   WCHAR folder[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
+  // Made when missing: a fresh profile may not have it yet.
+  if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, TRUE)) return {};
   return folder;
 }
 

@@ -56,6 +56,7 @@ class HostEventsTest : public adapter_testing::PromptWatchTest {
  protected:
   void StartHost(HostKind kind) {
     winsim::testing::SetPerformanceCounter(0);
+    winsim::testing::ClearMessageBoxCalls();
     winsim::testing::SetMainModulePath(adapter_testing::ExecutableOf(kind));
     host_ = winsim::office::testing::CreateHost(kind, u"16.0", false);
     COfficeDocAdapter& adapter = GetThreadDocContext();
