@@ -59,6 +59,12 @@ void CSealOperationController::OnTimerTick() {
       CSealOperationController& controller;
       ~Disarm() { controller.DisarmSealContextMenu(); }
     } disarm{*this};
+    // The seal went (removed, or its document reloaded) since the right
+    // click: there is nothing to offer a menu for.
+    if (record == nullptr) {
+      WL_LOG(Info, "the seal of the armed menu is gone; no menu");
+      return;
+    }
     ShowSealContextMenu(menuWindow, record);
   });
 
