@@ -55,7 +55,10 @@ inline std::u16string StoredRecordText(const std::string& code, std::int32_t ord
 class HostEventsTest : public adapter_testing::PromptWatchTest {
  protected:
   void StartHost(HostKind kind) {
-    winsim::testing::SetPerformanceCounter(0);
+    // The clock stands still from now on; the tests move it.
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    winsim::testing::SetPerformanceCounter(now.QuadPart);
     winsim::testing::ClearMessageBoxCalls();
     winsim::testing::SetMainModulePath(adapter_testing::ExecutableOf(kind));
     host_ = winsim::office::testing::CreateHost(kind, u"16.0", false);
