@@ -18,12 +18,7 @@ void detail::Record(testing::Call call) { Recorder().Record(std::move(call)); }
 
 std::vector<testing::Call> testing::Calls() { return Recorder().Calls(); }
 
-std::vector<testing::Call> testing::CallsOf(const std::string& function) {
-  std::vector<Call> calls;
-  for (Call& call : Calls())
-    if (call.function == function) calls.push_back(std::move(call));
-  return calls;
-}
+std::vector<testing::Call> testing::CallsOf(const std::string& function) { return Recorder().CallsOf(function); }
 
 void testing::ClearCalls() { Recorder().ClearCalls(); }
 

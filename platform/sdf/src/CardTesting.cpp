@@ -32,12 +32,7 @@ namespace sdf::testing {
 
 SWSDS_EXPORT std::vector<Call> Calls() { return swsds::Recorder().Calls(); }
 
-SWSDS_EXPORT std::vector<Call> CallsOf(const std::string& function) {
-  std::vector<Call> calls;
-  for (Call& call : Calls())
-    if (call.function == function) calls.push_back(std::move(call));
-  return calls;
-}
+SWSDS_EXPORT std::vector<Call> CallsOf(const std::string& function) { return swsds::Recorder().CallsOf(function); }
 
 SWSDS_EXPORT std::vector<unsigned int> AlgorithmsAskedFor() {
   std::vector<unsigned int> algorithms;

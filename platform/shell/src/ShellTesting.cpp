@@ -87,12 +87,7 @@ void SetUserIsAdmin(bool admin) {
 
 std::vector<Call> Calls() { return detail::Recorder().Calls(); }
 
-std::vector<Call> CallsOf(const std::string& function) {
-  std::vector<Call> calls;
-  for (Call& call : Calls())
-    if (call.function == function) calls.push_back(std::move(call));
-  return calls;
-}
+std::vector<Call> CallsOf(const std::string& function) { return detail::Recorder().CallsOf(function); }
 
 void ClearCalls() { detail::Recorder().ClearCalls(); }
 
