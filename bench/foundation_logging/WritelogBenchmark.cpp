@@ -12,7 +12,7 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 
-#include "foundation/logging/RudeZed.h"
+#include "common/rudezed/RudeZed.h"
 
 namespace {
 

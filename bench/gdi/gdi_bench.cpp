@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "atlimage/CImage.h"
+#include "common/bitmap/BitmapPixels.h"
 #include "gdi/gdi.h"
 #include "objidl.h"
 #include "windows.h"
@@ -69,12 +70,7 @@ void BM_LayeredFullScreenRepaint(benchmark::State& state) {
                                 nullptr, nullptr, nullptr, nullptr);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  const BITMAPINFO info = TopDown32BitInfo(width, height);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "VersionCalls.h"
 #include "win32/kernel.h"
 #include "winsim/machine.h"
 #include "winver.h"
@@ -130,15 +131,25 @@ std::optional<std::vector<unsigned char>> LoadBlock(LPCWSTR fileName) {
   return block;
 }
 
-}  // namespace
+std::u16string Text(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
-extern "C" DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
-  if (handle != nullptr) *handle = 0;
+// A planned fault of this call: logged, and its code made the last error.
+bool Faulted(const char* function) {
+  const auto code = winsim::version::detail::PlannedFault(function);
+  if (!code) return false;
+  Log().warn("{} fails with {} (test fault)", function, *code);
+  SetLastError(*code);
+  return true;
+}
+
+DWORD SizeOf(LPCWSTR fileName) {
+  if (Faulted("GetFileVersionInfoSizeW")) return 0;
   const auto block = LoadBlock(fileName);
   return block ? static_cast<DWORD>(block->size()) : 0;
 }
 
-extern "C" BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD handle, DWORD length, LPVOID data) {
+BOOL Read(LPCWSTR fileName, DWORD length, LPVOID data) {
+  if (Faulted("GetFileVersionInfoW")) return FALSE;
   if (data == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -154,7 +165,8 @@ extern "C" BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD handle, DWORD length
   return TRUE;
 }
 
-extern "C" BOOL VerQueryValueW(LPCVOID blockAddress, LPCWSTR subBlock, LPVOID* buffer, UINT* length) {
+BOOL Query(LPCVOID blockAddress, LPCWSTR subBlock, LPVOID* buffer, UINT* length) {
+  if (Faulted("VerQueryValueW")) return FALSE;
   if (blockAddress == nullptr || subBlock == nullptr || buffer == nullptr || length == nullptr) return FALSE;
   // The block came from GetFileVersionInfoW, which checked every node.
   const auto* block = static_cast<const unsigned char*>(blockAddress);
@@ -186,4 +198,25 @@ extern "C" BOOL VerQueryValueW(LPCVOID blockAddress, LPCWSTR subBlock, LPVOID* b
   *buffer = const_cast<unsigned char*>(block + node->valueOffset);
   *length = node->valueLength;
   return TRUE;
+}
+
+}  // namespace
+
+extern "C" DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
+  if (handle != nullptr) *handle = 0;
+  const DWORD size = SizeOf(fileName);
+  winsim::version::detail::Record({"GetFileVersionInfoSizeW", Text(fileName), size != 0});
+  return size;
+}
+
+extern "C" BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD, DWORD length, LPVOID data) {
+  const BOOL read = Read(fileName, length, data);
+  winsim::version::detail::Record({"GetFileVersionInfoW", Text(fileName), read != FALSE});
+  return read;
+}
+
+extern "C" BOOL VerQueryValueW(LPCVOID blockAddress, LPCWSTR subBlock, LPVOID* buffer, UINT* length) {
+  const BOOL found = Query(blockAddress, subBlock, buffer, length);
+  winsim::version::detail::Record({"VerQueryValueW", Text(subBlock), found != FALSE});
+  return found;
 }

@@ -5,7 +5,7 @@
 
 #include "winsim/version_testing.h"
 
-namespace winsim::testing {
+namespace winsim::version::testing {
 namespace {
 
 struct Node {
@@ -111,4 +111,4 @@ void WriteVersionResource(const std::filesystem::path& hostFile, const std::vect
   out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
 }
 
-}  // namespace winsim::testing
+}  // namespace winsim::version::testing

@@ -14,7 +14,7 @@
 #include "UnitHeap.h"
 #include "UnitState.h"
 #include "sdf/swsds.h"
-#include "sdf/swsds_testing.h"
+#include "sdf/testing.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(SubjectText, ItemsEscapesAndUnknownKeys) {
 class CardRequest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SwsdsTest_Reset();
+    sdf::testing::Reset();
     ASSERT_EQ(SDF_OpenDevice(&State().device), SDR_OK);
   }
   std::array<char, kRequestBufferSize> pem_{}, pri_{}, pub_{};
@@ -109,10 +109,10 @@ TEST_F(CardRequest, RequestIsSignedWithTheCardsKeyUnderTheGmtIdentifier) {
   EVP_PKEY_free(key);
   X509_REQ_free(req);
 
-  unsigned int ids[4] = {};
-  ASSERT_EQ(SwsdsTest_RecordedAlgorithms(ids, 4), 1u);
+  const std::vector<unsigned int> ids = sdf::testing::AlgorithmsAskedFor();
+  ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(ids[0], 0x00020400u);
-  EXPECT_EQ(SwsdsTest_OpenSessions(), 0);
+  EXPECT_EQ(sdf::testing::OpenSessions(), 0);
 }
 
 TEST_F(CardRequest, SubjectFailures) {
@@ -124,7 +124,7 @@ TEST_F(CardRequest, SubjectFailures) {
 }
 
 TEST_F(CardRequest, CardFailureLeavesTheBuffersEmpty) {
-  SwsdsTest_InjectFailure("SDF_GenerateKeyPair_ECC", SDR_KEYERR, 1);
+  sdf::testing::FailCall("SDF_GenerateKeyPair_ECC", 1, SDR_KEYERR);
   EXPECT_EQ(Generate("CN=x"), 32);
   EXPECT_EQ(pri_[0], '\0');
   EXPECT_EQ(pem_[0], '\0');

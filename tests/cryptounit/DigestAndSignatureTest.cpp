@@ -13,7 +13,7 @@
 #include "MovraCryptoUnit.h"
 #include "TestPki.h"
 #include "UnitFixture.h"
-#include "sdf/swsds_testing.h"
+#include "sdf/testing.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ class CardSignature : public unittest::InitialisedUnit {};
 
 TEST_F(CardSignature, ReproducesThePublishedSignatureWithItsNonce) {
   const Bytes k = FromHex(kK);
-  SwsdsTest_SetNextSignNonce(k.data());
+  sdf::testing::SetNextSignNonce(k.data());
   const std::string privateText = "D:" + ColonHex(kD);
   Bytes e = FromHex(kE);
   ECCSignature signature{};
@@ -143,9 +143,9 @@ TEST_F(CardSignature, ReproducesThePublishedSignatureWithItsNonce) {
   signature.s[31] ^= 1;
   EXPECT_EQ(MovraCryptoUnit_Verify_Data(&verify), 10);
 
-  EXPECT_EQ(SwsdsTest_OpenSessions(), 0);
-  unsigned int ids[8] = {};
-  ASSERT_EQ(SwsdsTest_RecordedAlgorithms(ids, 8), 3u);
+  EXPECT_EQ(sdf::testing::OpenSessions(), 0);
+  const std::vector<unsigned int> ids = sdf::testing::AlgorithmsAskedFor();
+  ASSERT_EQ(ids.size(), 3u);
   EXPECT_EQ(ids[0], 0x00020100u);
 }
 
@@ -192,15 +192,15 @@ TEST_F(CardSignature, RefusesUnreadableKeysAndUnservedKinds) {
 }
 
 TEST_F(CardSignature, CardFailuresBecomeTen) {
-  SwsdsTest_InjectFailure("SDF_OpenSession", 0x01000006, 1);
+  sdf::testing::FailCall("SDF_OpenSession", 1, 0x01000006);
   Bytes e = FromHex(kE);
   ECCSignature signature{};
   const std::string key = "D:" + kD;
   _Sign_Data_Info sign{0, key.c_str(), 0, e.data(), 32, &signature};
   EXPECT_EQ(MovraCryptoUnit_Sign_Data(&sign), 10);
-  SwsdsTest_InjectFailure("SDF_ExternalSign_ECC", 0x0100000D, 1);
+  sdf::testing::FailCall("SDF_ExternalSign_ECC", 1, 0x0100000D);
   EXPECT_EQ(MovraCryptoUnit_Sign_Data(&sign), 10);
-  EXPECT_EQ(SwsdsTest_OpenSessions(), 0);
+  EXPECT_EQ(sdf::testing::OpenSessions(), 0);
 }
 
 TEST(UnservedOperations, DoNotReportSuccess) {

@@ -11,7 +11,7 @@
 #include "TestPki.h"
 #include "UnitFixture.h"
 #include "httpclient/testing.h"
-#include "sdf/swsds_testing.h"
+#include "sdf/testing.h"
 
 namespace http = httpclient::testing;
 

@@ -9,7 +9,7 @@
 #include "MovraCryptoUnit.h"
 #include "UnitFixture.h"
 #include "httpclient/testing.h"
-#include "sdf/swsds_testing.h"
+#include "sdf/testing.h"
 #include "test_environment.h"
 
 namespace http = httpclient::testing;
@@ -24,7 +24,7 @@ class UnitSetup : public ::testing::Test {
   void SetUp() override {
     http::Reset();
     http::SetOffline(true);
-    SwsdsTest_Reset();
+    sdf::testing::Reset();
   }
   void TearDown() override { MovraCryptoUnit_Clean(); }
 };
@@ -32,7 +32,7 @@ class UnitSetup : public ::testing::Test {
 TEST_F(UnitSetup, InitialisesAndCleansOnce) {
   ASSERT_EQ(MovraCryptoUnit_Init(WriteConfig({}).c_str()), 0);
   EXPECT_EQ(http::CallsOf("http_global_init").size(), 1u);
-  EXPECT_EQ(SwsdsTest_DevicesOpened(), 1);
+  EXPECT_EQ(sdf::testing::DevicesOpened(), 1);
   EXPECT_EQ(MovraCryptoUnit_Clean(), 0);
   EXPECT_EQ(http::CallsOf("http_global_cleanup").size(), 1u);
 }
@@ -51,7 +51,7 @@ TEST_F(UnitSetup, ResultsOfAFailingStep) {
   noGet.httpClient = "MovraHttpClientNoGet.dll";
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig(noGet).c_str()), 5);
 
-  SwsdsTest_InjectFailure("SDF_OpenDevice", 0x01000005, 1);
+  sdf::testing::FailCall("SDF_OpenDevice", 1, 0x01000005);
   EXPECT_EQ(MovraCryptoUnit_Init(WriteConfig({}).c_str()), 6);
   EXPECT_EQ(http::CallsOf("http_global_init").size(), 0u);
 

@@ -1,7 +1,7 @@
 // A process that carries the logging module itself (as the add-in does) and
 // loads Tellwire.dll has two logs: each module's lines go to its own.
 #include <dlfcn.h>
-#include <foundation/logging/RudeZed.h>
+#include <common/rudezed/RudeZed.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -96,10 +96,7 @@ MOVRA_EXPORT void SetOffline(bool offline) {
 MOVRA_EXPORT std::vector<Call> Calls() { return movra::http::Recorder().Calls(); }
 
 MOVRA_EXPORT std::vector<Call> CallsOf(const std::string& function) {
-  std::vector<Call> calls;
-  for (Call& call : Calls())
-    if (call.function == function) calls.push_back(std::move(call));
-  return calls;
+  return movra::http::Recorder().CallsOf(function);
 }
 
 MOVRA_EXPORT void ClearCalls() { movra::http::Recorder().ClearCalls(); }

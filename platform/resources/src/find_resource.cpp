@@ -1,6 +1,7 @@
 // FindResource and friends over the module's generated table.
 #include <dlfcn.h>
 
+#include "entry_log.h"
 #include "log.h"
 #include "module_table.h"
 #include "resource_names.h"
@@ -55,11 +56,11 @@ const WinsimResourceEntry* Entry(const void* handle, const char* caller) {
 }  // namespace
 
 extern "C" HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
-  return Find(module, type, name, std::nullopt);
+  return LoggedEntry("FindResourceW", name, [&] { return Find(module, type, name, std::nullopt); });
 }
 
 extern "C" HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
-  return Find(module, type, name, language);
+  return LoggedEntry("FindResourceExW", name, [&] { return Find(module, type, name, language); });
 }
 
 extern "C" HGLOBAL LoadResource(HMODULE module, HRSRC resource) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "entry_log.h"
 #include "log.h"
 #include "win32/kernel.h"
 #include "win32/resources.h"
@@ -86,7 +87,9 @@ HBITMAP BitmapFromFile(LPCWSTR path) {
 
 }  // namespace
 
-extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {
+namespace {
+
+HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {
   constexpr UINT kModelled = LR_DEFAULTCOLOR | LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_LOADMAP3DCOLORS |
                              LR_CREATEDIBSECTION;
   if (name == nullptr) {
@@ -118,12 +121,20 @@ extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int wi
   return bitmap;
 }
 
+}  // namespace
+
+extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags) {
+  return winsim::resources::LoggedEntry("LoadImageW", name, [&] { return LoadImage(instance, name, type, width, height, flags); });
+}
+
 extern "C" HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
-  if (instance == nullptr) {
-    // System bitmaps (OBM_...) are not modelled.
-    Log().error("LoadBitmapW: system bitmaps are not modelled");
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
-  }
-  return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+  return winsim::resources::LoggedEntry("LoadBitmapW", name, [&]() -> HBITMAP {
+    if (instance == nullptr) {
+      // System bitmaps (OBM_...) are not modelled.
+      Log().error("LoadBitmapW: system bitmaps are not modelled");
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return nullptr;
+    }
+    return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+  });
 }

@@ -3,6 +3,7 @@
 // resource's size, so a damaged resource is refused instead of read past.
 #include <cstring>
 
+#include "entry_log.h"
 #include "log.h"
 #include "win32/kernel.h"
 #include "win32/menu.h"
@@ -55,7 +56,9 @@ class TemplateWalk {
 
 }  // namespace
 
-extern "C" HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
+namespace {
+
+HMENU LoadMenu(HINSTANCE instance, LPCWSTR name) {
   HRSRC found = FindResourceW(instance, name, RT_MENU);
   if (found == nullptr) return nullptr;  // FindResourceW set the error
   const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(instance, found)));
@@ -65,4 +68,10 @@ extern "C" HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
     return nullptr;
   }
   return LoadMenuIndirectW(bytes);
+}
+
+}  // namespace
+
+extern "C" HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
+  return winsim::resources::LoggedEntry("LoadMenuW", name, [&] { return LoadMenu(instance, name); });
 }

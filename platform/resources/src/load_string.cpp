@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry_log.h"
 #include "log.h"
 #include "win32/kernel.h"
 #include "win32/resources.h"
@@ -42,7 +43,9 @@ bool Locate(HINSTANCE instance, UINT id, FoundString& found) {
 
 }  // namespace
 
-extern "C" int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
+namespace {
+
+int LoadString(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
   if (buffer == nullptr || bufferMax < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -62,4 +65,11 @@ extern "C" int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int buffe
   std::memcpy(buffer, found.text, copied * sizeof(char16_t));
   buffer[copied] = 0;
   return copied;
+}
+
+}  // namespace
+
+extern "C" int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
+  return winsim::resources::LoggedEntry("LoadStringW", MAKEINTRESOURCEW(id),
+                                        [&] { return LoadString(instance, id, buffer, bufferMax); });
 }

@@ -16,10 +16,6 @@ struct DeviceTag {
 struct SessionTag {
   void* device = nullptr;
 };
-struct Failure {
-  int code = 0;
-  int times = 0;
-};
 }  // namespace
 
 struct CardState::Impl {
@@ -27,8 +23,6 @@ struct CardState::Impl {
   std::set<std::unique_ptr<DeviceTag>> devicesOwned;
   std::set<void*> devices;
   std::map<void*, std::unique_ptr<SessionTag>> sessions;
-  std::map<std::string, Failure> failures;
-  std::vector<unsigned int> algorithms;
   std::optional<std::array<std::uint8_t, 32>> nonce;
   int sessionsOpened = 0;
   int devicesOpened = 0;
@@ -42,24 +36,6 @@ CardState& CardState::Instance() {
 CardState::Impl& CardState::impl() {
   static Impl instance;
   return instance;
-}
-
-std::optional<int> CardState::TakeInjectedFailure(const std::string& function) {
-  std::lock_guard lock(impl().mutex);
-  auto found = impl().failures.find(function);
-  if (found == impl().failures.end()) return std::nullopt;
-  const int code = found->second.code;
-  if (found->second.times > 0 && --found->second.times == 0) impl().failures.erase(found);
-  return code;
-}
-
-void CardState::InjectFailure(const std::string& function, int code, int times) {
-  std::lock_guard lock(impl().mutex);
-  if (times == 0) {
-    impl().failures.erase(function);
-    return;
-  }
-  impl().failures[function] = Failure{code, times};
 }
 
 void* CardState::OpenDevice() {
@@ -107,16 +83,6 @@ bool CardState::IsSession(void* session) {
   return impl().sessions.count(session) != 0;
 }
 
-void CardState::RecordAlgorithm(unsigned int id) {
-  std::lock_guard lock(impl().mutex);
-  impl().algorithms.push_back(id);
-}
-
-std::vector<unsigned int> CardState::RecordedAlgorithms() {
-  std::lock_guard lock(impl().mutex);
-  return impl().algorithms;
-}
-
 void CardState::SetNextNonce(const std::uint8_t k[32]) {
   std::lock_guard lock(impl().mutex);
   std::array<std::uint8_t, 32> value{};
@@ -148,8 +114,6 @@ int CardState::DevicesOpened() {
 
 void CardState::Reset() {
   std::lock_guard lock(impl().mutex);
-  impl().failures.clear();
-  impl().algorithms.clear();
   impl().nonce.reset();
   impl().sessionsOpened = 0;
   impl().devicesOpened = 0;

@@ -1,6 +1,6 @@
-// The card's process-wide state: open devices and sessions, the test
-// controls' counters and injected failures. Guarded by one mutex, since
-// callers may use sessions from several threads.
+// The card's process-wide state: open devices and sessions and the test
+// controls' counters. Guarded by one mutex, since callers may use sessions
+// from several threads.
 #pragma once
 
 #include <array>
@@ -15,10 +15,6 @@ class CardState {
  public:
   static CardState& Instance();
 
-  // A failure injected for this function, consumed by the call.
-  std::optional<int> TakeInjectedFailure(const std::string& function);
-  void InjectFailure(const std::string& function, int code, int times);
-
   void* OpenDevice();
   bool CloseDevice(void* device);
   bool IsDevice(void* device);
@@ -26,8 +22,6 @@ class CardState {
   bool CloseSession(void* session);
   bool IsSession(void* session);
 
-  void RecordAlgorithm(unsigned int id);
-  std::vector<unsigned int> RecordedAlgorithms();
   void SetNextNonce(const std::uint8_t k[32]);
   std::optional<std::array<std::uint8_t, 32>> TakeNextNonce();
 
@@ -41,5 +35,11 @@ class CardState {
   struct Impl;
   Impl& impl();
 };
+
+// The test controls' side of each entry (CardTesting.cpp): the code a
+// planned fault makes this call answer, if any, and the call log.
+std::optional<int> PlannedFault(const char* function);
+// Records the call and hands its result back.
+int Answered(const char* function, unsigned int algorithm, int result);
 
 }  // namespace swsds

@@ -1,30 +1,66 @@
-#include <algorithm>
+#include "sdf/testing.h"
 
+#include "CardLog.h"
 #include "CardState.h"
-#include "sdf/swsds_testing.h"
+#include "winsim/call_recorder.h"
 
 #define SWSDS_EXPORT __attribute__((visibility("default")))
 
-extern "C" {
+namespace swsds {
 
-SWSDS_EXPORT void SwsdsTest_Reset() { swsds::CardState::Instance().Reset(); }
+namespace {
+winsim::CallRecorder<sdf::testing::Call, int>& Recorder() {
+  static winsim::CallRecorder<sdf::testing::Call, int> recorder;
+  return recorder;
+}
+}  // namespace
 
-SWSDS_EXPORT void SwsdsTest_InjectFailure(const char* functionName, int code, int times) {
-  if (functionName != nullptr) swsds::CardState::Instance().InjectFailure(functionName, code, times);
+std::optional<int> PlannedFault(const char* function) {
+  const auto code = Recorder().Fault(function);
+  if (code) CardLog().warn("{}: injected failure {:#x}", function, static_cast<unsigned>(*code));
+  return code;
 }
 
-SWSDS_EXPORT int SwsdsTest_OpenSessions() { return swsds::CardState::Instance().OpenSessions(); }
-SWSDS_EXPORT int SwsdsTest_SessionsOpened() { return swsds::CardState::Instance().SessionsOpened(); }
-SWSDS_EXPORT int SwsdsTest_DevicesOpened() { return swsds::CardState::Instance().DevicesOpened(); }
-
-SWSDS_EXPORT std::size_t SwsdsTest_RecordedAlgorithms(unsigned int* ids, std::size_t capacity) {
-  const auto recorded = swsds::CardState::Instance().RecordedAlgorithms();
-  if (ids != nullptr) std::copy_n(recorded.begin(), std::min(capacity, recorded.size()), ids);
-  return recorded.size();
+int Answered(const char* function, unsigned int algorithm, int result) {
+  Recorder().Record(sdf::testing::Call{function, algorithm, result});
+  return result;
 }
 
-SWSDS_EXPORT void SwsdsTest_SetNextSignNonce(const std::uint8_t k[32]) {
+}  // namespace swsds
+
+namespace sdf::testing {
+
+SWSDS_EXPORT std::vector<Call> Calls() { return swsds::Recorder().Calls(); }
+
+SWSDS_EXPORT std::vector<Call> CallsOf(const std::string& function) { return swsds::Recorder().CallsOf(function); }
+
+SWSDS_EXPORT std::vector<unsigned int> AlgorithmsAskedFor() {
+  std::vector<unsigned int> algorithms;
+  for (const Call& call : Calls())
+    if (call.algorithm != 0) algorithms.push_back(call.algorithm);
+  return algorithms;
+}
+
+SWSDS_EXPORT void ClearCalls() { swsds::Recorder().ClearCalls(); }
+
+SWSDS_EXPORT void FailCall(const std::string& function, int nth, int code, bool fromThenOn) {
+  swsds::Recorder().FailCall(function, nth, code, fromThenOn);
+}
+
+SWSDS_EXPORT void ClearFaults() { swsds::Recorder().ClearFaults(); }
+
+SWSDS_EXPORT int OpenSessions() { return swsds::CardState::Instance().OpenSessions(); }
+SWSDS_EXPORT int SessionsOpened() { return swsds::CardState::Instance().SessionsOpened(); }
+SWSDS_EXPORT int DevicesOpened() { return swsds::CardState::Instance().DevicesOpened(); }
+
+SWSDS_EXPORT void SetNextSignNonce(const std::uint8_t* k) {
   if (k != nullptr) swsds::CardState::Instance().SetNextNonce(k);
 }
 
-}  // extern "C"
+SWSDS_EXPORT void Reset() {
+  swsds::CardState::Instance().Reset();
+  ClearCalls();
+  ClearFaults();
+}
+
+}  // namespace sdf::testing

@@ -1,5 +1,6 @@
 // The SDF entries of the software card. Every entry checks its handles and
-// arguments, consults the injected failures and answers an SDR_* code.
+// arguments, consults the planned faults and answers an SDR_* code, which the
+// call log records.
 #include <openssl/crypto.h>
 
 #include <algorithm>
@@ -20,11 +21,7 @@ using swsds::CardState;
 bool IsSm2Family(unsigned int id) { return id == SGD_SM2 || id == SGD_SM2_1 || id == SGD_SM2_2 || id == SGD_SM2_3; }
 bool IsSm2Signature(unsigned int id) { return id == SGD_SM2 || id == SGD_SM2_1; }
 
-std::optional<int> Injected(const char* function) {
-  auto code = CardState::Instance().TakeInjectedFailure(function);
-  if (code) CardLog().warn("{}: injected failure {:#x}", function, static_cast<unsigned>(*code));
-  return code;
-}
+std::optional<int> Injected(const char* function) { return swsds::PlannedFault(function); }
 
 // Common checks of the key and signature entries.
 std::optional<int> CheckSessionCall(const char* function, void* session, unsigned int algorithm) {
@@ -33,7 +30,6 @@ std::optional<int> CheckSessionCall(const char* function, void* session, unsigne
     CardLog().error("{}: unknown session handle", function);
     return SDR_OPENSESSION;
   }
-  CardState::Instance().RecordAlgorithm(algorithm);
   return std::nullopt;
 }
 
@@ -44,11 +40,10 @@ bool IsDigestLength(const char* function, unsigned int length) {
   return false;
 }
 
-}  // namespace
+// The entries' bodies; the exported entries below record each answer.
+namespace body {
 
-extern "C" {
-
-__attribute__((visibility("default"))) int SDF_OpenDevice(void** phDeviceHandle) {
+int OpenDevice(void** phDeviceHandle) {
   if (phDeviceHandle == nullptr) return SDR_OUTARGERR;
   if (auto code = Injected("SDF_OpenDevice")) return *code;
   if (!swsds::EnsureCardProvisioned()) {
@@ -59,7 +54,7 @@ __attribute__((visibility("default"))) int SDF_OpenDevice(void** phDeviceHandle)
   return SDR_OK;
 }
 
-__attribute__((visibility("default"))) int SDF_CloseDevice(void* hDeviceHandle) {
+int CloseDevice(void* hDeviceHandle) {
   if (auto code = Injected("SDF_CloseDevice")) return *code;
   if (!CardState::Instance().CloseDevice(hDeviceHandle)) {
     CardLog().error("SDF_CloseDevice: unknown device handle");
@@ -68,7 +63,7 @@ __attribute__((visibility("default"))) int SDF_CloseDevice(void* hDeviceHandle) 
   return SDR_OK;
 }
 
-__attribute__((visibility("default"))) int SDF_OpenSession(void* hDeviceHandle, void** phSessionHandle) {
+int OpenSession(void* hDeviceHandle, void** phSessionHandle) {
   if (phSessionHandle == nullptr) return SDR_OUTARGERR;
   if (auto code = Injected("SDF_OpenSession")) return *code;
   void* session = CardState::Instance().OpenSession(hDeviceHandle);
@@ -80,7 +75,7 @@ __attribute__((visibility("default"))) int SDF_OpenSession(void* hDeviceHandle, 
   return SDR_OK;
 }
 
-__attribute__((visibility("default"))) int SDF_CloseSession(void* hSessionHandle) {
+int CloseSession(void* hSessionHandle) {
   if (auto code = Injected("SDF_CloseSession")) return *code;
   if (!CardState::Instance().CloseSession(hSessionHandle)) {
     CardLog().error("SDF_CloseSession: unknown session handle");
@@ -89,7 +84,7 @@ __attribute__((visibility("default"))) int SDF_CloseSession(void* hSessionHandle
   return SDR_OK;
 }
 
-__attribute__((visibility("default"))) int SDF_GenerateKeyPair_ECC(void* hSessionHandle, unsigned int uiAlgID,
+int GenerateKeyPair_ECC(void* hSessionHandle, unsigned int uiAlgID,
                                                                    unsigned int uiKeyBits,
                                                                    ECCrefPublicKey* pucPublicKey,
                                                                    ECCrefPrivateKey* pucPrivateKey) {
@@ -114,7 +109,7 @@ __attribute__((visibility("default"))) int SDF_GenerateKeyPair_ECC(void* hSessio
   return SDR_OK;
 }
 
-__attribute__((visibility("default"))) int SDF_ExternalSign_ECC(void* hSessionHandle, unsigned int uiAlgID,
+int ExternalSign_ECC(void* hSessionHandle, unsigned int uiAlgID,
                                                                 ECCrefPrivateKey* pucPrivateKey,
                                                                 unsigned char* pucData, unsigned int uiDataLength,
                                                                 ECCSignature* pucSignature) {
@@ -146,7 +141,7 @@ __attribute__((visibility("default"))) int SDF_ExternalSign_ECC(void* hSessionHa
   return SDR_OK;
 }
 
-__attribute__((visibility("default"))) int SDF_ExternalVerify_ECC(void* hSessionHandle, unsigned int uiAlgID,
+int ExternalVerify_ECC(void* hSessionHandle, unsigned int uiAlgID,
                                                                   ECCrefPublicKey* pucPublicKey,
                                                                   unsigned char* pucDataInput,
                                                                   unsigned int uiInputLength,
@@ -173,4 +168,45 @@ __attribute__((visibility("default"))) int SDF_ExternalVerify_ECC(void* hSession
                                                                                                  : SDR_VERIFYERR;
 }
 
-}  // extern "C"
+}  // namespace body
+
+}  // namespace
+
+#define SDF_ENTRY extern "C" __attribute__((visibility("default")))
+
+SDF_ENTRY int SDF_OpenDevice(void** phDeviceHandle) {
+  return swsds::Answered("SDF_OpenDevice", 0, body::OpenDevice(phDeviceHandle));
+}
+
+SDF_ENTRY int SDF_CloseDevice(void* hDeviceHandle) {
+  return swsds::Answered("SDF_CloseDevice", 0, body::CloseDevice(hDeviceHandle));
+}
+
+SDF_ENTRY int SDF_OpenSession(void* hDeviceHandle, void** phSessionHandle) {
+  return swsds::Answered("SDF_OpenSession", 0, body::OpenSession(hDeviceHandle, phSessionHandle));
+}
+
+SDF_ENTRY int SDF_CloseSession(void* hSessionHandle) {
+  return swsds::Answered("SDF_CloseSession", 0, body::CloseSession(hSessionHandle));
+}
+
+SDF_ENTRY int SDF_GenerateKeyPair_ECC(void* hSessionHandle, unsigned int uiAlgID, unsigned int uiKeyBits,
+                                      ECCrefPublicKey* pucPublicKey, ECCrefPrivateKey* pucPrivateKey) {
+  return swsds::Answered("SDF_GenerateKeyPair_ECC", uiAlgID,
+                         body::GenerateKeyPair_ECC(hSessionHandle, uiAlgID, uiKeyBits, pucPublicKey, pucPrivateKey));
+}
+
+SDF_ENTRY int SDF_ExternalSign_ECC(void* hSessionHandle, unsigned int uiAlgID, ECCrefPrivateKey* pucPrivateKey,
+                                   unsigned char* pucData, unsigned int uiDataLength, ECCSignature* pucSignature) {
+  return swsds::Answered(
+      "SDF_ExternalSign_ECC", uiAlgID,
+      body::ExternalSign_ECC(hSessionHandle, uiAlgID, pucPrivateKey, pucData, uiDataLength, pucSignature));
+}
+
+SDF_ENTRY int SDF_ExternalVerify_ECC(void* hSessionHandle, unsigned int uiAlgID, ECCrefPublicKey* pucPublicKey,
+                                     unsigned char* pucDataInput, unsigned int uiInputLength,
+                                     ECCSignature* pucSignature) {
+  return swsds::Answered(
+      "SDF_ExternalVerify_ECC", uiAlgID,
+      body::ExternalVerify_ECC(hSessionHandle, uiAlgID, pucPublicKey, pucDataInput, uiInputLength, pucSignature));
+}

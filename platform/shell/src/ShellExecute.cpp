@@ -19,35 +19,44 @@ std::u16string FromAnsi(LPCSTR text) {
   return wide;
 }
 
-bool Execute(const std::u16string& verb, const std::u16string& file, const std::u16string& parameters,
-             const std::u16string& directory, int show) {
+// Started, or the code it failed with: SE_ERR_FNF unless a test planned
+// another.
+struct Outcome {
+  bool started;
+  DWORD code;
+};
+
+Outcome Execute(const char* function, const std::u16string& verb, const std::u16string& file,
+                const std::u16string& parameters, const std::u16string& directory, int show) {
   bool started = false;
-  if (!parameters.empty()) {
+  DWORD code = SE_ERR_FNF;
+  if (const auto planned = detail::PlannedFault(function)) {
+    code = *planned;
+  } else if (!parameters.empty()) {
     detail::Log().error("ShellExecute: parameters are not supported here");
   } else if (!verb.empty() && verb != u"open" && verb != u"runas") {
     detail::Log().error("ShellExecute: verb {} is not modelled", winsim::Utf16ToUtf8(verb));
   } else {
     started = winsim::shell::StartDetached({file, {}, directory});
   }
-  auto& state = detail::GlobalState();
-  std::lock_guard lock(state.mutex);
-  state.calls.push_back({verb, file, directory, show, started});
-  return started;
+  detail::Record({function, file, verb, directory, show, started});
+  return {started, code};
 }
 
-HINSTANCE Result(bool started) {
-  // Above 32 on success; SE_ERR_FNF (2) otherwise.
-  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(started ? 42 : 2));
+HINSTANCE Result(const Outcome& outcome) {
+  // Above 32 on success; the failure code otherwise.
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(outcome.started ? 42 : outcome.code));
 }
 
 }  // namespace
 
 extern "C" HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int show) {
-  return Result(Execute(Text(verb), Text(file), Text(parameters), Text(directory), show));
+  return Result(Execute("ShellExecuteW", Text(verb), Text(file), Text(parameters), Text(directory), show));
 }
 
 extern "C" HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show) {
-  return Result(Execute(FromAnsi(verb), FromAnsi(file), FromAnsi(parameters), FromAnsi(directory), show));
+  return Result(
+      Execute("ShellExecuteA", FromAnsi(verb), FromAnsi(file), FromAnsi(parameters), FromAnsi(directory), show));
 }
 
 extern "C" BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
@@ -56,8 +65,9 @@ extern "C" BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
     detail::Log().error("ShellExecuteExW: process handles are not modelled");
     return FALSE;
   }
-  const bool started = Execute(Text(info->lpVerb), Text(info->lpFile), Text(info->lpParameters),
-                               Text(info->lpDirectory), info->nShow);
-  info->hInstApp = Result(started);
-  return started ? TRUE : FALSE;
+  const Outcome outcome = Execute("ShellExecuteExW", Text(info->lpVerb), Text(info->lpFile),
+                                  Text(info->lpParameters), Text(info->lpDirectory), info->nShow);
+  info->hInstApp = Result(outcome);
+  if (!outcome.started) SetLastError(outcome.code);
+  return outcome.started ? TRUE : FALSE;
 }

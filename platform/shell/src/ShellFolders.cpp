@@ -41,8 +41,11 @@ extern "C" BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int folder, BOOL crea
   return TRUE;
 }
 
-extern "C" HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
+namespace {
+
+HRESULT FolderPath(int folder, LPWSTR path) {
   if (path == nullptr) return E_INVALIDARG;
+  if (const auto code = winsim::shell::detail::PlannedFault("SHGetFolderPathW")) return static_cast<HRESULT>(*code);
   const auto found = FolderOf(folder);
   if (!found) {
     winsim::shell::detail::Log().error("SHGetFolderPathW: folder {} is not modelled", folder);
@@ -56,4 +59,13 @@ extern "C" HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path
   std::copy(text.begin(), text.end(), path);
   path[text.size()] = 0;
   return S_OK;
+}
+
+}  // namespace
+
+extern "C" HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
+  const HRESULT result = FolderPath(folder, path);
+  const std::u16string text = SUCCEEDED(result) ? std::u16string(path) : std::u16string();
+  winsim::shell::detail::Record({"SHGetFolderPathW", text, {}, {}, 0, SUCCEEDED(result)});
+  return result;
 }

@@ -4,9 +4,12 @@
 #include "ShellState.h"
 #include "shell/shellapi.h"
 
-HRESULT CreateShellLinkW(LPCWSTR target, LPCWSTR linkPath) {
+namespace {
+
+HRESULT CreateLink(LPCWSTR target, LPCWSTR linkPath) {
   using winsim::shell::detail::HostPath;
   if (target == nullptr || linkPath == nullptr || *target == 0 || *linkPath == 0) return E_INVALIDARG;
+  if (const auto code = winsim::shell::detail::PlannedFault("CreateShellLinkW")) return static_cast<HRESULT>(*code);
   const std::filesystem::path link = HostPath(linkPath);
   const std::filesystem::path to = HostPath(target);
   std::error_code error;
@@ -22,4 +25,13 @@ HRESULT CreateShellLinkW(LPCWSTR target, LPCWSTR linkPath) {
     return E_FAIL;
   }
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT CreateShellLinkW(LPCWSTR target, LPCWSTR linkPath) {
+  const HRESULT result = CreateLink(target, linkPath);
+  winsim::shell::detail::Record(
+      {"CreateShellLinkW", linkPath != nullptr ? std::u16string(linkPath) : std::u16string(), {}, {}, 0, SUCCEEDED(result)});
+  return result;
 }

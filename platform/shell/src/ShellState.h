@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "shell/process.h"
 #include "shell/testing.h"
+#include "winsim/call_recorder.h"
 
 namespace winsim::shell::detail {
 
@@ -23,9 +25,13 @@ struct State {
   DWORD major = 6;
   DWORD minor = 1;
   bool admin = true;
-  std::vector<testing::ShellExecuteCall> calls;
 };
 State& GlobalState();
+
+// The test controls' side of an entry: the code a planned fault makes this
+// call fail with, if any (logged), and the call log.
+std::optional<DWORD> PlannedFault(const char* function);
+void Record(testing::Call call);
 
 // Every handle of this library starts with a tag, so a foreign handle is
 // recognised and refused.

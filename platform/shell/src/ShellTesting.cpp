@@ -18,12 +18,25 @@ State& GlobalState() {
 }
 
 namespace {
+winsim::CallRecorder<testing::Call, DWORD>& Recorder() {
+  static winsim::CallRecorder<testing::Call, DWORD> recorder;
+  return recorder;
+}
+
 std::mutex g_handleMutex;
 std::set<HandleBase*>& Handles() {
   static std::set<HandleBase*> handles;
   return handles;
 }
 }  // namespace
+
+std::optional<DWORD> PlannedFault(const char* function) {
+  const auto code = Recorder().Fault(function);
+  if (code) Log().warn("{} fails with {:#x} (test fault)", function, *code);
+  return code;
+}
+
+void Record(testing::Call call) { Recorder().Record(std::move(call)); }
 
 HANDLE Register(std::unique_ptr<HandleBase> object) {
   std::lock_guard lock(g_handleMutex);
@@ -72,17 +85,17 @@ void SetUserIsAdmin(bool admin) {
   state.admin = admin;
 }
 
-std::vector<ShellExecuteCall> ShellExecuteCalls() {
-  auto& state = detail::GlobalState();
-  std::lock_guard lock(state.mutex);
-  return state.calls;
+std::vector<Call> Calls() { return detail::Recorder().Calls(); }
+
+std::vector<Call> CallsOf(const std::string& function) { return detail::Recorder().CallsOf(function); }
+
+void ClearCalls() { detail::Recorder().ClearCalls(); }
+
+void FailCall(const std::string& function, int nth, DWORD code, bool fromThenOn) {
+  detail::Recorder().FailCall(function, nth, code, fromThenOn);
 }
 
-void ClearShellExecuteCalls() {
-  auto& state = detail::GlobalState();
-  std::lock_guard lock(state.mutex);
-  state.calls.clear();
-}
+void ClearFaults() { detail::Recorder().ClearFaults(); }
 
 }  // namespace winsim::shell::testing
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ansi_codec.h"
+#include "call_log.h"
 #include "log.h"
 #include "main_module_path.h"
 #include "module_search.h"
@@ -163,9 +164,11 @@ DWORD CopyModulePath(std::basic_string_view<Char> path, Char* buffer, DWORD buff
   return static_cast<DWORD>(path.size());
 }
 
-}  // namespace
-
-extern "C" HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
+HMODULE LoadWide(const char* function, LPCWSTR fileName, HANDLE reserved, DWORD flags) {
+  if (const auto code = winsim::detail::PlannedFault(function)) {
+    SetLastError(*code);
+    return nullptr;
+  }
   if (fileName == nullptr || reserved != nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -173,16 +176,36 @@ extern "C" HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags
   return Load(fileName, flags);
 }
 
-extern "C" HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
+std::u16string Text(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
+
+bool NoModule(HMODULE module) { return module == nullptr; }
+
+}  // namespace
+
+extern "C" HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
+  return winsim::detail::LoggedCall("LoadLibraryExW", Text(fileName), NoModule,
+                                    [&] { return LoadWide("LoadLibraryExW", fileName, reserved, flags); });
+}
+
+extern "C" HMODULE LoadLibraryW(LPCWSTR fileName) {
+  return winsim::detail::LoggedCall("LoadLibraryW", Text(fileName), NoModule,
+                                    [&] { return LoadWide("LoadLibraryW", fileName, nullptr, 0); });
+}
 
 extern "C" HMODULE LoadLibraryA(LPCSTR fileName) {
-  if (fileName == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
   std::u16string wide;
-  winsim::detail::DecodeAnsi(fileName, false, wide);
-  return Load(wide, 0);
+  if (fileName != nullptr) winsim::detail::DecodeAnsi(fileName, false, wide);
+  return winsim::detail::LoggedCall("LoadLibraryA", wide, NoModule, [&]() -> HMODULE {
+    if (const auto code = winsim::detail::PlannedFault("LoadLibraryA")) {
+      SetLastError(*code);
+      return nullptr;
+    }
+    if (fileName == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    return Load(wide, 0);
+  });
 }
 
 extern "C" BOOL FreeLibrary(HMODULE module) {
@@ -204,7 +227,13 @@ extern "C" BOOL FreeLibrary(HMODULE module) {
   return TRUE;
 }
 
-extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
+namespace {
+
+FARPROC FindExport(HMODULE module, LPCSTR procName) {
+  if (const auto code = winsim::detail::PlannedFault("GetProcAddress")) {
+    SetLastError(*code);
+    return nullptr;
+  }
   if (procName == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -236,6 +265,21 @@ extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     return nullptr;
   }
   return reinterpret_cast<FARPROC>(symbol);
+}
+
+std::u16string ExportText(LPCSTR procName) {
+  if (procName == nullptr) return {};
+  const auto ordinal = reinterpret_cast<std::uintptr_t>(procName);
+  const std::string text = ordinal < 0x10000 ? "#" + std::to_string(ordinal) : std::string(procName);
+  return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace
+
+extern "C" FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
+  return winsim::detail::LoggedCall("GetProcAddress", ExportText(procName),
+                                    [](FARPROC found) { return found == nullptr; },
+                                    [&] { return FindExport(module, procName); });
 }
 
 extern "C" BOOL SetDllDirectoryW(LPCWSTR path) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device_faults.h"
+#include "call_log.h"
 #include "log.h"
 #include "usb_bus_state.h"
 #include "win32/kernel.h"
@@ -49,7 +49,7 @@ std::shared_ptr<DeviceInfoSet> FindSet(HDEVINFO set, const char* function) {
 }
 
 bool Failed(const char* function) {
-  if (const auto code = winsim::detail::SetupDiCallFault(function)) {
+  if (const auto code = winsim::detail::PlannedFault(function)) {
     SetLastError(*code);
     return true;
   }
@@ -65,7 +65,10 @@ const UsbDevice* DeviceAt(const DeviceInfoSet& set, ULONG_PTR reserved) {
 
 }  // namespace
 
-extern "C" HDEVINFO SetupDiGetClassDevsW(const GUID* classGuid, LPCWSTR enumerator, HWND, DWORD flags) {
+// The entries' bodies; the exported entries below log each call.
+namespace body {
+
+HDEVINFO GetClassDevsW(const GUID* classGuid, LPCWSTR enumerator, HWND, DWORD flags) {
   if (Failed("SetupDiGetClassDevsW")) return INVALID_HANDLE_VALUE;
   if ((flags & DIGCF_DEVICEINTERFACE) == 0 || classGuid == nullptr || enumerator != nullptr ||
       (flags & DIGCF_ALLCLASSES) != 0) {
@@ -85,8 +88,8 @@ extern "C" HDEVINFO SetupDiGetClassDevsW(const GUID* classGuid, LPCWSTR enumerat
   return handle;
 }
 
-extern "C" BOOL SetupDiEnumDeviceInterfaces(HDEVINFO handle, PSP_DEVINFO_DATA device, const GUID* interfaceClass,
-                                            DWORD index, PSP_DEVICE_INTERFACE_DATA interfaceData) {
+BOOL EnumDeviceInterfaces(HDEVINFO handle, PSP_DEVINFO_DATA device, const GUID* interfaceClass, DWORD index,
+                          PSP_DEVICE_INTERFACE_DATA interfaceData) {
   if (Failed("SetupDiEnumDeviceInterfaces")) return FALSE;
   const auto set = FindSet(handle, "SetupDiEnumDeviceInterfaces");
   if (set == nullptr) return FALSE;
@@ -109,9 +112,9 @@ extern "C" BOOL SetupDiEnumDeviceInterfaces(HDEVINFO handle, PSP_DEVINFO_DATA de
   return TRUE;
 }
 
-extern "C" BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO handle, PSP_DEVICE_INTERFACE_DATA interfaceData,
-                                                 PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD detailSize,
-                                                 DWORD* requiredSize, PSP_DEVINFO_DATA device) {
+BOOL GetDeviceInterfaceDetailW(HDEVINFO handle, PSP_DEVICE_INTERFACE_DATA interfaceData,
+                               PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD detailSize, DWORD* requiredSize,
+                               PSP_DEVINFO_DATA device) {
   if (Failed("SetupDiGetDeviceInterfaceDetailW")) return FALSE;
   const auto set = FindSet(handle, "SetupDiGetDeviceInterfaceDetailW");
   if (set == nullptr) return FALSE;
@@ -143,9 +146,8 @@ extern "C" BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO handle, PSP_DEVICE_INT
   return TRUE;
 }
 
-extern "C" BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, PSP_DEVINFO_DATA device, DWORD property,
-                                                  DWORD* valueType, BYTE* buffer, DWORD bufferSize,
-                                                  DWORD* requiredSize) {
+BOOL GetDeviceRegistryPropertyW(HDEVINFO handle, PSP_DEVINFO_DATA device, DWORD property, DWORD* valueType,
+                                BYTE* buffer, DWORD bufferSize, DWORD* requiredSize) {
   if (Failed("SetupDiGetDeviceRegistryPropertyW")) return FALSE;
   const auto set = FindSet(handle, "SetupDiGetDeviceRegistryPropertyW");
   if (set == nullptr) return FALSE;
@@ -175,7 +177,7 @@ extern "C" BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, PSP_DEVINFO_D
   return TRUE;
 }
 
-extern "C" BOOL SetupDiDestroyDeviceInfoList(HDEVINFO handle) {
+BOOL DestroyDeviceInfoList(HDEVINFO handle) {
   if (Failed("SetupDiDestroyDeviceInfoList")) return FALSE;
   SetTable& table = Sets();
   std::lock_guard lock(table.mutex);
@@ -185,4 +187,43 @@ extern "C" BOOL SetupDiDestroyDeviceInfoList(HDEVINFO handle) {
     return FALSE;
   }
   return TRUE;
+}
+
+}  // namespace body
+
+extern "C" HDEVINFO SetupDiGetClassDevsW(const GUID* classGuid, LPCWSTR enumerator, HWND owner, DWORD flags) {
+  return winsim::detail::LoggedCall(
+      "SetupDiGetClassDevsW", {}, [](HDEVINFO set) { return set == INVALID_HANDLE_VALUE; },
+      [&] { return body::GetClassDevsW(classGuid, enumerator, owner, flags); });
+}
+
+extern "C" BOOL SetupDiEnumDeviceInterfaces(HDEVINFO handle, PSP_DEVINFO_DATA device, const GUID* interfaceClass,
+                                            DWORD index, PSP_DEVICE_INTERFACE_DATA interfaceData) {
+  return winsim::detail::LoggedCall(
+      "SetupDiEnumDeviceInterfaces", {}, [](BOOL done) { return done == FALSE; },
+      [&] { return body::EnumDeviceInterfaces(handle, device, interfaceClass, index, interfaceData); });
+}
+
+extern "C" BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO handle, PSP_DEVICE_INTERFACE_DATA interfaceData,
+                                                 PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD detailSize,
+                                                 DWORD* requiredSize, PSP_DEVINFO_DATA device) {
+  return winsim::detail::LoggedCall(
+      "SetupDiGetDeviceInterfaceDetailW", {}, [](BOOL done) { return done == FALSE; },
+      [&] { return body::GetDeviceInterfaceDetailW(handle, interfaceData, detail, detailSize, requiredSize, device); });
+}
+
+extern "C" BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, PSP_DEVINFO_DATA device, DWORD property,
+                                                  DWORD* valueType, BYTE* buffer, DWORD bufferSize,
+                                                  DWORD* requiredSize) {
+  return winsim::detail::LoggedCall(
+      "SetupDiGetDeviceRegistryPropertyW", {}, [](BOOL done) { return done == FALSE; },
+      [&] {
+        return body::GetDeviceRegistryPropertyW(handle, device, property, valueType, buffer, bufferSize, requiredSize);
+      });
+}
+
+extern "C" BOOL SetupDiDestroyDeviceInfoList(HDEVINFO handle) {
+  return winsim::detail::LoggedCall(
+      "SetupDiDestroyDeviceInfoList", {}, [](BOOL done) { return done == FALSE; },
+      [&] { return body::DestroyDeviceInfoList(handle); });
 }

@@ -13,8 +13,8 @@ namespace {
 constexpr DWORD kVersionMS = (1u << 16) | 0u;  // 1.0
 constexpr DWORD kVersionLS = (0u << 16) | 2u;  // .0.2
 
-winsim::testing::VersionResource Block(const std::u16string& description, const std::u16string& fileName) {
-  winsim::testing::VersionResource resource;
+winsim::version::testing::VersionResource Block(const std::u16string& description, const std::u16string& fileName) {
+  winsim::version::testing::VersionResource resource;
   resource.fileVersionMS = resource.productVersionMS = kVersionMS;
   resource.fileVersionLS = resource.productVersionLS = kVersionLS;
   resource.translations = {{0x0804, 1200}};  // Chinese (PRC), Unicode
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: setup_versionblock installer|uninstaller <program file>\n");
     return 2;
   }
-  winsim::testing::VersionResource resource;
+  winsim::version::testing::VersionResource resource;
   if (std::strcmp(argv[1], "installer") == 0) {
     resource = Block(u"安装程序", u"VantrelInstall.exe");
   } else if (std::strcmp(argv[1], "uninstaller") == 0) {
@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unknown program kind %s\n", argv[1]);
     return 2;
   }
-  winsim::testing::WriteVersionResource(argv[2], winsim::testing::BuildVersionResource(resource));
+  winsim::version::testing::WriteVersionResource(argv[2], winsim::version::testing::BuildVersionResource(resource));
   return 0;
 }

@@ -15,7 +15,7 @@
 
 #include <common/records/SignMessageInfo.h>
 #include <common/records/SystemLoginInfo.h>
-#include <foundation/logging/RudeZed.h>
+#include <common/rudezed/RudeZed.h>
 #include <tellwire/CertInfo.h>
 #include <tellwire/MvSealInfo.h>
 #include <tellwire/SendByPhoneInfo.h>
@@ -24,7 +24,7 @@
 #define TELLWIRE_API __attribute__((visibility("default")))
 
 // Logging: this module carries its own instance of the logging module and
-// exports its log_init and Writelog (foundation/logging/RudeZed.h) as well.
+// exports its log_init and Writelog (common/rudezed/RudeZed.h) as well.
 // Http_InitLog sets it up with the module's fixed values; answers 0.
 TELLWIRE_API int Http_InitLog(std::string folder, std::string logName);
 

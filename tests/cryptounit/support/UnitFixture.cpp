@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "httpclient/testing.h"
-#include "sdf/swsds_testing.h"
+#include "sdf/testing.h"
 #include "test_environment.h"
 
 namespace unittest {
@@ -56,7 +56,7 @@ std::string WriteConfig(const ConfigValues& in, const std::string& fileName) {
 void InitialisedUnit::SetUp() {
   httpclient::testing::Reset();
   httpclient::testing::SetOffline(true);
-  SwsdsTest_Reset();
+  sdf::testing::Reset();
   ASSERT_EQ(MovraCryptoUnit_Init(WriteConfig(config_).c_str()), 0);
 }
 

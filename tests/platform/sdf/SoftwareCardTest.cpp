@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "sdf/swsds.h"
-#include "sdf/swsds_testing.h"
+#include "sdf/testing.h"
 #include "winsim/machine.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 class SoftwareCard : public ::testing::Test {
  protected:
   void SetUp() override {
-    SwsdsTest_Reset();
+    sdf::testing::Reset();
     ASSERT_EQ(SDF_OpenDevice(&device_), SDR_OK);
     ASSERT_EQ(SDF_OpenSession(device_, &session_), SDR_OK);
   }
@@ -47,8 +47,8 @@ TEST_F(SoftwareCard, SignsAndVerifiesADigestWithAKeyPairItMade) {
   digest[0] ^= 1;
   EXPECT_EQ(SDF_ExternalVerify_ECC(session_, SGD_SM2, &pub, digest.data(), 32, &signature), SDR_VERIFYERR);
 
-  unsigned int ids[4] = {};
-  ASSERT_EQ(SwsdsTest_RecordedAlgorithms(ids, 4), 4u);
+  const std::vector<unsigned int> ids = sdf::testing::AlgorithmsAskedFor();
+  ASSERT_EQ(ids.size(), 4u);
   EXPECT_EQ(ids[0], SGD_SM2_2);
   EXPECT_EQ(ids[1], SGD_SM2);
 }
@@ -81,27 +81,53 @@ TEST_F(SoftwareCard, RejectsSignatureValuesOutsideTheOrder) {
 }
 
 TEST_F(SoftwareCard, InjectedFailuresAndSessionCounts) {
-  EXPECT_EQ(SwsdsTest_OpenSessions(), 1);
+  EXPECT_EQ(sdf::testing::OpenSessions(), 1);
   void* second = nullptr;
   ASSERT_EQ(SDF_OpenSession(device_, &second), SDR_OK);
-  EXPECT_EQ(SwsdsTest_OpenSessions(), 2);
+  EXPECT_EQ(sdf::testing::OpenSessions(), 2);
   EXPECT_EQ(SDF_CloseSession(second), SDR_OK);
   EXPECT_EQ(SDF_CloseSession(second), SDR_INARGERR);
-  EXPECT_EQ(SwsdsTest_SessionsOpened(), 2);
+  EXPECT_EQ(sdf::testing::SessionsOpened(), 2);
 
-  SwsdsTest_InjectFailure("SDF_OpenDevice", SDR_HARDFAIL, 1);
+  sdf::testing::FailCall("SDF_OpenDevice", 1, SDR_HARDFAIL);
   void* other = nullptr;
   EXPECT_EQ(SDF_OpenDevice(&other), SDR_HARDFAIL);
   EXPECT_EQ(SDF_OpenDevice(&other), SDR_OK);
   EXPECT_EQ(SDF_CloseDevice(other), SDR_OK);
 
-  SwsdsTest_InjectFailure("SDF_GenerateKeyPair_ECC", SDR_KEYERR, -1);
+  sdf::testing::FailCall("SDF_GenerateKeyPair_ECC", 1, SDR_KEYERR, true);
   ECCrefPublicKey pub{};
   ECCrefPrivateKey pri{};
   EXPECT_EQ(SDF_GenerateKeyPair_ECC(session_, SGD_SM2, 256, &pub, &pri), SDR_KEYERR);
   EXPECT_EQ(SDF_GenerateKeyPair_ECC(session_, SGD_SM2, 256, &pub, &pri), SDR_KEYERR);
-  SwsdsTest_Reset();
+  sdf::testing::Reset();
   EXPECT_EQ(SDF_GenerateKeyPair_ECC(session_, SGD_SM2, 256, &pub, &pri), SDR_OK);
+}
+
+TEST_F(SoftwareCard, LogsEveryCallWithItsAnswerAndFailsTheNthCall) {
+  sdf::testing::ClearCalls();
+  sdf::testing::FailCall("SDF_OpenSession", 2, SDR_OPENSESSION);
+  void* first = nullptr;
+  void* second = nullptr;
+  void* third = nullptr;
+  ASSERT_EQ(SDF_OpenSession(device_, &first), SDR_OK);
+  EXPECT_EQ(SDF_OpenSession(device_, &second), SDR_OPENSESSION);
+  ASSERT_EQ(SDF_OpenSession(device_, &third), SDR_OK);  // a one-time fault is used up
+  ECCrefPublicKey pub{};
+  ECCrefPrivateKey pri{};
+  EXPECT_EQ(SDF_GenerateKeyPair_ECC(first, SGD_SM2, 384, &pub, &pri), SDR_INARGERR);
+  EXPECT_EQ(SDF_CloseSession(first), SDR_OK);
+  EXPECT_EQ(SDF_CloseSession(third), SDR_OK);
+
+  const auto calls = sdf::testing::Calls();
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[1].function, "SDF_OpenSession");
+  EXPECT_EQ(calls[1].result, SDR_OPENSESSION);
+  EXPECT_EQ(calls[3].function, "SDF_GenerateKeyPair_ECC");
+  EXPECT_EQ(calls[3].algorithm, SGD_SM2);
+  EXPECT_EQ(calls[3].result, SDR_INARGERR);
+  EXPECT_EQ(sdf::testing::CallsOf("SDF_CloseSession").size(), 2u);
+  EXPECT_EQ(sdf::testing::OpenSessions(), 1);  // the fixture's own
 }
 
 TEST_F(SoftwareCard, SessionsOfAClosedDeviceAreGone) {

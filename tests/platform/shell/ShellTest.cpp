@@ -128,6 +128,42 @@ TEST(Processes, SnapshotSeesOnlyThisMachineAndTerminateEndsOne) {
   EXPECT_EQ(OpenProcess(0x1F0FFF, FALSE, static_cast<DWORD>(getpid())), nullptr);
 }
 
+TEST(ShellTestControls, TheNthCallFailsWithThePlannedCodeAndTheLogShowsIt) {
+  namespace testing = winsim::shell::testing;
+  WCHAR folder[MAX_PATH] = {};
+  testing::FailCall("SHGetFolderPathW", 2, static_cast<DWORD>(E_FAIL));
+  EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, folder), S_OK);
+  EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, folder), E_FAIL);
+  EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, folder), S_OK);
+
+  const fs::path program = NamedProgram("SETUP.EXE");
+  testing::FailCall("ShellExecuteW", 1, SE_ERR_ACCESSDENIED, true);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", program.u16string().c_str(), nullptr, nullptr,
+                                                      SW_SHOWNORMAL)),
+              SE_ERR_ACCESSDENIED);
+  testing::FailCall("OpenProcess", 1, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(getpid())), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  testing::ClearFaults();
+  HANDLE self = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, static_cast<DWORD>(getpid()));
+  EXPECT_NE(self, nullptr);
+  CloseShellHandle(self);
+
+  const auto calls = testing::Calls();
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_EQ(calls[0].function, "SHGetFolderPathW");
+  EXPECT_EQ(calls[0].file, std::u16string(folder));
+  EXPECT_FALSE(calls[1].succeeded);
+  EXPECT_EQ(calls[3].function, "ShellExecuteW");
+  EXPECT_EQ(calls[3].verb, u"open");
+  EXPECT_FALSE(calls[4].succeeded);
+  EXPECT_EQ(testing::CallsOf("OpenProcess").size(), 2u);
+  EXPECT_TRUE(calls[6].succeeded);
+  testing::ClearCalls();
+  EXPECT_TRUE(testing::Calls().empty());
+}
+
 TEST(Processes, ArgumentsReachTheProgramUnparsed) {
   const fs::path out = Scratch("args.txt");
   const fs::path script = Scratch("args.sh");
@@ -166,7 +202,7 @@ TEST(ShellExecute, StartsDetachedInTheGivenFolderAndRecordsTheVerb) {
   fs::create_directories(folder);
   const fs::path program = Scratch("where.sh");
   Write(program, "#!/bin/sh\npwd > \"$TMPDIR/where.txt\"\n", true);
-  winsim::shell::testing::ClearShellExecuteCalls();
+  winsim::shell::testing::ClearCalls();
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.lpVerb = u"runas";
@@ -181,11 +217,11 @@ TEST(ShellExecute, StartsDetachedInTheGivenFolderAndRecordsTheVerb) {
   EXPECT_EQ(Read(where), folder.string() + "\n");
   EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"print", file.c_str(), nullptr, nullptr, 1)), 32);
   EXPECT_LE(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, file.c_str(), u"/x", nullptr, 1)), 32);
-  const auto calls = winsim::shell::testing::ShellExecuteCalls();
+  const auto calls = winsim::shell::testing::Calls();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].verb, u"runas");
-  EXPECT_TRUE(calls[0].started);
-  EXPECT_FALSE(calls[1].started);
+  EXPECT_TRUE(calls[0].succeeded);
+  EXPECT_FALSE(calls[1].succeeded);
 }
 
 TEST(SystemVersion, AdministratorOnlyMattersUpToVersion5) {

@@ -4,6 +4,7 @@
 
 #include "windows.h"
 #include "winsim/machine.h"
+#include "winsim/testing.h"
 
 namespace {
 
@@ -31,6 +32,34 @@ TEST_F(Modules, BareNamesAreFoundThroughTheDllDirectory) {
     EXPECT_EQ(answer(), 42);
     EXPECT_TRUE(FreeLibrary(module));
   }
+}
+
+TEST_F(Modules, TheCallLogShowsEachLoadAndTheNthCallFailsWithThePlannedCode) {
+  const std::u16string path = kProbeFolder + u"/WinsimProbe.dll";
+  winsim::testing::ClearCalls();
+  winsim::testing::FailCall("LoadLibraryW", 1, ERROR_ACCESS_DENIED);
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  const HMODULE module = LoadLibraryW(path.c_str());  // a one-time fault is used up
+  ASSERT_NE(module, nullptr);
+  winsim::testing::FailCall("GetProcAddress", 2, ERROR_PROC_NOT_FOUND, true);
+  EXPECT_NE(GetProcAddress(module, "WinsimProbeAnswer"), nullptr);
+  EXPECT_EQ(GetProcAddress(module, "WinsimProbeAnswer"), nullptr);
+  EXPECT_EQ(GetProcAddress(module, "WinsimProbeAnswer"), nullptr);
+  winsim::testing::ClearFaults();
+  EXPECT_NE(GetProcAddress(module, "WinsimProbeAnswer"), nullptr);
+  EXPECT_TRUE(FreeLibrary(module));
+
+  const auto calls = winsim::testing::Calls();
+  ASSERT_EQ(calls.size(), 6u);  // LoadLibraryW does not show a LoadLibraryExW of its own
+  EXPECT_EQ(calls[0].function, "LoadLibraryW");
+  EXPECT_EQ(calls[0].argument, path);
+  EXPECT_EQ(calls[0].error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(calls[1].error, 0u);
+  EXPECT_EQ(calls[2].argument, u"WinsimProbeAnswer");
+  EXPECT_EQ(calls[3].error, static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  EXPECT_EQ(winsim::testing::CallsOf("GetProcAddress").size(), 4u);
 }
 
 TEST_F(Modules, PathsLoadAsTheyStandAndReportTheirFileName) {

@@ -15,6 +15,7 @@
 
 #include "test_environment.h"
 #include "winsim/machine.h"
+#include "winsim/testing.h"
 #include "winsim/usb_bus.h"
 
 namespace {
@@ -144,6 +145,7 @@ class UsbBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     winsim::testing::ClearDeviceFaults();
+    winsim::testing::ClearFaults();
     for (const UsbDevice& device : winsim::testing::PresentUsbDevices())
       winsim::testing::UnplugUsbDevice(device.vid, device.pid, device.serial);
   }
@@ -205,7 +207,7 @@ TEST_F(UsbBusTest, RecordsOfTheWrongSizeAndUnmodelledCallsAreRefused) {
 
 TEST_F(UsbBusTest, TheNthSetupDiCallFailsWithTheGivenCode) {
   ASSERT_TRUE(winsim::testing::PlugUsbDevice(Key("K1")));
-  winsim::testing::FailSetupDiCall("SetupDiEnumDeviceInterfaces", 2, ERROR_GEN_FAILURE);
+  winsim::testing::FailCall("SetupDiEnumDeviceInterfaces", 2, ERROR_GEN_FAILURE);
   const HDEVINFO set =
       SetupDiGetClassDevsW(&kUsbDeviceInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
   SP_DEVICE_INTERFACE_DATA item{};

@@ -246,7 +246,7 @@ class AlreadyInstalled : public ::testing::Test {
     const QString uninstaller = InstallFolderHost() + QStringLiteral("VantrelUnInstall.exe");
     WriteFile(uninstaller, "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(uninstaller, QFile::permissions(uninstaller) | QFile::ExeOwner);
-    winsim::shell::testing::ClearShellExecuteCalls();
+    winsim::shell::testing::ClearCalls();
   }
 };
 
@@ -259,10 +259,10 @@ TEST_F(AlreadyInstalled, UninstallStartsTheUninstallerAndEndsTheInstaller) {
   });
   CorvaneInstall window(ProgramWithPackage());
   EXPECT_TRUE(window.endedByUninstall());
-  const auto calls = winsim::shell::testing::ShellExecuteCalls();
+  const auto calls = winsim::shell::testing::CallsOf("ShellExecuteW");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].file, u"C:\\VantrelSoft\\VantrelUnInstall.exe");
-  EXPECT_TRUE(calls[0].started);
+  EXPECT_TRUE(calls[0].succeeded);
 }
 
 TEST_F(AlreadyInstalled, RepairEndsTheListedProgramsAndGoesOn) {
@@ -273,7 +273,8 @@ TEST_F(AlreadyInstalled, RepairEndsTheListedProgramsAndGoesOn) {
   EXPECT_FALSE(window.endedByUninstall());
   EXPECT_EQ(winsim::shell::WaitForProcess(listed, 5000), WAIT_OBJECT_0);
   CloseShellHandle(listed);
-  EXPECT_TRUE(winsim::shell::testing::ShellExecuteCalls().empty());
+  for (const char* start : {"ShellExecuteW", "ShellExecuteA", "ShellExecuteExW"})
+    EXPECT_TRUE(winsim::shell::testing::CallsOf(start).empty()) << start;
 }
 
 // Each picture is checked for what a person sees: the texts on the page that

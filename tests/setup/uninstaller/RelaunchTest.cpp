@@ -45,12 +45,12 @@ TEST(Relaunch, CopiesItselfAndStartsTheCopyInTheInstallFolder) {
   // The "uninstaller" writes where it runs, so the working folder can be seen.
   WriteFile(program, "#!/bin/sh\npwd > \"$TMPDIR/relaunched-in.txt\"\n");
   QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
-  winsim::shell::testing::ClearShellExecuteCalls();
+  winsim::shell::testing::ClearCalls();
 
   ASSERT_TRUE(uninstaller::relaunchFromTemp(program, QDir::tempPath()));
   const QString copy = QDir::tempPath() + QStringLiteral("/$$VantrelUnInstall$$.exe");
   EXPECT_EQ(ReadFile(copy), ReadFile(program));
-  const auto calls = winsim::shell::testing::ShellExecuteCalls();
+  const auto calls = winsim::shell::testing::CallsOf("ShellExecuteW");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(QString::fromStdU16String(calls[0].file), copy);
   EXPECT_EQ(QString::fromStdU16String(calls[0].directory), install + u'/');

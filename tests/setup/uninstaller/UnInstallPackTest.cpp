@@ -107,11 +107,11 @@ TEST_F(UnInstallPackTest, TwoControlsAndTheProgramsToRun) {
   Install(ConfigWith(QStringLiteral("P"), QStringLiteral("<RegisterDLL><i>PAVO18.ocx</i><i>Second.ocx</i></RegisterDLL>"
                                                          "<RunUnInstall><i>clean.bat</i><i>Tool.BAT</i><i>gone.exe</i></RunUnInstall>")),
           product);
-  winsim::shell::testing::ClearShellExecuteCalls();
+  winsim::shell::testing::ClearCalls();
   Uninstall();
   EXPECT_EQ(log_.values.mid(0, 7), (QVector<int>{1, 6, 16, 15, 16, 20, 22}));
   EXPECT_EQ(ReadFile(QDir::tempPath() + QStringLiteral("/cleaned.txt")), QByteArray("cleaned\n"));
-  const auto calls = winsim::shell::testing::ShellExecuteCalls();
+  const auto calls = winsim::shell::testing::CallsOf("ShellExecuteExW");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].verb, u"runas");
   EXPECT_EQ(calls[0].file, u"C:/VantrelSoft/Tool.BAT");

@@ -19,7 +19,7 @@ bool WriteVersionResource(const std::filesystem::path& executable, winsim::offic
     if (!(in >> part) || part > 0xFFFF) return false;
   std::string rest;
   if (in >> rest) return false;
-  winsim::testing::VersionResource resource;
+  winsim::version::testing::VersionResource resource;
   resource.fileVersionMS = static_cast<DWORD>(parts[0] << 16 | parts[1]);
   resource.fileVersionLS = static_cast<DWORD>(parts[2] << 16 | parts[3]);
   resource.productVersionMS = resource.fileVersionMS;
@@ -32,7 +32,7 @@ bool WriteVersionResource(const std::filesystem::path& executable, winsim::offic
                       {u"FileVersion", dotted},
                       {u"OriginalFilename", std::u16string(winsim::office::ExecutableName(kind))},
                       {u"ProductVersion", dotted}};
-  winsim::testing::WriteVersionResource(executable, winsim::testing::BuildVersionResource(resource));
+  winsim::version::testing::WriteVersionResource(executable, winsim::version::testing::BuildVersionResource(resource));
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "PeripheralState.h"
-#include "foundation/logging/RudeZed.h"
+#include "common/rudezed/RudeZed.h"
 
 namespace {
 

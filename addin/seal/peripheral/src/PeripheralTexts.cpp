@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "foundation/logging/RudeZed.h"
+#include "common/rudezed/RudeZed.h"
 #include "foundation/text/StringUtility.h"
 
 namespace peripheral_texts {

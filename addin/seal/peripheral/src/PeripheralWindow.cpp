@@ -12,7 +12,7 @@
 #include "PeripheralState.h"
 #include "PeripheralTexts.h"
 #include "UsbKeyPass.h"
-#include "foundation/codec/FileHelpers.h"
+#include "common/files/FileHelpers.h"
 #include "foundation/text/StringUtility.h"
 
 using peripheral_texts::Debug;

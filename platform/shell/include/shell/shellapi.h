@@ -15,6 +15,10 @@
 #define CSIDL_FLAG_CREATE 0x8000
 #define SHGFP_TYPE_CURRENT 0u
 
+// ShellExecute's failure values (32 or below).
+#define SE_ERR_FNF 2
+#define SE_ERR_ACCESSDENIED 5
+
 #define SEE_MASK_DEFAULT 0x00000000u
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040u
 

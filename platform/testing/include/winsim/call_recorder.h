@@ -43,6 +43,15 @@ class CallRecorder {
     return calls_;
   }
 
+  // The calls of one function (for a Call that names its function).
+  std::vector<Call> CallsOf(const std::string& function) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Call> calls;
+    for (const Call& call : calls_)
+      if (call.function == function) calls.push_back(call);
+    return calls;
+  }
+
   void ClearCalls() {
     std::lock_guard lock(mutex_);
     calls_.clear();

@@ -1,6 +1,7 @@
 // Controls that tests use to drive the Win32 stand-in: the machine folder,
-// the performance counter, the foreground window, message-box answers and the
-// screen. Production code never includes this header.
+// the performance counter, the foreground window, message-box answers, the
+// screen, and the call log and injected faults of the device and module
+// entries. Production code never includes this header.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +94,26 @@ struct PopupMenuCall {
 void QueuePopupMenuAnswer(UINT itemId);
 std::vector<PopupMenuCall> PopupMenuCalls();
 void ClearPopupMenuCalls();
+
+// Calls of the device-listing entries (SetupDiGetClassDevsW,
+// SetupDiEnumDeviceInterfaces, SetupDiGetDeviceInterfaceDetailW,
+// SetupDiGetDeviceRegistryPropertyW, SetupDiDestroyDeviceInfoList) and the
+// module entries (LoadLibraryW, LoadLibraryExW, LoadLibraryA,
+// GetProcAddress), in order: the file or export name a call is about
+// (empty for the SetupDi calls) and its last error, 0 when it succeeded.
+struct Call {
+  std::string function;
+  std::u16string argument;
+  DWORD error = 0;
+};
+std::vector<Call> Calls();
+std::vector<Call> CallsOf(const std::string& function);
+void ClearCalls();
+
+// The n-th call (from 1, counted from now) of one of the logged entries fails
+// with `code` as its last error, once or from then on.
+void FailCall(const std::string& function, int nth, DWORD code, bool fromThenOn = false);
+void ClearFaults();
 
 // Cursors: every cursor SetCursor made current, in order (repeats of the
 // same cursor once), and the icons and cursors made and not yet destroyed.

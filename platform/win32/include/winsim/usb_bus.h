@@ -63,10 +63,9 @@ struct DeviceNotificationRegistration {
 };
 std::vector<DeviceNotificationRegistration> DeviceNotificationRegistrations();
 
-// Faults: the n-th call (counted from 1 in this process, from now) of the
-// named SetupDi function fails with the error code; a registration for the
-// class fails with the code until cleared.
-void FailSetupDiCall(std::string_view function, unsigned nth, DWORD errorCode);
+// Faults: a registration for the class fails with the code until cleared.
+// (The n-th call of a SetupDi function fails through FailCall of
+// winsim/testing.h.)
 void FailDeviceNotificationFor(const GUID& classGuid, DWORD errorCode);
 void ClearDeviceFaults();
 

@@ -10,9 +10,9 @@
 #include "winsim/version_testing.h"
 
 namespace fs = std::filesystem;
-using winsim::testing::BuildVersionResource;
-using winsim::testing::VersionResource;
-using winsim::testing::WriteVersionResource;
+using winsim::version::testing::BuildVersionResource;
+using winsim::version::testing::VersionResource;
+using winsim::version::testing::WriteVersionResource;
 
 namespace {
 

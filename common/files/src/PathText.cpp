@@ -2,8 +2,7 @@
 #include <algorithm>
 
 #include "AnsiPathScan.h"
-#include "foundation/codec/FileHelpers.h"
-#include "foundation/text/StringUtility.h"
+#include "common/files/FileHelpers.h"
 
 bool SplitPath(std::string_view path, std::string& folder, std::string& name, bool keepSeparator) {
   folder.clear();
@@ -42,10 +41,4 @@ void EnsureTrailingSeparator(std::string& path, bool add) {
 
 void ToForwardSlashes(std::string& path) {
   for (std::size_t position : ansi_path::SeparatorPositions(path)) path[position] = '/';
-}
-
-std::u16string MakeCacheFilePath(std::u16string_view cacheFolder) {
-  std::u16string path(cacheFolder);
-  path += GetStringUtility().RandomNumberText();
-  return path;
 }

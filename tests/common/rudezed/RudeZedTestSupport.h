@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/logging/RudeZedProcessLog.h"
+#include "common/rudezed/RudeZedProcessLog.h"
 #include "test_environment.h"
 
 namespace rudezed_test {

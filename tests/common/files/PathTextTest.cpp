@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "foundation/codec/FileHelpers.h"
+#include "common/files/FileHelpers.h"
 
 namespace {
 
@@ -55,14 +54,6 @@ TEST(PathText, ToForwardSlashesTurnsEveryBackslash) {
   std::string path = "C:\\WL_ESeal\\Log\\/x";
   ToForwardSlashes(path);
   EXPECT_EQ(path, "C:/WL_ESeal/Log//x");
-}
-
-TEST(PathText, CacheFilePathIsTheFolderAndARandomNumber) {
-  std::srand(99);
-  const std::string number = std::to_string(std::rand());
-  std::srand(99);
-  const std::u16string path = MakeCacheFilePath(u"C:\\Temp\\WL_ESeal\\Caches\\");
-  EXPECT_EQ(path, u"C:\\Temp\\WL_ESeal\\Caches\\" + std::u16string(number.begin(), number.end()));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/logging/HLogFile.h"
+#include "common/rudezed/HLogFile.h"
 
 namespace rudezed {
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "foundation/logging/HandleWarper.h"
+#include "common/rudezed/HandleWarper.h"
 
 class MThread {
  public:

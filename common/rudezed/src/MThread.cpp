@@ -1,4 +1,4 @@
-#include "foundation/logging/MThread.h"
+#include "common/rudezed/MThread.h"
 
 MThread::MThread() { InitializeCriticalSection(&lock_); }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "AnsiPathScan.h"
-#include "foundation/codec/FileHelpers.h"
+#include "common/files/FileHelpers.h"
 #include "win32/module.h"
 #include "winsim/machine.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/logging/HLogFile.h"
+#include "common/rudezed/HLogFile.h"
 
 #include <sys/types.h>
 
@@ -9,7 +9,7 @@
 #include <exception>
 #include <new>
 
-#include <foundation/codec/FileHelpers.h>
+#include <common/files/FileHelpers.h>
 #include <winsim/machine.h>
 
 class HLogFile::Lock {

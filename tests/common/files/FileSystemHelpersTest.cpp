@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/codec/FileHelpers.h"
+#include "common/files/FileHelpers.h"
 #include "test_environment.h"
 #include "winsim/machine.h"
 
@@ -153,7 +153,7 @@ TEST_F(FileSystemHelpersTest, CreateDirectoryIfMissingTakesWidePaths) {
 
 TEST_F(FileSystemHelpersTest, ModuleFilePathIsTheProgramsForTheNullModule) {
   const std::string path = GetModuleFilePath(nullptr);
-  EXPECT_EQ(fs::path(path).filename(), "test_foundation_codec");
+  EXPECT_EQ(fs::path(path).filename(), "test_common_files");
 }
 
 }  // namespace

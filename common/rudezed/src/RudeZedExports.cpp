@@ -1,11 +1,11 @@
 // The module's exported entries. Nothing thrown inside may reach the caller,
 // which may be another module built with another runtime.
-#include "foundation/logging/RudeZed.h"
+#include "common/rudezed/RudeZed.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "foundation/logging/RudeZedProcessLog.h"
+#include "common/rudezed/RudeZedProcessLog.h"
 
 void log_init(std::string folder, std::string name, bool /*flag*/, unsigned int /*count*/, int /*level*/,
               int /*mode*/) {

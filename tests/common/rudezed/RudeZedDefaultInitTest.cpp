@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "RudeZedTestSupport.h"
-#include "foundation/logging/RudeZed.h"
+#include "common/rudezed/RudeZed.h"
 
 namespace rudezed_test {
 namespace {

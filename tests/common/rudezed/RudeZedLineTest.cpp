@@ -2,8 +2,8 @@
 #include <regex>
 
 #include "RudeZedTestSupport.h"
-#include "foundation/logging/HLogFile.h"
-#include "foundation/logging/RudeZed.h"
+#include "common/rudezed/HLogFile.h"
+#include "common/rudezed/RudeZed.h"
 #include "winsim/machine.h"
 
 namespace rudezed_test {

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "RudeZedTestSupport.h"
-#include "foundation/logging/HLogFile.h"
-#include "foundation/logging/RudeZed.h"
+#include "common/rudezed/HLogFile.h"
+#include "common/rudezed/RudeZed.h"
 
 namespace rudezed_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/logging/HandleWarper.h"
+#include "common/rudezed/HandleWarper.h"
 
 namespace {
 

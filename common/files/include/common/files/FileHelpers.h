@@ -1,6 +1,7 @@
-// File and path helpers of the logging module and the add-in. Narrow paths
-// are in the ANSI code page (GBK) and may use "\" or "/"; a drive letter
-// ("C:\...") reaches the simulated machine's folder.
+// File and path helpers of the logging module, the add-in and Tellwire.
+// Narrow paths are in the ANSI code page (GBK) and may use "\" or "/"; a
+// drive letter ("C:\...") reaches the simulated machine's folder. Made of
+// Win32 calls and the C library alone, so every module can include them.
 #pragma once
 
 #include <cstddef>
@@ -69,8 +70,3 @@ bool FileExists(std::string_view path);
 
 // True when the folder was made or already existed (wide path).
 bool CreateDirectoryIfMissing(std::u16string_view path);
-
-// A fresh cache file path: the cache folder (with its trailing separator, as
-// the application environment gives it) followed directly by a random
-// decimal number. Callers add the extension they need.
-std::u16string MakeCacheFilePath(std::u16string_view cacheFolder);

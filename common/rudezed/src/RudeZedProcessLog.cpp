@@ -1,4 +1,4 @@
-#include "foundation/logging/RudeZedProcessLog.h"
+#include "common/rudezed/RudeZedProcessLog.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <foundation/codec/FileHelpers.h>
+#include <common/files/FileHelpers.h>
 
 namespace rudezed {
 namespace {

@@ -13,8 +13,8 @@
 
 #include <windows.h>
 
-#include "foundation/logging/HandleWarper.h"
-#include "foundation/logging/MThread.h"
+#include "common/rudezed/HandleWarper.h"
+#include "common/rudezed/MThread.h"
 
 class HLogFile : public MThread {
  public:

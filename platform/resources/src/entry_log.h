@@ -1,0 +1,48 @@
+// The test controls' side of the loading entries: each runs its body through
+// LoggedEntry, which answers a planned fault and logs the call. Only the
+// caller's own call counts: an entry that calls another inside (LoadMenuW
+// finds its resource, LoadBitmapW loads an image) does so unseen.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "win32/kernel.h"
+#include "winsim/resources_testing.h"
+
+namespace winsim::resources {
+
+std::optional<DWORD> PlannedFault(const char* function);
+void Record(testing::Call call);
+// "#<id>" for an integer resource name, else the name's text.
+std::u16string NameText(LPCWSTR name);
+
+// Counts how deep the calling thread is inside the logged entries.
+class EntryDepth {
+ public:
+  EntryDepth() { ++depth_; }
+  ~EntryDepth() { --depth_; }
+  EntryDepth(const EntryDepth&) = delete;
+  EntryDepth& operator=(const EntryDepth&) = delete;
+  bool Outermost() const { return depth_ == 1; }
+
+ private:
+  static inline thread_local int depth_ = 0;
+};
+
+template <typename Body>
+auto LoggedEntry(const char* function, LPCWSTR name, Body body) -> decltype(body()) {
+  using Result = decltype(body());
+  const EntryDepth depth;
+  if (!depth.Outermost()) return body();
+  if (const auto code = PlannedFault(function)) {
+    SetLastError(*code);
+    Record({function, NameText(name), false});
+    return Result{};
+  }
+  const Result result = body();
+  Record({function, NameText(name), result != Result{}});
+  return result;
+}
+
+}  // namespace winsim::resources
