@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <atlimage/CImage.h>
-#include <foundation/codec/FileHelpers.h>
+#include <foundation/codec/CacheFilePath.h>
 #include <foundation/environment/AppEnvironment.h>
 #include <foundation/logging/Log.h>
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include <atlimage/CImage.h>
-#include <foundation/codec/FileHelpers.h>
+#include <foundation/codec/CacheFilePath.h>
 #include <foundation/codec/Units.h>
 #include <foundation/environment/AppEnvironment.h>
 #include <foundation/logging/Log.h>

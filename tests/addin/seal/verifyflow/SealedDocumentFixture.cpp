@@ -18,7 +18,7 @@
 #include "dialoglib/DialogLibTesting.h"
 #include "foundation/bridge/MVUILayer.h"
 #include "foundation/codec/Base64.h"
-#include "foundation/codec/FileHelpers.h"
+#include "foundation/codec/CacheFilePath.h"
 #include "foundation/codec/Units.h"
 #include "foundation/crypto/AesEcb.h"
 #include "foundation/crypto/CipherKeySettings.h"
