@@ -114,6 +114,35 @@ class CSealOperationController {
   bool VerifySealInfo2(SES_ESealInfo2& record, std::string_view recomputedDigest, std::int32_t& changed);
   bool DrawInvalidSealMark(CImage* image);
 
+  // ---- frame tick: periodic refresh, the seal context menu, reloading the seals ----
+  // Periodic refresh of the host's window handles: every 2/60 s when fast,
+  // every 5/60 s otherwise.
+  void SetRefreshTimer(bool enabled, bool fast);
+  // One frame step (the add-in's timer updater calls it): the periodic
+  // refresh, the armed context menu once due, the scheduled reload.
+  void OnTimerTick();
+  // Delay 0: RefreshSeals now, answering its result; otherwise the reload
+  // runs on the first tick after now + delay, and true.
+  bool ScheduleRefresh(float delaySeconds);
+  // Reloads the active document's seal records (every target unlocked
+  // meanwhile); the loader's answer.
+  bool RefreshSeals();
+  // Subclasses the window and opens the seal's menu 3/60 s later, from the
+  // frame tick.
+  void ArmSealContextMenu(HWND window, const SES_ESealInfo& record);
+  bool IsContextMenuArmed() const { return menuWindow != nullptr; }
+  // The armed window's procedure: the menu loop's end disarms it.
+  static LRESULT ContextMenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Gives the armed window its own procedure back.
+  void DisarmSealContextMenu();
+  // Menu 203 at the cursor, and the chosen command for the record (none:
+  // nothing is run).
+  void ShowSealContextMenu(HWND window, SES_ESealInfo* record);
+  // The active document's (workbook's) seal records read again from its
+  // data shapes, replacing the ones held.
+  bool LoadSealsFromDocument();
+  bool LoadSealsFromWorkbook();
+
   // State the flows drive.
   WNDPROC GetSavedWindowProc() const { return savedWindowProc; }
   void SetSavedWindowProc(WNDPROC procedure) { savedWindowProc = procedure; }
