@@ -1,14 +1,103 @@
-// The controller's frame step: periodic refresh of the host's window
-// handles, the armed seal context menu, the scheduled reload of the seals.
+// The controller's frame step: the periodic refresh of the host's window
+// handles, the armed seal context menu once due, and the scheduled reload of
+// the document's seals; and the reload itself.
+#include <exception>
+
+#include "foundation/environment/AppEnvironment.h"
+#include "foundation/logging/Log.h"
+#include "host/adapter/OfficeDocAdapter.h"
 #include "seal/controller/SealOperationController.h"
+#include "seal/store/SealInfoStore.h"
+
+namespace {
+
+constexpr float kFastRefreshPeriod = 2.0f / 60.0f;
+constexpr float kSlowRefreshPeriod = 5.0f / 60.0f;
+constexpr std::int32_t kPrintLayoutView = 3;
+
+float ClockNow() { return static_cast<float>(GetAppEnvironment().GetClockSeconds()); }
+
+// One part of the frame step: what fails there is logged and leaves the
+// other parts their turn.
+template <class Step>
+void GuardedStep(const char* what, Step&& step) {
+  try {
+    step();
+  } catch (const _com_error& error) {
+    WL_LOG(Error, "frame step [%s]: host error 0x%08X", what, static_cast<unsigned>(error.Error()));
+  } catch (const std::exception& error) {
+    WL_LOG(Error, "frame step [%s]: %s", what, error.what());
+  }
+}
+
+}  // namespace
 
 void CSealOperationController::SetRefreshTimer(bool enabled, bool fast) {
   refreshEnabled = enabled;
-  refreshPeriod = (fast ? 2.0f : 5.0f) / 60.0f;
+  refreshPeriod = fast ? kFastRefreshPeriod : kSlowRefreshPeriod;
 }
 
-void CSealOperationController::OnTimerTick() {}
+void CSealOperationController::OnTimerTick() {
+  const float now = ClockNow();
+  COfficeDocAdapter& adapter = GetThreadDocContext();
 
-bool CSealOperationController::ScheduleRefresh(float) { return false; }
+  GuardedStep("window handles", [&] {
+    if (!refreshEnabled || !(now > lastRefresh + refreshPeriod)) return;
+    lastRefresh = now;
+    const HWND foreground = adapter.GetForegroundDocumentWindow();
+    if (adapter.FindDocumentWindow(foreground) != nullptr) adapter.UpdateOfficeHWNDs(foreground);
+  });
 
-bool CSealOperationController::RefreshSeals() { return false; }
+  GuardedStep("context menu", [&] {
+    if (!(now > menuDue) || menuSealName.empty()) return;
+    SES_ESealInfo* record = GetThreadSealInfoStore().FindSealInfo(menuSealName);
+    menuSealName.clear();
+    // The window gets its own procedure back whatever the menu did: a
+    // window left on ContextMenuWndProc without a saved procedure would
+    // have nowhere to send its next message.
+    struct Disarm {
+      CSealOperationController& controller;
+      ~Disarm() { controller.DisarmSealContextMenu(); }
+    } disarm{*this};
+    ShowSealContextMenu(menuWindow, record);
+  });
+
+  GuardedStep("seal reload", [&] {
+    if (!(refreshDue > 0.0f) || !(refreshDue < now)) return;
+    const bool ready = adapter.IsSpreadsheetHost() ||
+                       (adapter.IsWordLike() && adapter.GetWordViewType() == kPrintLayoutView);
+    // Outside print layout the seal pictures are not laid out; the reload
+    // waits for a later frame.
+    if (!ready) return;
+    refreshDue = -1.0f;
+    RefreshSeals();
+  });
+}
+
+bool CSealOperationController::ScheduleRefresh(float delaySeconds) {
+  if (delaySeconds <= 0.0f) return RefreshSeals();
+  refreshDue = ClockNow() + delaySeconds;
+  return true;
+}
+
+bool CSealOperationController::RefreshSeals() {
+  COfficeDocAdapter& adapter = GetThreadDocContext();
+  if (!adapter.IsWordLike() && !adapter.IsSpreadsheetHost()) return false;
+  if (adapter.GetOpenDocumentCount() < 1) return false;
+  ProtectionState unlocked;
+  bool loaded = false;
+  try {
+    adapter.UnprotectDocument(-1, unlocked, false);
+    loaded = adapter.IsWordLike() ? LoadSealsFromDocument() : LoadSealsFromWorkbook();
+  } catch (const _com_error& error) {
+    WL_LOG(Error, "reading the seals failed: host error 0x%08X", static_cast<unsigned>(error.Error()));
+  }
+  // What was unlocked is locked again also when the reading failed.
+  try {
+    adapter.ReprotectDocument(-1, unlocked);
+  } catch (const _com_error& error) {
+    WL_LOG(Error, "protecting again after reading the seals failed: host error 0x%08X",
+           static_cast<unsigned>(error.Error()));
+  }
+  return loaded;
+}

@@ -108,10 +108,11 @@ SES_ESealInfo* CSealInfoStore::FindSealInfo(const std::string& dataId) const {
 
 bool CSealInfoStore::HasDocumentEntry() const { return ActiveRecords() != nullptr; }
 
-void CSealInfoStore::RemoveDocumentSeals() {
-  void* key = ActiveDocumentKey();
-  if (key == nullptr) return;
-  const auto found = documents_.find(key);
+void CSealInfoStore::RemoveDocumentSeals() { RemoveDocumentSealsOf(ActiveDocumentKey()); }
+
+void CSealInfoStore::RemoveDocumentSealsOf(void* documentKey) {
+  if (documentKey == nullptr) return;
+  const auto found = documents_.find(documentKey);
   if (found == documents_.end()) return;
   for (const auto& [dataId, record] : found->second) Forget(record.get());
   documents_.erase(found);

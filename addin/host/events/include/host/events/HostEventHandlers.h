@@ -5,6 +5,8 @@
 // exception or a host error out: each is called from the host's Invoke.
 #pragma once
 
+#include <optional>
+
 #include "host/events/AddinEventSlots.h"
 
 // Word-like hosts.
@@ -23,9 +25,11 @@ void HandleWorkbookBeforeClose(IDispatch* workbook, VARIANT_BOOL* cancel);
 void HandleWorkbookBeforePrint(IDispatch* workbook, VARIANT_BOOL* cancel);
 
 // The timing-event tasks the open handlers schedule half a second later:
-// reload the seals, then put the saved flag back as it was before.
-void DocumentOpenTask();
-void WorkbookOpenTask();
+// reload the seals, lift the hook's suspension, and give the opened
+// document the saved flag it had before the add-in touched it (left as it
+// is when that flag could not be read).
+void DocumentOpenTask(IDispatch* document, std::optional<bool> savedBefore);
+void WorkbookOpenTask(IDispatch* workbook, std::optional<bool> savedBefore);
 
 // Start-up's task one second in: the open handler for the active document
 // when its seals are not loaded yet, else only the hook's suspension lifted.

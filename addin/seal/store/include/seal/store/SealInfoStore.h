@@ -44,6 +44,9 @@ class CSealInfoStore {
   bool HasDocumentEntry() const;
   // Destroys every record of the active document and drops its entry.
   void RemoveDocumentSeals();
+  // The same for the document of that key (the adapter's key of a document
+  // that need not be the active one, such as one being closed).
+  void RemoveDocumentSealsOf(void* documentKey);
 
   // No entry: 0; an empty sheet name: the number of the active document's
   // records; otherwise 0 when the active workbook has no sheet of that name,

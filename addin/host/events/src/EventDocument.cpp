@@ -1,0 +1,74 @@
+#include "EventDocument.h"
+
+#include <exception>
+
+#include "foundation/logging/Log.h"
+
+#include "office/excel/excel.h"
+#include "office/word/word.h"
+
+namespace host_events {
+
+namespace {
+
+template <class T>
+using Ptr = winsim::com::Ptr<T>;
+
+template <class T>
+Ptr<T> As(IDispatch* object, const IID& iid) {
+  Ptr<T> typed;
+  if (object != nullptr && object->QueryInterface(iid, typed.OutVoid()) < 0) typed.Reset();
+  return typed;
+}
+
+}  // namespace
+
+std::optional<bool> ReadSavedFlag(IDispatch* document) {
+  try {
+    if (const auto word = As<Word::_Document>(document, Word::IID__Document)) return word->GetSaved();
+    if (const auto book = As<Excel::_Workbook>(document, Excel::IID__Workbook)) return book->GetSaved();
+  } catch (const _com_error&) {
+  }
+  return std::nullopt;
+}
+
+std::u16string DocumentName(IDispatch* document) {
+  try {
+    if (const auto word = As<Word::_Document>(document, Word::IID__Document)) return word->GetName();
+    if (const auto book = As<Excel::_Workbook>(document, Excel::IID__Workbook)) return book->GetName();
+  } catch (const _com_error&) {
+  }
+  return {};
+}
+
+void* DocumentKey(IDispatch* document) {
+  // The adapter keys a document by its _Document or _Workbook pointer.
+  if (const auto word = As<Word::_Document>(document, Word::IID__Document))
+    return static_cast<IUnknown*>(word.Get());
+  if (const auto book = As<Excel::_Workbook>(document, Excel::IID__Workbook))
+    return static_cast<IUnknown*>(book.Get());
+  return nullptr;
+}
+
+bool IsSameObject(IUnknown* first, IUnknown* second) {
+  if (first == nullptr || second == nullptr) return false;
+  Ptr<IUnknown> a;
+  Ptr<IUnknown> b;
+  if (first->QueryInterface(IID_IUnknown, a.OutVoid()) < 0 || second->QueryInterface(IID_IUnknown, b.OutVoid()) < 0)
+    return false;
+  return a.Get() == b.Get();
+}
+
+void GuardedStep(const char* what, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const _com_error& error) {
+    WL_LOG(Error, "%s: host error 0x%08X", what, static_cast<unsigned>(error.Error()));
+  } catch (const std::exception& error) {
+    WL_LOG(Error, "%s: %s", what, error.what());
+  } catch (...) {
+    WL_LOG(Error, "%s failed", what);
+  }
+}
+
+}  // namespace host_events
