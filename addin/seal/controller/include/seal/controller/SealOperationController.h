@@ -26,6 +26,9 @@
 #include "seal/controller/SealShapeRef.h"
 
 class CImage;
+namespace Word {
+struct Shape;
+}
 class SES_ESealInfo;
 class SES_ESealInfo1;
 class SES_ESealInfo2;
@@ -174,6 +177,34 @@ class CSealOperationController {
   float GetRefreshDue() const { return refreshDue; }
   void SetRefreshDue(float seconds) { refreshDue = seconds; }
   std::vector<SES_ESealInfo*>& GetVerifyList() { return verifyList; }
+
+  // ---- Stamping: placement by click and stamping a seal (seal/placement, seal/stamp) ----
+  void BeginPlacement(HWND hostWindow);
+  static LRESULT PlacementWndProcWord(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT PlacementWndProcSheet(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void TrackPlacementPoint(float x, float y);
+  bool CheckPagingStartPage(float screenX, float screenY);
+  bool StampAtPoint(float x, float y);
+  bool StampAtPointSheet(float x, float y);
+  bool EndOperation(bool completed);
+  bool CancelOperation() { return EndOperation(false); }
+  bool CompleteOperation() { return EndOperation(true); }
+  void RestoreDocumentWindow();
+  bool FinishWordOperation(bool completed);
+  bool FinishSheetOperation(bool completed);
+  bool StampSeal(float x, float y);
+  // Optional values are null when not given.
+  bool PlaceSealPictures(HDC dc, float screenX, float screenY, std::int32_t piece, std::int32_t page, bool rightEdge,
+                         const float* widthRatio, const float* offsetIn, float* offsetOut);
+  SealShapeRef WriteSealShape(HWND hostWindow, SES_ESealInfo2& record, std::int32_t piece);
+  bool SignSealData(HWND parent, SES_ESealInfo2& record);
+  std::string ComputeDocumentDigest(const SES_ESealInfo& record);
+  void SetSealTypeEx(SES_ESealInfo2& record) const;
+  void PrepareSealPicture();
+  void AddPlacedShape(SealShapeRef shape) { placedShapes.push_back(std::move(shape)); }
+  void ClearPlacedShapes() { placedShapes.clear(); }
+  void RollBackPlacedShapes();
+  bool AttachSealText(Word::Shape& shape, SES_ESealInfo& record);
 
  private:
   void BeginMode(std::int32_t newMode, std::int32_t pageIndex);

@@ -1,0 +1,145 @@
+#include <memory>
+
+#include <foundation/ThreadInstanceRegistry.h>
+#include <foundation/logging/Log.h>
+#include <seal/stamp/StampDocument.h>
+
+#include "host/adapter/OfficeDocAdapter.h"
+#include "host/sealbinding/StampDocumentBinding.h"
+
+namespace {
+
+class CStampDocumentBinding final : public ISealStampDocument {
+ public:
+  explicit CStampDocumentBinding(COfficeDocAdapter& adapter) : a_(adapter) {}
+
+  bool IsWord() const override { return a_.IsWord(); }
+  bool IsExcel() const override { return a_.IsExcel(); }
+  bool IsWPS() const override { return a_.IsWPS(); }
+  bool IsET() const override { return a_.IsET(); }
+  void* GetActiveDocumentPtr() override { return a_.GetActiveDocumentPtr(); }
+  void* GetWorksheetPtr(const std::string& sheetName) override { return a_.GetWorksheetPtr(sheetName); }
+  std::string GetHostDisplayName() override { return a_.GetHostDisplayName(); }
+  std::string GetDocumentName() override { return a_.GetDocumentName(); }
+  std::string NewGuidText() override { return a_.NewGuidText(); }
+  std::string GetHostVersionText() override { return a_.GetHostVersionText(); }
+  std::string GetComputerIpText() override { return a_.GetComputerIpText(); }
+  std::string GetMacAddress() override { return a_.GetMacAddress(); }
+  bool GetProtectionState(std::int32_t selector, ProtectionState& state) override {
+    return a_.GetProtectionState(selector, state);
+  }
+
+  Ptr<Word::_Application> GetWordApplication() const override { return a_.GetWordApplication(); }
+  Ptr<Excel::_Application> GetExcelApplication() const override { return a_.GetExcelApplication(); }
+  bool UpdateOfficeHWNDs(HWND hostWindow) override { return a_.UpdateOfficeHWNDs(hostWindow); }
+  void SetWindows(HWND hostWindow, HWND documentWindow) override { a_.SetWindows(hostWindow, documentWindow); }
+  HWND GetHostWindow() const override { return a_.GetHostWindow(); }
+  HWND GetDocumentWindow() const override { return a_.GetDocumentWindow(); }
+  bool HasOpeningDoc() override { return a_.GetOpenDocumentCount() > 0; }
+  bool DocAcceptRevisions() override { return a_.DocAcceptRevisions(); }
+
+  std::int32_t RefreshPageCount() override { return a_.RefreshPageCount(); }
+  std::int32_t GetPageCount() override { return a_.GetPageCount(); }
+  std::int32_t GetPageIndexAtScroll(float x, float y) override { return a_.GetPageIndexAtScroll(x, y); }
+  bool GetObjectScreenRect(Word::Window* window, IDispatch* object, std::int32_t& left, std::int32_t& top,
+                           std::int32_t& width, std::int32_t& height) override {
+    return a_.GetObjectScreenRect(window, object, left, top, width, height);
+  }
+  Ptr<Word::Shape> GetLastShape() override { return a_.GetLastShape(); }
+  void SetDocStateValue(const std::string& key, std::int32_t value) override { a_.SetDocStateValue(key, value); }
+
+  bool SetScreenUpdating(bool on) override { return a_.SetScreenUpdating(on); }
+  void SaveViewSettings() override { a_.SaveViewSettings(); }
+  void RestoreViewSettings() override { a_.RestoreViewSettings(); }
+  std::int32_t SetPaneZoom(std::int32_t columns, std::int32_t percent) override {
+    return a_.SetPaneZoom(columns, percent);
+  }
+  void SetZoomPercent(std::int32_t percent) override { a_.SetZoomPercent(percent); }
+  std::int32_t DocumentPreCheck(bool showPrompts) override { return a_.DocumentPreCheck(showPrompts); }
+  std::int32_t RunModePreCheck(std::int32_t code, ProtectionState& state) override {
+    return a_.RunModePreCheck(code, state);
+  }
+  void ExitFormsDesignMode() override { a_.ExitFormsDesignMode(); }
+  void SetSealCursor(HCURSOR cursor) override { a_.SetSealCursor(cursor); }
+  void ApplySealCursor() const override { a_.ApplySealCursor(); }
+
+  bool UnprotectDocument(std::int32_t selector, ProtectionState& state, bool prompt) override {
+    return a_.UnprotectDocument(selector, state, prompt);
+  }
+  bool ReprotectDocument(std::int32_t selector, const ProtectionState& state) override {
+    return a_.ReprotectDocument(selector, state);
+  }
+  bool ProtectDocument(std::int32_t selector) override { return a_.ProtectDocument(selector); }
+
+  std::string GetInlineShapesInfo() override { return a_.GetInlineShapesInfo(); }
+  std::string GetShapesInfo() override { return a_.GetShapesInfo(); }
+  std::u16string BuildDocumentFingerprint() override { return a_.BuildDocumentFingerprint(); }
+  std::u16string DigestShapes(const std::string& info) override { return a_.DigestShapes(info); }
+  std::u16string DigestInlineShapes(const std::string& info) override { return a_.DigestInlineShapes(info); }
+  std::u16string DigestSealShapes(const std::string& dataId) override { return a_.DigestSealShapes(dataId, 0, 0, 0, 0); }
+  std::u16string GetContentText() override { return a_.GetContentText(); }
+  std::u16string DigestFrameTexts() override { return a_.DigestFrameTexts(); }
+  std::u16string GetDocumentVariable() override { return a_.GetDocumentVariable(); }
+  std::u16string DigestShapeTexts() override { return a_.DigestShapeTexts(); }
+  std::u16string DigestSheetProperties(const std::string& sheet) override { return a_.DigestSheetProperties(sheet); }
+  std::u16string DigestSheetShapes(const std::string& sheet, const std::string& info) override {
+    return a_.DigestSheetShapes(sheet, info);
+  }
+  std::u16string DigestSheetSealShapes(const std::string& sheet, const std::string& dataId, std::int32_t left,
+                                       std::int32_t top, std::int32_t width, std::int32_t height) override {
+    return a_.DigestSheetSealShapes(sheet, dataId, left, top, width, height);
+  }
+  std::u16string DigestSheetCells(const std::string& sheet) override { return a_.DigestSheetCells(sheet); }
+  std::u16string DigestSheetShapeTexts(const std::string& sheet) override { return a_.DigestSheetShapeTexts(sheet); }
+
+  // ---- page geometry the adapter does not offer yet ----
+  // Until the adapter measures pages, a page's rectangle is unknown (all
+  // zero): the placement then applies no scroll correction, the click is
+  // taken where it fell, and the view is left where the operation put it.
+  void RefreshPageMetrics() override { NotYet("RefreshPageMetrics"); }
+  bool GetPageRectAtPosition(std::int32_t, std::int32_t) override {
+    NotYet("GetPageRectAtPosition");
+    return true;
+  }
+  StampPageRect GetPageScreenRect(std::int32_t) override {
+    NotYet("GetPageScreenRect");
+    return {};
+  }
+  void MoveSelectionToStart() override { NotYet("MoveSelectionToStart"); }
+  double GetCachedPageWidth() override {
+    NotYet("GetCachedPageWidth");
+    return 0;
+  }
+  float GetLeftMarginAtPoint(std::int32_t, std::int32_t) override {
+    NotYet("GetLeftMarginAtPoint");
+    return 0;
+  }
+  float GetTopMarginAtPoint(std::int32_t, std::int32_t) override {
+    NotYet("GetTopMarginAtPoint");
+    return 0;
+  }
+  void SaveViewAnchor(const std::string&) override { NotYet("SaveViewAnchor"); }
+  void RestoreViewAnchor(const std::string&, bool) override { NotYet("RestoreViewAnchor"); }
+
+ private:
+  static void NotYet(const char* operation) {
+    WL_LOG(Warning, "%s: the document adapter does not offer it yet", operation);
+  }
+
+  COfficeDocAdapter& a_;
+};
+
+struct BindingSlot {
+  std::unique_ptr<CStampDocumentBinding> binding;
+};
+
+}  // namespace
+
+void BindThreadStampDocumentToAdapter(COfficeDocAdapter* adapter) {
+  BindingSlot& slot = GetThreadInstanceOf<BindingSlot>();
+  BindThreadStampDocument(nullptr);
+  slot.binding.reset();
+  if (adapter == nullptr) return;
+  slot.binding = std::make_unique<CStampDocumentBinding>(*adapter);
+  BindThreadStampDocument(slot.binding.get());
+}

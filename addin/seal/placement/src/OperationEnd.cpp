@@ -1,0 +1,64 @@
+// The end of a seal operation, stamped or not: the window and its input
+// given back, the protection put back, the host's state finished.
+#include <foundation/settings/SealConfig.h>
+#include <seal/stamp/StampDocument.h>
+#include <ui/progress/ProgressWindow.h>
+
+#include "seal/controller/SealOperationController.h"
+
+bool CSealOperationController::EndOperation(bool completed) {
+  if (mode == SealMode_None) return true;
+  ISealStampDocument* document = GetThreadStampDocument();
+  const bool updating = document != nullptr ? document->SetScreenUpdating(false) : true;
+  const std::int32_t endedMode = mode;
+  ResetOperation();
+  RestoreDocumentWindow();
+  bool result = true;
+  if (document != nullptr && document->IsWordLike()) {
+    result = FinishWordOperation(completed);
+  } else if (document != nullptr && document->IsSpreadsheetHost()) {
+    result = FinishSheetOperation(completed);
+  }
+  CloseProgressWindow();
+  if (endedMode == SealMode_PagingSeal && completed && document != nullptr && document->IsWordLike()) {
+    try {
+      if (const auto last = document->GetLastShape())
+        document->GetWordApplication()->GetActiveWindow()->ScrollIntoViewOf(last.Get());
+    } catch (const _com_error&) {
+    }
+  }
+  if (document != nullptr) document->SetScreenUpdating(updating);
+  return result;
+}
+
+bool CSealOperationController::FinishWordOperation(bool completed) {
+  ISealStampDocument* document = GetThreadStampDocument();
+  if (document == nullptr) return true;
+  try {
+    document->ReprotectDocument(0, protectionState);
+    if (!completed) return true;
+    if (GetSealSettings().GetIsLockDocumentAfterSealing()) document->ProtectDocument(0);
+    SetProgressWindowPercent(1.0f);
+    const auto application = document->GetWordApplication();
+    application->GetActiveDocument()->UndoClear();
+    VARIANT direction{};
+    direction.vt = VT_ERROR;
+    direction.scode = DISP_E_PARAMNOTFOUND;
+    application->GetSelection()->Collapse(&direction);
+  } catch (const _com_error&) {
+    // The window procedure that ends the operation must not let a host
+    // error out; the document keeps what was done so far.
+  }
+  return true;
+}
+
+bool CSealOperationController::FinishSheetOperation(bool completed) {
+  ISealStampDocument* document = GetThreadStampDocument();
+  if (document == nullptr) return true;
+  try {
+    document->ReprotectDocument(-1, protectionState);
+    if (completed && GetSealSettings().GetIsLockDocumentAfterSealing()) document->ProtectDocument(0);
+  } catch (const _com_error&) {
+  }
+  return true;
+}

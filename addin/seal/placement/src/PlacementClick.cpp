@@ -1,0 +1,67 @@
+// A click of the placement: where it fell, and the stamp it starts.
+#include <foundation/bridge/MVUILayer.h>
+#include <foundation/logging/Log.h>
+#include <foundation/prompts/PromptMessenger.h>
+#include <seal/record/SealInfo.h>
+#include <seal/stamp/StampDocument.h>
+#include <seal/store/SealInfoStore.h>
+#include <ui/pages/UIPageManager.h>
+#include <ui/progress/ProgressWindow.h>
+
+#include "seal/controller/SealOperationController.h"
+
+void CSealOperationController::TrackPlacementPoint(float x, float y) {
+  ISealStampDocument* document = GetThreadStampDocument();
+  if (document == nullptr) return;
+  const bool updating = document->SetScreenUpdating(false);
+  POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
+  ClientToScreen(document->GetDocumentWindow(), &point);
+  cursorPage = document->GetPageIndexAtScroll(static_cast<float>(point.x), static_cast<float>(point.y));
+  const StampPageRect page = document->GetPageScreenRect(cursorPage);
+  targetPageRect = RectF(static_cast<float>(page.left), static_cast<float>(page.top), static_cast<float>(page.width),
+                         static_cast<float>(page.height));
+  document->SetScreenUpdating(updating);
+}
+
+bool CSealOperationController::CheckPagingStartPage(float screenX, float screenY) {
+  if (mode != SealMode_PagingSeal) return true;
+  ISealStampDocument* document = GetThreadStampDocument();
+  if (document != nullptr && document->GetPageIndexAtScroll(screenX, screenY) == 1) return true;
+  ShowPromptText(u"请前往第一页加盖骑缝章");
+  return false;
+}
+
+bool CSealOperationController::StampAtPoint(float x, float y) {
+  ISealStampDocument* document = GetThreadStampDocument();
+  if (document == nullptr) return false;
+  EnableWindow(document->GetDocumentWindow(), FALSE);
+  document->SetScreenUpdating(false);
+  if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) PrepareSealPicture();
+  const bool stamped = StampSeal(x, y);
+  CSealInfoStore& store = GetThreadSealInfoStore();
+  if (stamped) {
+    store.AddCurrentSealInfo();
+    store.ReleaseCurrentSealInfo();
+  } else {
+    SetProgressWindowPercent(0.0f);
+  }
+  ClearPieceImages();
+  return stamped;
+}
+
+bool CSealOperationController::StampAtPointSheet(float, float) {
+  ISealStampDocument* document = GetThreadStampDocument();
+  if (document == nullptr) return false;
+  CUIPageManagerImpl* pages = GetThreadPageRegistry();
+  document->SetSealCursor(pages != nullptr ? pages->GetNormalCursor() : LoadCursorW(nullptr, IDC_ARROW));
+  const SES_ESealInfo* current = GetThreadSealInfoStore().GetCurrentSealInfo();
+  const auto* record = dynamic_cast<const SES_ESealInfo2*>(current);
+  if (record != nullptr && record->OnlineMode == 1 &&
+      GetUILayer().SmsSignVerUILayer(document->GetDocumentWindow()) != 0)
+    return false;
+  // Stamping on a worksheet is a flow of its own that this build does not
+  // carry yet: the click ends unstamped, as a cancel.
+  WL_LOG(Error, "StampAtPointSheet: stamping in spreadsheet hosts is not available");
+  ClearPieceImages();
+  return false;
+}

@@ -1,0 +1,108 @@
+// What starting, placing and stamping a seal need of the document adapter
+// (COfficeDocAdapter), which lives above the seal operations: its windows,
+// the host's application, page positions, views, protection, the seal
+// cursor, the shape records and the parts of the document digest. The host
+// floor implements it over its thread's adapter and binds it here
+// (BindThreadStampDocument) next to the ISealDocumentAdapter binding.
+//
+// Each operation keeps the adapter's own error rule: where the adapter lets
+// a host error reach its caller, so does this interface.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include <seal/adapter/ProtectionState.h>
+#include <seal/adapter/SealDocumentAdapter.h>
+#include <winsim/com/object.h>
+
+#include "office/excel/excel.h"
+#include "office/word/word.h"
+
+// A page's rectangle on the screen, pixels; all zero when not found.
+struct StampPageRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+class ISealStampDocument : public ISealDocumentAdapter {
+ public:
+  template <class T>
+  using Ptr = winsim::com::Ptr<T>;
+
+  // ---- host and windows ----
+  virtual Ptr<Word::_Application> GetWordApplication() const = 0;
+  virtual Ptr<Excel::_Application> GetExcelApplication() const = 0;
+  virtual bool UpdateOfficeHWNDs(HWND hostWindow) = 0;
+  virtual void SetWindows(HWND hostWindow, HWND documentWindow) = 0;
+  virtual HWND GetHostWindow() const = 0;
+  virtual HWND GetDocumentWindow() const = 0;
+  virtual bool HasOpeningDoc() = 0;
+  virtual bool DocAcceptRevisions() = 0;
+
+  // ---- pages (Word-like) ----
+  virtual std::int32_t RefreshPageCount() = 0;
+  virtual std::int32_t GetPageCount() = 0;
+  virtual void RefreshPageMetrics() = 0;
+  virtual std::int32_t GetPageIndexAtScroll(float x, float y) = 0;
+  virtual bool GetPageRectAtPosition(std::int32_t x, std::int32_t y) = 0;
+  virtual StampPageRect GetPageScreenRect(std::int32_t page) = 0;
+  virtual void MoveSelectionToStart() = 0;
+  virtual double GetCachedPageWidth() = 0;
+  // Points, from the page setup of the text at a screen point; 0 when none.
+  virtual float GetLeftMarginAtPoint(std::int32_t x, std::int32_t y) = 0;
+  virtual float GetTopMarginAtPoint(std::int32_t x, std::int32_t y) = 0;
+  virtual bool GetObjectScreenRect(Word::Window* window, IDispatch* object, std::int32_t& left, std::int32_t& top,
+                                   std::int32_t& width, std::int32_t& height) = 0;
+  virtual Ptr<Word::Shape> GetLastShape() = 0;
+  virtual void SetDocStateValue(const std::string& key, std::int32_t value) = 0;
+
+  // ---- views and screen ----
+  virtual void SaveViewAnchor(const std::string& key) = 0;
+  virtual void RestoreViewAnchor(const std::string& key, bool erase) = 0;
+  virtual bool SetScreenUpdating(bool on) = 0;
+  virtual void SaveViewSettings() = 0;
+  virtual void RestoreViewSettings() = 0;
+  virtual std::int32_t SetPaneZoom(std::int32_t pageColumns, std::int32_t percent) = 0;
+  virtual void SetZoomPercent(std::int32_t percent) = 0;
+  virtual std::int32_t DocumentPreCheck(bool showPrompts) = 0;
+  virtual std::int32_t RunModePreCheck(std::int32_t code, ProtectionState& state) = 0;
+  virtual void ExitFormsDesignMode() = 0;
+  // The adapter keeps the cursor and releases it (DestroyIcon).
+  virtual void SetSealCursor(HCURSOR cursor) = 0;
+  virtual void ApplySealCursor() const = 0;
+
+  // ---- protection (protecting calls raise; unprotecting ones catch) ----
+  virtual bool UnprotectDocument(std::int32_t sheetSelector, ProtectionState& state, bool promptOnFailure) = 0;
+  virtual bool ReprotectDocument(std::int32_t sheetSelector, const ProtectionState& state) = 0;
+  virtual bool ProtectDocument(std::int32_t sheetSelector) = 0;
+
+  // ---- shape records and digest parts (host errors reach the caller) ----
+  virtual std::string GetInlineShapesInfo() = 0;
+  virtual std::string GetShapesInfo() = 0;
+  virtual std::u16string BuildDocumentFingerprint() = 0;
+  virtual std::u16string DigestShapes(const std::string& shapesInfo) = 0;
+  virtual std::u16string DigestInlineShapes(const std::string& inlineShapesInfo) = 0;
+  virtual std::u16string DigestSealShapes(const std::string& dataId) = 0;
+  virtual std::u16string GetContentText() = 0;
+  virtual std::u16string DigestFrameTexts() = 0;
+  virtual std::u16string GetDocumentVariable() = 0;
+  virtual std::u16string DigestShapeTexts() = 0;
+  virtual std::u16string DigestSheetProperties(const std::string& sheetName) = 0;
+  virtual std::u16string DigestSheetShapes(const std::string& sheetName, const std::string& shapesInfo) = 0;
+  virtual std::u16string DigestSheetSealShapes(const std::string& sheetName, const std::string& dataId,
+                                               std::int32_t left, std::int32_t top, std::int32_t width,
+                                               std::int32_t height) = 0;
+  virtual std::u16string DigestSheetCells(const std::string& sheetName) = 0;
+  virtual std::u16string DigestSheetShapeTexts(const std::string& sheetName) = 0;
+};
+
+// The calling thread's stamping view of the adapter, or null before one is
+// bound: the flows then answer as if no document were open.
+ISealStampDocument* GetThreadStampDocument();
+// Binds (or, with null, unbinds) it; the object stays the caller's.
+void BindThreadStampDocument(ISealStampDocument* document);
