@@ -7,6 +7,7 @@
 #include "dispatch_glue.h"
 #include "office/package/file_error.h"
 #include "package/office_log.h"
+#include "winsim/machine.h"
 
 namespace winsim::office::excel {
 
@@ -315,7 +316,8 @@ class Shapes final : public HostObject<Excel::Shapes> {
                       Log().warn("Shapes.AddPicture: linked pictures are not offered");
                       return E_NOTIMPL;
                     }
-                    std::ifstream in(std::filesystem::path(file), std::ios::binary);
+                    // A Windows path, as the add-in passes it (Word reads it the same way).
+                    std::ifstream in(winsim::ToHostPath(file), std::ios::binary);
                     if (!in) Raise(kExcelError, u"Unable to get the AddPicture property: the file cannot be read.");
                     std::ostringstream bytes;
                     bytes << in.rdbuf();

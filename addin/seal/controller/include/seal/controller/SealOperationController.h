@@ -26,10 +26,13 @@
 #include "seal/controller/SealShapeRef.h"
 
 class CImage;
+class SES_ESealInfo;
 namespace Word {
 struct Shape;
 }
-class SES_ESealInfo;
+namespace Excel {
+struct Shape;
+}
 class SES_ESealInfo1;
 class SES_ESealInfo2;
 
@@ -145,6 +148,31 @@ class CSealOperationController {
   // data shapes, replacing the ones held.
   bool LoadSealsFromDocument();
   bool LoadSealsFromWorkbook();
+
+  // ---- verification, undo and redrawing a seal after verification ----
+  // Bodies in addin/seal/verifyflow and addin/seal/redraw.
+  // Verifies every seal of the active document and shows the batch
+  // dialog; false only when the document holds no seal.
+  bool VerifyAllSeals(HWND parent);
+  // The context menu's two commands. A null record (its seal is no longer
+  // in the record store) does nothing and answers false.
+  bool VerifySealAtCursor(SES_ESealInfo* record);
+  bool UndoSeal(SES_ESealInfo* record);
+  // Removes a seal's shapes and record; what was protected stays protected
+  // unless no seal is left to protect.
+  void RemoveSeal(const SES_ESealInfo& record);
+  void DeleteWordSealObjects(const std::string& dataId);
+  void DeleteSheetSealObjects(const std::string& dataId);
+  // The digest a legacy record compares with its SealValue.
+  std::string ComputeLegacyDigest(const SES_ESealInfo1& record);
+  // Draws the seal's pictures again from the record (with the invalid mark
+  // when the record is not valid), each keeping its place, size and name.
+  bool RedrawSealPicture(const SES_ESealInfo& record);
+  bool RedrawWordSealPicture(const SES_ESealInfo& record);
+  bool RedrawSheetSealPicture(const SES_ESealInfo& record);
+  bool ReplaceWordPictureShape(Word::Shape* old, const SES_ESealInfo& record, const std::u16string& pictureFile);
+  void SetUpWordPictureShape(Word::Shape* shape, const std::u16string& name, float width, float height);
+  void SetUpSheetPictureShape(Excel::Shape* shape, const std::u16string& name, float width, float height);
 
   // State the flows drive.
   WNDPROC GetSavedWindowProc() const { return savedWindowProc; }

@@ -1,0 +1,106 @@
+// Verifying every seal of the document (the batch command) and one seal
+// (the context menu's verify command).
+//
+// The batch dispatches a queued message per seal so that the progress window
+// repaints; such a message may reload the document's seals and free the
+// records. So each seal is looked up again by its key before it is verified,
+// its dialog entry is copied right after, and no record is touched once the
+// message has run.
+#include <string>
+#include <vector>
+
+#include <foundation/bridge/MVUILayer.h>
+#include <foundation/logging/Log.h>
+#include <foundation/prompts/PromptMessenger.h>
+#include <host/adapter/OfficeDocAdapter.h>
+#include <seal/controller/SealOperationController.h>
+#include <seal/record/SealInfo.h>
+#include <seal/store/SealInfoStore.h>
+#include <ui/progress/ProgressWindow.h>
+
+#include "RecordVerification.h"
+#include "seal/verifyflow/VerificationEntry.h"
+
+WL_LOG_SOURCE("CSealOperationController")
+
+namespace {
+
+constexpr std::uint32_t kPromptNoSeal = 9;
+constexpr char kTokenSealType[] = "mtoken";
+
+std::u16string ProgressLine(std::size_t number) {
+  const std::string digits = std::to_string(number);
+  return u"正在验证第 " + std::u16string(digits.begin(), digits.end()) + u" 章，请勿操作文档！";
+}
+
+}  // namespace
+
+bool CSealOperationController::VerifyAllSeals(HWND parent) {
+  WL_LOG(Info, "VerifyAllSeals begin");
+  COfficeDocAdapter& adapter = GetThreadDocContext();
+  CSealInfoStore& store = GetThreadSealInfoStore();
+  std::vector<SES_ESealInfo*> found;
+  if (store.CountSeals("") > 0) store.CollectSheetSeals(found);
+  if (found.empty()) {
+    // Also a workbook whose records list nothing: no empty dialog, no
+    // division by a count of 0.
+    ShowErrorPrompt(kPromptNoSeal);
+    WL_LOG(Info, "VerifyAllSeals end: no seal");
+    return false;
+  }
+  std::vector<std::string> keys;
+  keys.reserve(found.size());
+  for (const SES_ESealInfo* record : found) keys.push_back(record->DataId);
+  void* const document = adapter.GetActiveDocumentPtr();
+
+  ShowProgressWindow(parent, "");
+  SetProgressWindowText(u"正在验章，请勿操作文档！");
+  const float step = 1.0f / static_cast<float>(keys.size());
+  std::vector<SealDialogInfo> results;
+  verifyList.clear();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    // A message may have switched documents: their seals are not this list's.
+    if (adapter.GetActiveDocumentPtr() != document) {
+      WL_LOG(Warning, "VerifyAllSeals - the document changed after %zu of %zu seals", i, keys.size());
+      break;
+    }
+    SES_ESealInfo* record = store.FindSealInfo(keys[i]);
+    if (record == nullptr) continue;  // removed meanwhile
+    SetProgressWindowText(ProgressLine(i + 1));
+    std::int32_t changed = 0;
+    const bool valid = verifyflow::VerifyRecord(*this, *record, changed);
+    results.push_back(MakeVerificationEntry(*record, VerificationDialog::kBatch, valid));
+    verifyList.push_back(record);
+    verifyflow::PumpOneMessage();
+    verifyList.clear();  // the message may have freed the records
+    AddProgressWindowPercent(step);
+  }
+  CloseProgressWindow();
+  if (results.empty()) {
+    ShowErrorPrompt(kPromptNoSeal);
+    WL_LOG(Info, "VerifyAllSeals end: every seal went away");
+    return false;
+  }
+  GetUILayer().BatchVerificationUILayer(parent, results);
+  WL_LOG(Info, "VerifyAllSeals end");
+  return true;
+}
+
+bool CSealOperationController::VerifySealAtCursor(SES_ESealInfo* record) {
+  if (record == nullptr) {
+    WL_LOG(Warning, "VerifySealAtCursor - the seal is no longer known");
+    return false;
+  }
+  WL_LOG(Info, "VerifySealAtCursor begin");
+  HWND parent = GetForegroundWindow();
+  std::int32_t changed = 0;
+  verifyflow::VerifyRecord(*this, *record, changed);
+  const auto* current = dynamic_cast<const SES_ESealInfo2*>(record);
+  if (current != nullptr && current->SealESTypeVal == kTokenSealType) {
+    // A copy: the dialog's message loop may reload the records.
+    SealDialogInfo entry = MakeVerificationEntry(*record, VerificationDialog::kSingle, changed == 0);
+    GetUILayer().SingleVerificationUILayer(parent, entry);
+  }
+  WL_LOG(Info, "VerifySealAtCursor end");
+  return true;
+}
