@@ -1,18 +1,11 @@
-// The hand-overs to the seal flows. Until the stamping and verification
-// flows are part of the module, the commands reach what the controller
-// offers now and say in the log what they could not start.
+// The hand-overs to the seal flows of the seal floor.
 #include "CommandFlows.h"
 
-#include "foundation/logging/Log.h"
 #include "seal/controller/SealOperationController.h"
+#include "seal/stamp/SealOperationStart.h"
 
-WL_LOG_SOURCE("CSealAddin")
+void CancelPendingSealOperation() { GetThreadSealController().CancelOperation(); }
 
-void CancelPendingSealOperation() {
-  CSealOperationController& controller = GetThreadSealController();
-  if (controller.IsOperationArmed()) controller.ResetOperation();
-}
+void VerifyAllDocumentSeals(HWND parent) { GetThreadSealController().VerifyAllSeals(parent); }
 
-void VerifyAllDocumentSeals(HWND) { WL_LOG(Warning, "batch verification is not available in this build"); }
-
-void StartSealFlow(std::int32_t mode) { WL_LOG(Warning, "stamping (mode %d) is not available in this build", mode); }
+void StartSealFlow(std::int32_t mode, HWND& hostWindow) { ::StartSealOperation(mode, hostWindow); }

@@ -11,5 +11,6 @@
 void CancelPendingSealOperation();
 // The batch verification of the active document's seals.
 void VerifyAllDocumentSeals(HWND parent);
-// Starts a stamp of the given mode (1 single, 2 cross-page, 3 QR code).
-void StartSealFlow(std::int32_t mode);
+// Starts a stamp of the given mode (1 single, 2 cross-page, 3 QR code);
+// hostWindow becomes the window the set-up ran under.
+void StartSealFlow(std::int32_t mode, HWND& hostWindow);

@@ -73,7 +73,7 @@ bool CSealAddin::PassesDocumentGate() {
   return true;
 }
 
-void CSealAddin::StartSealOperation(std::int32_t mode) { StartSealFlow(mode); }
+void CSealAddin::StartSealOperation(std::int32_t mode) { StartSealFlow(mode, hostWindow); }
 
 void CSealAddin::OnEleSeal(IDispatch*, VARIANT_BOOL*) {
   if (!PassesDocumentGate()) return;
