@@ -87,10 +87,11 @@ const HostCase kHosts[] = {
 class AddinRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setuptest::EnsureApp();
     // The product as shipped: the module, its type library, the dialog
     // library with the server client it links, the device file, the pictures.
     const QString product = setuptest::Scratch(QStringLiteral("pavo18"));
+    QDir(product).removeRecursively();
+    QFile::remove(setuptest::Scratch(QStringLiteral("VantrelInstall.pkg")));
     QDir().mkpath(product + QStringLiteral("/Resources"));
     const QString bin = QString::fromStdString(kBin.string());
     for (const char* file : {"PAVO18.ocx", "PAVO18.tlb", "MVOfficeUILayer.dll", "Tellwire.dll", "DLV.xml"})
