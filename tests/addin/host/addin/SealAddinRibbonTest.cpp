@@ -2,12 +2,14 @@
 // their pictures from the Resources folder beside the registered module.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include <common/bitmap/BitmapPixels.h>
 
 #include "AddinFixture.h"
+#include "atlimage/CImage.h"
 #include "foundation/text/StringUtility.h"
 #include "olectl.h"
 #include "winsim/com/dispatch_table.h"
@@ -88,8 +90,17 @@ class SealAddinRibbonTest : public AddinTest {
     picture->Release();
     OLE_HANDLE handle = 0;
     face->get_Handle(&handle);
-    const auto pixels = ReadBitmapPixels(reinterpret_cast<HBITMAP>(handle));
+    const auto bitmap = reinterpret_cast<HBITMAP>(handle);
+    const auto pixels = ReadBitmapPixels(bitmap);
     if (!pixels) return std::nullopt;
+    // For a person to look at: build/artifacts/ribbon-picture-<id>.png.
+    CImage view;
+    view.Attach(bitmap);
+    const char* artifacts = std::getenv("WINSIM_ARTIFACTS");
+    const std::filesystem::path folder = artifacts != nullptr && *artifacts != '\0' ? artifacts : "artifacts";
+    std::filesystem::create_directories(folder);
+    view.Save((folder / ("ribbon-picture-" + Utf8(id) + ".png")).u16string().c_str());
+    view.Detach();  // the picture owns the bitmap
     return std::make_pair(pixels->width, pixels->height);
   }
 };

@@ -6,18 +6,16 @@
 // command bar are rendered to build/artifacts/ribbon-*.png.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <json/json.h>
 
 #include "InstallTestSupport.h"
+#include "RunnerRun.h"
 #include "dialoglib/DialogLibTesting.h"
 #include "winsim/machine.h"
 
@@ -25,47 +23,19 @@ namespace {
 
 const std::filesystem::path kBin = HOSTRUNNER_BIN;
 
-std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+// What the host saw of the add-in in a run's last report line.
+const Json::Value& Dump(const runnertest::RunnerRun& run) { return run.End()["dump"]; }
 
-struct RunnerRun {
-  int status = -1;
-  std::vector<Json::Value> lines;
+// The add-in's steps as the host saw them: "step=result".
+std::vector<std::string> AddinSteps(const runnertest::RunnerRun& run) {
+  std::vector<std::string> steps;
+  for (const Json::Value& step : Dump(run)["addinSteps"])
+    if (step["progId"].asString() == "PAVO18.SealAddin") steps.push_back(step["step"].asString() + "=" + step["result"].asString());
+  return steps;
+}
 
-  std::vector<Json::Value> OfType(const std::string& type) const {
-    std::vector<Json::Value> picked;
-    for (const Json::Value& line : lines)
-      if (line["type"].asString() == type) picked.push_back(line);
-    return picked;
-  }
-  const Json::Value& Dump() const { return lines.back()["dump"]; }
-  // The add-in's steps as the host saw them: "step=result".
-  std::vector<std::string> AddinSteps() const {
-    std::vector<std::string> steps;
-    for (const Json::Value& step : Dump()["addinSteps"])
-      if (step["progId"].asString() == "PAVO18.SealAddin")
-        steps.push_back(step["step"].asString() + "=" + step["result"].asString());
-    return steps;
-  }
-};
-
-RunnerRun RunHost(const std::string& executable, const std::string& commands, const std::string& options = "") {
-  const std::filesystem::path folder = winsim::MachineRoot().parent_path() / "runs";
-  std::filesystem::create_directories(folder);
-  static int counter = 0;
-  const std::filesystem::path script = folder / ("commands-" + std::to_string(++counter) + ".txt");
-  const std::filesystem::path report = folder / ("report-" + std::to_string(counter) + ".jsonl");
-  std::ofstream(script) << commands;
-  RunnerRun run;
-  const int status = std::system((Quote(kBin / executable) + " " + options + " --report " + Quote(report) + " " +
-                                  Quote(script) + " 2>>" + Quote(folder / "stderr.txt"))
-                                     .c_str());
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream in(report);
-  for (std::string text; std::getline(in, text);) {
-    Json::Value line;
-    if (Json::Reader().parse(text, line)) run.lines.push_back(line);
-  }
-  return run;
+runnertest::RunnerRun RunHost(const std::string& executable, const std::string& commands, const std::string& options = "") {
+  return runnertest::RunHost(kBin, executable, commands, options);
 }
 
 std::vector<std::string> PromptTexts() {
@@ -120,15 +90,15 @@ class AddinRunnerTest : public ::testing::Test {
 TEST_F(AddinRunnerTest, EachHostLoadsTheAddinAndShowsItsButtonsWithPictures) {
   for (const HostCase& host : kHosts) {
     dialoglib::testing::ClearCalls();
-    const RunnerRun run = RunHost(host.executable, "ribbon BtEleSeal\nribbon BtAboutSeal\nrender window " +
+    const runnertest::RunnerRun run = RunHost(host.executable, "ribbon BtEleSeal\nribbon BtAboutSeal\nrender window " +
                                                        Artifact(std::string("ribbon-") + host.name + ".png") + "\n");
     ASSERT_EQ(0, run.status) << host.name;
     const std::vector<std::string> started{"load=0x00000000", "customUI=0x00000000", "startupComplete=0x00000000"};
-    std::vector<std::string> steps = run.AddinSteps();
+    std::vector<std::string> steps = AddinSteps(run);
     steps.resize(std::min<std::size_t>(steps.size(), 3));
     EXPECT_EQ(started, steps) << host.name;
     std::size_t shown = 0;
-    for (const Json::Value& button : run.Dump()["ribbon"]) {
+    for (const Json::Value& button : Dump(run)["ribbon"]) {
       if (button["progId"].asString() != "PAVO18.SealAddin") continue;
       ++shown;
       EXPECT_TRUE(button["visible"].asBool()) << host.name << " " << button["id"].asString();
@@ -143,21 +113,21 @@ TEST_F(AddinRunnerTest, EachHostLoadsTheAddinAndShowsItsButtonsWithPictures) {
 
 TEST_F(AddinRunnerTest, QuittingShutsTheAddinDownInOrder) {
   for (const HostCase& host : {kHosts[0], kHosts[2]}) {
-    const RunnerRun run = RunHost(host.executable, "new\nwait 1100\nquit\n");
+    const runnertest::RunnerRun run = RunHost(host.executable, "new\nwait 1100\nquit\n");
     ASSERT_EQ(0, run.status) << host.name;
     const std::vector<std::string> expected{"load=0x00000000", "customUI=0x00000000", "startupComplete=0x00000000",
                                             "beginShutdown=0x00000000", "disconnect=0x00000000"};
-    EXPECT_EQ(expected, run.AddinSteps()) << host.name;
-    EXPECT_TRUE(run.Dump()["quit"].asBool());
+    EXPECT_EQ(expected, AddinSteps(run)) << host.name;
+    EXPECT_TRUE(Dump(run)["quit"].asBool());
   }
 }
 
 TEST_F(AddinRunnerTest, AVersion11HostShowsTheCommandBar) {
   dialoglib::testing::ClearCalls();
-  const RunnerRun run = RunHost("WINWORD.EXE", "button 关于我们\nrender window " + Artifact("ribbon-word11-commandbar.png") + "\n",
+  const runnertest::RunnerRun run = RunHost("WINWORD.EXE", "button 关于我们\nrender window " + Artifact("ribbon-word11-commandbar.png") + "\n",
                                 "--version 11.0");
   ASSERT_EQ(0, run.status);
-  const Json::Value& bars = run.Dump()["commandBars"];
+  const Json::Value& bars = Dump(run)["commandBars"];
   ASSERT_EQ(1u, bars.size());
   EXPECT_EQ("SorvikOffice签章", bars[0]["name"].asString());
   ASSERT_EQ(7u, bars[0]["buttons"].size());
