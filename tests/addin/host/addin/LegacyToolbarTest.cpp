@@ -105,6 +105,18 @@ TEST_F(LegacyToolbarTest, ASpreadsheetHostHidesTheCrossPageButton) {
   EXPECT_TRUE(Addin().GetButton(0)->GetVisible());
 }
 
+TEST_F(LegacyToolbarTest, AnExcelEventNeverReachesTheFirstButtonsCommand) {
+  // Sink 1 is both the first button and the Excel events: a workbook event
+  // must not start a stamp (which would ask for a login).
+  ConnectAndStart(HostKind::Excel, u"11.0");
+  dialoglib::testing::ClearCalls();
+  NewDocument();
+  EXPECT_EQ(0u, CallCount("RudeZedinDlg"));
+  EXPECT_EQ(0u, CallCount("ShowMessageDlg"));
+  EXPECT_EQ(S_OK, Host().ClickButton(u"电子签章"));
+  EXPECT_EQ(1u, CallCount("RudeZedinDlg"));  // the button does start one
+}
+
 TEST_F(LegacyToolbarTest, RibbonHostsGetNoBar) {
   for (const char16_t* version : {u"12.0", u"16.0"}) {
     ConnectAndStart(HostKind::Word, version);
