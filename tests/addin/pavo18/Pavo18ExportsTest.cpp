@@ -1,6 +1,6 @@
-// The built PAVO18.ocx as another module sees it: exactly the logging
-// module's two entries, with their C++ signatures, writing the module's log,
-// and the module's resources.
+// The built PAVO18.ocx as another module sees it: exactly the COM server's
+// five entries and the logging module's two, with their C++ signatures,
+// writing the module's log, and the module's resources.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -51,11 +51,13 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& module) {
   return symbols;
 }
 
-TEST(Pavo18Module, ExportsExactlyTheLoggingEntriesAndTheResourceTable) {
+TEST(Pavo18Module, ExportsExactlyTheServerAndLoggingEntriesAndTheResourceTable) {
   EXPECT_EQ(fs::path(PAVO18_MODULE_PATH).filename(), "PAVO18.ocx");
   // The resource table is how the resource functions find the module's
   // resources; it is data, not an entry.
-  const std::set<std::string> expected{kLogInitSymbol, kWritelogSymbol, "winsim_resource_table"};
+  const std::set<std::string> expected{kLogInitSymbol,       kWritelogSymbol,      "winsim_resource_table",
+                                       "DllGetClassObject",  "DllCanUnloadNow",    "DllRegisterServer",
+                                       "DllUnregisterServer", "DllInstall"};
   EXPECT_EQ(DefinedDynamicSymbols(PAVO18_MODULE_PATH), expected);
 }
 

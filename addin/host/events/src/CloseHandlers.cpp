@@ -9,6 +9,7 @@
 #include "foundation/logging/Log.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/events/HostEventHandlers.h"
+#include "host/refresh/HostCallGuard.h"
 #include "host/events/MouseHook.h"
 #include "seal/store/SealInfoStore.h"
 #include "shell/shellapi.h"
@@ -17,7 +18,6 @@
 namespace {
 
 using host_events::DocumentName;
-using host_events::GuardedStep;
 using host_events::SetCancel;
 using winsim::com::Ptr;
 
@@ -41,7 +41,8 @@ void CloseWithoutQuestion(COfficeDocAdapter& adapter, IDispatch* document) {
 
 std::u16string DocumentsFolder() {
   WCHAR folder[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
+  // Made when missing: a fresh profile may not have it yet.
+  if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, TRUE)) return {};
   return folder;
 }
 
@@ -83,9 +84,9 @@ std::optional<bool> SaveWorkbookForClose(COfficeDocAdapter& adapter, IDispatch* 
 
   const bool formerUpdating = adapter.SetScreenUpdating(false);
   bool saved = false;
-  GuardedStep("close: protection before saving", [&] { RenewSheetProtection(adapter, *book.Get()); });
+  RunGuardedStep("close: protection before saving", [&] { RenewSheetProtection(adapter, *book.Get()); });
   if (isNew) {
-    GuardedStep("close: Save As", [&] {
+    RunGuardedStep("close: Save As", [&] {
       VARIANT fileName{};
       fileName.vt = VT_BSTR;
       fileName.bstrVal = SysAllocStringLen(target.data(), static_cast<UINT>(target.size()));
@@ -101,7 +102,7 @@ std::optional<bool> SaveWorkbookForClose(COfficeDocAdapter& adapter, IDispatch* 
   } else {
     saved = adapter.SaveDocument(workbook);
   }
-  GuardedStep("close: protection after saving", [&] { RenewSheetProtection(adapter, *book.Get()); });
+  RunGuardedStep("close: protection after saving", [&] { RenewSheetProtection(adapter, *book.Get()); });
   adapter.SetScreenUpdating(formerUpdating);
   return saved;
 }
@@ -171,9 +172,9 @@ void CloseWorkbook(IDispatch* workbook, VARIANT_BOOL* cancel) {
 }  // namespace
 
 void HandleDocumentBeforeClose(IDispatch* document, VARIANT_BOOL* cancel) {
-  GuardedStep("document close", [&] { CloseWordDocument(document, cancel); });
+  RunGuardedStep("document close", [&] { CloseWordDocument(document, cancel); });
 }
 
 void HandleWorkbookBeforeClose(IDispatch* workbook, VARIANT_BOOL* cancel) {
-  GuardedStep("workbook close", [&] { CloseWorkbook(workbook, cancel); });
+  RunGuardedStep("workbook close", [&] { CloseWorkbook(workbook, cancel); });
 }

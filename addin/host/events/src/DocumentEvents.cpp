@@ -9,12 +9,12 @@
 #include "foundation/timing/TimingProcessManager.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/events/HostEventHandlers.h"
+#include "host/refresh/HostCallGuard.h"
 #include "host/events/MouseHook.h"
 #include "seal/controller/SealOperationController.h"
 
 namespace {
 
-using host_events::GuardedStep;
 using winsim::com::Ptr;
 
 constexpr std::int32_t kOpenTaskDelayFrames = 30;
@@ -32,7 +32,7 @@ void ScheduleOpenTask(Task task, IDispatch* document, std::optional<bool> savedB
 }  // namespace
 
 void HandleNewDocument(IDispatch*) {
-  GuardedStep("new document: zoom", [] { GetThreadDocContext().SetZoomPercent(100); });
+  RunGuardedStep("new document: zoom", [] { GetThreadDocContext().SetZoomPercent(100); });
   InstallMouseHookOnce();
 }
 
@@ -45,15 +45,15 @@ void HandleDocumentOpen(IDispatch* document) {
   InstallMouseHookOnce();
   CSealOperationController& controller = GetThreadSealController();
   controller.SetHookSuspended(true);
-  GuardedStep("document open: profiler", [] { GetPerformanceProfiler().Stop("OpenDoc"); });
+  RunGuardedStep("document open: profiler", [] { GetPerformanceProfiler().Stop("OpenDoc"); });
   COfficeDocAdapter& adapter = GetThreadDocContext();
-  GuardedStep("document open: view", [&] { adapter.SetWordViewType(kPrintLayoutView); });
-  GuardedStep("document open: zoom", [&] {
+  RunGuardedStep("document open: view", [&] { adapter.SetWordViewType(kPrintLayoutView); });
+  RunGuardedStep("document open: zoom", [&] {
     adapter.SetPaneZoom(1, 100);
     adapter.SetZoomPercent(100);
   });
   controller.SetRefreshTimer(true, true);
-  GuardedStep("document open: task", [&] { ScheduleOpenTask(&DocumentOpenTask, document, savedBefore); });
+  RunGuardedStep("document open: task", [&] { ScheduleOpenTask(&DocumentOpenTask, document, savedBefore); });
 }
 
 void HandleWorkbookOpen(IDispatch* workbook) {
@@ -61,9 +61,9 @@ void HandleWorkbookOpen(IDispatch* workbook) {
   InstallMouseHookOnce();
   CSealOperationController& controller = GetThreadSealController();
   controller.SetHookSuspended(true);
-  GuardedStep("workbook open: zoom", [] { GetThreadDocContext().SetZoomPercent(100); });
+  RunGuardedStep("workbook open: zoom", [] { GetThreadDocContext().SetZoomPercent(100); });
   controller.SetRefreshTimer(true, true);
-  GuardedStep("workbook open: task", [&] { ScheduleOpenTask(&WorkbookOpenTask, workbook, savedBefore); });
+  RunGuardedStep("workbook open: task", [&] { ScheduleOpenTask(&WorkbookOpenTask, workbook, savedBefore); });
 }
 
 // Saving and printing go on as the host does them.

@@ -1,8 +1,5 @@
 #include "EventDocument.h"
 
-#include <exception>
-
-#include "foundation/logging/Log.h"
 
 #include "office/excel/excel.h"
 #include "office/word/word.h"
@@ -57,18 +54,6 @@ bool IsSameObject(IUnknown* first, IUnknown* second) {
   if (first->QueryInterface(IID_IUnknown, a.OutVoid()) < 0 || second->QueryInterface(IID_IUnknown, b.OutVoid()) < 0)
     return false;
   return a.Get() == b.Get();
-}
-
-void GuardedStep(const char* what, const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const _com_error& error) {
-    WL_LOG(Error, "%s: host error 0x%08X", what, static_cast<unsigned>(error.Error()));
-  } catch (const std::exception& error) {
-    WL_LOG(Error, "%s: %s", what, error.what());
-  } catch (...) {
-    WL_LOG(Error, "%s failed", what);
-  }
 }
 
 }  // namespace host_events

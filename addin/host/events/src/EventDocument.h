@@ -1,9 +1,8 @@
 // What the handlers need of the document or workbook an event names, read
 // from it directly so that a handler never mistakes the active document for
-// the one the event is about; and the guard around each host-calling step.
+// the one the event is about.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,9 +23,5 @@ bool IsSameObject(IUnknown* first, IUnknown* second);
 inline void SetCancel(VARIANT_BOOL* cancel, bool value) {
   if (cancel != nullptr) *cancel = value ? VARIANT_TRUE : VARIANT_FALSE;
 }
-
-// Runs one step of a handler; a host error or an exception there is logged
-// and the handler goes on with its next step.
-void GuardedStep(const char* what, const std::function<void()>& step);
 
 }  // namespace host_events

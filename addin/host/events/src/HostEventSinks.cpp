@@ -1,11 +1,11 @@
 // The add-in's sinks on the host application's events, and their routing.
 #include "host/events/HostEventSinks.h"
 
-#include <exception>
 #include <iterator>
 
 #include "foundation/logging/Log.h"
 #include "host/adapter/HostIdentity.h"
+#include "host/refresh/HostCallGuard.h"
 #include "office/excel/excel.h"
 #include "office/word/word.h"
 
@@ -117,15 +117,7 @@ class CHostEventSink final : public winsim::com::Object<IDispatch> {
                                    UINT*) override {
     const Route* route = FindRoute(sinkId_, events_, dispid);
     if (route == nullptr || slots_ == nullptr) return S_OK;
-    try {
-      route->call(*slots_, EventArguments(params));
-    } catch (const _com_error& error) {
-      WL_LOG(Error, "event %s: host error 0x%08X", route->name, static_cast<unsigned>(error.Error()));
-    } catch (const std::exception& error) {
-      WL_LOG(Error, "event %s failed: %s", route->name, error.what());
-    } catch (...) {
-      WL_LOG(Error, "event %s failed", route->name);
-    }
+    RunGuardedStep(route->name, [&] { route->call(*slots_, EventArguments(params)); });
     return S_OK;
   }
 

@@ -6,12 +6,12 @@
 #include "foundation/prompts/PromptMessenger.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/events/HostEventHandlers.h"
+#include "host/refresh/HostCallGuard.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 
 namespace {
 
-using host_events::GuardedStep;
 using winsim::com::Ptr;
 
 // The reload unlocks and locks the document, which the host counts as a
@@ -19,7 +19,7 @@ using winsim::com::Ptr;
 void RestoreOpenedState(IDispatch* document, std::optional<bool> savedBefore) {
   GetThreadSealController().SetHookSuspended(false);
   if (!savedBefore) return;
-  GuardedStep("open task: saved flag", [&] { GetThreadDocContext().SetDocumentSaved(document, *savedBefore); });
+  RunGuardedStep("open task: saved flag", [&] { GetThreadDocContext().SetDocumentSaved(document, *savedBefore); });
 }
 
 bool ActiveWindowHasFrozenPanes(COfficeDocAdapter& adapter) {
@@ -31,15 +31,15 @@ bool ActiveWindowHasFrozenPanes(COfficeDocAdapter& adapter) {
 
 void DocumentOpenTask(IDispatch* document, std::optional<bool> savedBefore) {
   COfficeDocAdapter& adapter = GetThreadDocContext();
-  GuardedStep("open task: pages", [&] { adapter.RefreshPageCount(); });
-  GuardedStep("open task: seals", [] { GetThreadSealController().ScheduleRefresh(0.0f); });
+  RunGuardedStep("open task: pages", [&] { adapter.RefreshPageCount(); });
+  RunGuardedStep("open task: seals", [] { GetThreadSealController().ScheduleRefresh(0.0f); });
   RestoreOpenedState(document, savedBefore);
 }
 
 void WorkbookOpenTask(IDispatch* workbook, std::optional<bool> savedBefore) {
   COfficeDocAdapter& adapter = GetThreadDocContext();
-  GuardedStep("open task: seals", [] { GetThreadSealController().ScheduleRefresh(0.0f); });
-  GuardedStep("open task: frozen panes", [&] {
+  RunGuardedStep("open task: seals", [] { GetThreadSealController().ScheduleRefresh(0.0f); });
+  RunGuardedStep("open task: frozen panes", [&] {
     if (GetThreadSealInfoStore().CountSeals("") != 0 && ActiveWindowHasFrozenPanes(adapter))
       ShowPromptText(u"表格有冻结行或列，可能影响印章操作");
   });
@@ -48,7 +48,7 @@ void WorkbookOpenTask(IDispatch* workbook, std::optional<bool> savedBefore) {
 
 void StartupOpenTask(IAddinEventSlots& slots) {
   bool open = false;
-  GuardedStep("start-up task", [&] { open = HasOpeningDoc(); });
+  RunGuardedStep("start-up task", [&] { open = HasOpeningDoc(); });
   if (open) {
     RefreshOnDocumentOpen(slots);
     return;
@@ -60,7 +60,7 @@ void RefreshOnDocumentOpen(IAddinEventSlots& slots) {
   CSealOperationController& controller = GetThreadSealController();
   COfficeDocAdapter& adapter = GetThreadDocContext();
   Ptr<IDispatch> active;
-  GuardedStep("start-up refresh", [&] {
+  RunGuardedStep("start-up refresh", [&] {
     if (adapter.GetActiveDocumentPtr() == nullptr) return;
     // Seals read before (a second start-up refresh) are not read again.
     if (GetThreadSealInfoStore().HasDocumentEntry()) return;

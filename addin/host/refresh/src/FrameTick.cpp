@@ -1,11 +1,10 @@
 // The controller's frame step: the periodic refresh of the host's window
 // handles, the armed seal context menu once due, and the scheduled reload of
 // the document's seals; and the reload itself.
-#include <exception>
-
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/logging/Log.h"
 #include "host/adapter/OfficeDocAdapter.h"
+#include "host/refresh/HostCallGuard.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 
@@ -16,19 +15,6 @@ constexpr float kSlowRefreshPeriod = 5.0f / 60.0f;
 constexpr std::int32_t kPrintLayoutView = 3;
 
 float ClockNow() { return static_cast<float>(GetAppEnvironment().GetClockSeconds()); }
-
-// One part of the frame step: what fails there is logged and leaves the
-// other parts their turn.
-template <class Step>
-void GuardedStep(const char* what, Step&& step) {
-  try {
-    step();
-  } catch (const _com_error& error) {
-    WL_LOG(Error, "frame step [%s]: host error 0x%08X", what, static_cast<unsigned>(error.Error()));
-  } catch (const std::exception& error) {
-    WL_LOG(Error, "frame step [%s]: %s", what, error.what());
-  }
-}
 
 }  // namespace
 
@@ -41,14 +27,14 @@ void CSealOperationController::OnTimerTick() {
   const float now = ClockNow();
   COfficeDocAdapter& adapter = GetThreadDocContext();
 
-  GuardedStep("window handles", [&] {
+  RunGuardedStep("frame step: window handles", [&] {
     if (!refreshEnabled || !(now > lastRefresh + refreshPeriod)) return;
     lastRefresh = now;
     const HWND foreground = adapter.GetForegroundDocumentWindow();
     if (adapter.FindDocumentWindow(foreground) != nullptr) adapter.UpdateOfficeHWNDs(foreground);
   });
 
-  GuardedStep("context menu", [&] {
+  RunGuardedStep("frame step: context menu", [&] {
     if (!(now > menuDue) || menuSealName.empty()) return;
     SES_ESealInfo* record = GetThreadSealInfoStore().FindSealInfo(menuSealName);
     menuSealName.clear();
@@ -59,10 +45,16 @@ void CSealOperationController::OnTimerTick() {
       CSealOperationController& controller;
       ~Disarm() { controller.DisarmSealContextMenu(); }
     } disarm{*this};
+    // The seal went (removed, or its document reloaded) since the right
+    // click: there is nothing to offer a menu for.
+    if (record == nullptr) {
+      WL_LOG(Info, "the seal of the armed menu is gone; no menu");
+      return;
+    }
     ShowSealContextMenu(menuWindow, record);
   });
 
-  GuardedStep("seal reload", [&] {
+  RunGuardedStep("frame step: seal reload", [&] {
     if (!(refreshDue > 0.0f) || !(refreshDue < now)) return;
     const bool ready = adapter.IsSpreadsheetHost() ||
                        (adapter.IsWordLike() && adapter.GetWordViewType() == kPrintLayoutView);

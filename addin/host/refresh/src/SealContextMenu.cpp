@@ -68,6 +68,9 @@ LRESULT CSealOperationController::ContextMenuWndProc(HWND window, UINT message, 
   } catch (const std::exception& error) {
     WL_LOG(Error, "seal menu window: message 0x%04X failed: %s", message, error.what());
     return 0;
+  } catch (...) {
+    WL_LOG(Error, "seal menu window: message 0x%04X failed", message);
+    return 0;
   }
   // Reached only when something subclassed the window above this procedure
   // and it outlived the menu.

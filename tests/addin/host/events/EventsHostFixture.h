@@ -40,10 +40,10 @@ namespace office_test = winsim::office::test;
 
 // The stored text of a new record for the seal code and order, as stamping
 // writes it into the data shape.
-inline std::u16string StoredRecordText(const std::string& code, std::int32_t order) {
+inline std::u16string StoredRecordText(const std::string& code, std::int32_t order, const std::string& name = "") {
   SealDialogInfo chosen;
   chosen.SealCode = code;
-  chosen.SealName = "Seal " + code;
+  chosen.SealName = name.empty() ? "Seal " + code : name;
   chosen.SealPicFormat = "png";
   SES_ESealInfo2 record;
   WriteSealInfo(chosen, record);
@@ -55,7 +55,11 @@ inline std::u16string StoredRecordText(const std::string& code, std::int32_t ord
 class HostEventsTest : public adapter_testing::PromptWatchTest {
  protected:
   void StartHost(HostKind kind) {
-    winsim::testing::SetPerformanceCounter(0);
+    // The clock stands still from now on; the tests move it.
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    winsim::testing::SetPerformanceCounter(now.QuadPart);
+    winsim::testing::ClearMessageBoxCalls();
     winsim::testing::SetMainModulePath(adapter_testing::ExecutableOf(kind));
     host_ = winsim::office::testing::CreateHost(kind, u"16.0", false);
     COfficeDocAdapter& adapter = GetThreadDocContext();
@@ -94,7 +98,8 @@ class HostEventsTest : public adapter_testing::PromptWatchTest {
 
   // Places a seal in the active Word document: its picture at (left, top)
   // and the data shape with the record's stored text.
-  Ptr<Word::Shape> PlaceWordSeal(const std::string& code, std::int32_t order, float left = 100, float top = 100) {
+  Ptr<Word::Shape> PlaceWordSeal(const std::string& code, std::int32_t order, float left = 100, float top = 100,
+                                 const std::string& sealName = "") {
     const auto document = WordApp()->GetActiveDocument();
     const auto png = office_test::TempPath("seal-" + code + ".png");
     office_test::WriteBytes(png, office_test::SolidPng(60, 60, 0xFF0000));
@@ -104,7 +109,7 @@ class HostEventsTest : public adapter_testing::PromptWatchTest {
     picture->PutName(FormatSealObjectNameWide(kSealPictureTag, code, order, -1));
     auto data = document->GetShapes()->AddTextboxAt(1, left, top, 1, 1);
     data->PutName(FormatSealObjectNameWide(kSealDataTag, code, order, -1));
-    data->GetTextFrame()->GetTextRange()->PutText(StoredRecordText(code, order));
+    data->GetTextFrame()->GetTextRange()->PutText(StoredRecordText(code, order, sealName));
     return picture;
   }
 
