@@ -1,35 +1,25 @@
-// The one guard of the add-in's entry points: whatever the body throws (a
-// host error as _com_error, any C++ exception) is logged with the entry's
-// name and becomes the entry's neutral result, so nothing thrown ever
-// reaches the host's own code.
+// The guard of the add-in object's entry points: whatever the body throws (a
+// host error as _com_error, any C++ exception) is logged by the host-call
+// guard with the entry's name and the entry answers its neutral result, so
+// nothing thrown ever reaches the host's own code.
 #pragma once
 
-#include <exception>
 #include <utility>
 
-#include "comdef.h"
-
-namespace addin_guard {
-
-void LogComError(const char* entry, const _com_error& error) noexcept;
-void LogException(const char* entry, const std::exception& error) noexcept;
-void LogUnknown(const char* entry) noexcept;
-
-}  // namespace addin_guard
+#include "host/refresh/HostCallGuard.h"
+#include "unknwn.h"
 
 // Runs body (answering an HRESULT); on a throw answers neutral.
 template <class Body>
 HRESULT GuardEntry(const char* entry, HRESULT neutral, Body&& body) noexcept {
+  HRESULT result = neutral;
   try {
-    return std::forward<Body>(body)();
-  } catch (const _com_error& error) {
-    addin_guard::LogComError(entry, error);
-  } catch (const std::exception& error) {
-    addin_guard::LogException(entry, error);
+    RunGuardedStep(entry, [&] { result = std::forward<Body>(body)(); });
   } catch (...) {
-    addin_guard::LogUnknown(entry);
+    // Only the log line itself could have failed.
+    result = neutral;
   }
-  return neutral;
+  return result;
 }
 
 // The same for an entry with no result (event handlers, callbacks).

@@ -41,11 +41,7 @@ class TemporaryUnprotect {
   }
   ~TemporaryUnprotect() {
     if (!protected_) return;
-    try {
-      adapter_.ReprotectDocument(0, removed_);
-    } catch (const _com_error& error) {
-      addin_guard::LogComError("OnPagingSeal", error);
-    }
+    GuardCall("OnPagingSeal: protecting again", [&] { adapter_.ReprotectDocument(0, removed_); });
     adapter_.RestoreDocumentSaved(saved_);
   }
   TemporaryUnprotect(const TemporaryUnprotect&) = delete;
