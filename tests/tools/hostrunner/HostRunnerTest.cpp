@@ -14,6 +14,7 @@
 
 #include <json/json.h>
 
+#include "RunnerRun.h"
 #include "TestAddinControl.h"
 #include "win32/module.h"
 #include "win32/registry.h"
@@ -24,12 +25,9 @@ namespace {
 
 const std::filesystem::path kBin = HOSTRUNNER_BIN;
 
-std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using runnertest::Quote;
+using runnertest::RunnerRun;
+using runnertest::RunShell;
 
 std::filesystem::path Artifacts() {
   const char* set = std::getenv("WINSIM_ARTIFACTS");
@@ -54,35 +52,8 @@ void InstallTestAddin() {
   for (const char16_t* host : {u"Word", u"Excel", u"WPS", u"ET"}) ASSERT_TRUE(testaddin::WriteLoadKey(host));
 }
 
-struct RunnerRun {
-  int status = -1;
-  std::vector<Json::Value> lines;
-
-  std::vector<Json::Value> OfType(const std::string& type) const {
-    std::vector<Json::Value> picked;
-    for (const Json::Value& line : lines)
-      if (line["type"].asString() == type) picked.push_back(line);
-    return picked;
-  }
-  const Json::Value& End() const { return lines.back(); }
-};
-
 RunnerRun RunHost(const std::string& executable, const std::string& commands, const std::string& options = "") {
-  const std::filesystem::path folder = winsim::MachineRoot().parent_path() / "runs";
-  std::filesystem::create_directories(folder);
-  static int counter = 0;
-  const std::filesystem::path script = folder / ("commands-" + std::to_string(++counter) + ".txt");
-  const std::filesystem::path report = folder / ("report-" + std::to_string(counter) + ".jsonl");
-  std::ofstream(script) << commands;
-  RunnerRun run;
-  run.status = RunShell(Quote(kBin / executable) + " " + options + " --report " + Quote(report) + " " + Quote(script) +
-                        " 2>>" + Quote(folder / "stderr.txt"));
-  std::ifstream in(report);
-  for (std::string text; std::getline(in, text);) {
-    Json::Value line;
-    if (Json::Reader().parse(text, line)) run.lines.push_back(line);
-  }
-  return run;
+  return runnertest::RunHost(kBin, executable, commands, options);
 }
 
 using testaddin::Logged;
