@@ -31,7 +31,10 @@ bool ActiveWindowHasFrozenPanes(COfficeDocAdapter& adapter) {
 
 void DocumentOpenTask(IDispatch* document, std::optional<bool> savedBefore) {
   COfficeDocAdapter& adapter = GetThreadDocContext();
-  RunGuardedStep("open task: pages", [&] { adapter.RefreshPageCount(); });
+  RunGuardedStep("open task: pages", [&] {
+    adapter.RefreshPageCount();
+    adapter.RefreshScrollBarSize();
+  });
   RunGuardedStep("open task: seals", [] { GetThreadSealController().ScheduleRefresh(0.0f); });
   RestoreOpenedState(document, savedBefore);
 }

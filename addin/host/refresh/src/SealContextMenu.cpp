@@ -28,13 +28,6 @@ constexpr float kMenuDelay = 3.0f / 60.0f;
 // Prompt 16: no operation while a picture is selected.
 constexpr std::uint32_t kPictureSelectedPrompt = 16;
 
-// The menu's two commands for one seal. Verifying or removing a single seal
-// is not part of this module yet: the choice is logged and nothing changes.
-void RunSealMenuCommand(UINT command, SES_ESealInfo& record) {
-  const char* what = command == kVerifySealCommand ? "verify this seal" : "remove this seal";
-  WL_LOG(Warning, "menu command %u (%s) for [%s] is not available yet", command, what, record.DataId.c_str());
-}
-
 }  // namespace
 
 void CSealOperationController::ArmSealContextMenu(HWND window, const SES_ESealInfo& record) {
@@ -113,5 +106,9 @@ void CSealOperationController::ShowSealContextMenu(HWND window, SES_ESealInfo* r
     ShowErrorPrompt(kPictureSelectedPrompt);
     return;
   }
-  RunSealMenuCommand(command, *record);
+  if (command == kVerifySealCommand) {
+    VerifySealAtCursor(record);
+  } else {
+    UndoSeal(record);
+  }
 }

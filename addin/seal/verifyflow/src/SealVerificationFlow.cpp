@@ -39,6 +39,7 @@ std::u16string ProgressLine(std::size_t number) {
 bool CSealOperationController::VerifyAllSeals(HWND parent) {
   WL_LOG(Info, "VerifyAllSeals begin");
   COfficeDocAdapter& adapter = GetThreadDocContext();
+  adapter.RefreshPageMetrics();
   CSealInfoStore& store = GetThreadSealInfoStore();
   std::vector<SES_ESealInfo*> found;
   if (store.CountSeals("") > 0) store.CollectSheetSeals(found);

@@ -2,6 +2,7 @@
 // scheduled reload of the seals, the periodic refresh of the host's window
 // handles and the seal context menu, which opens a few frames after the
 // right press and always gives the armed window its own procedure back.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -217,8 +218,15 @@ TEST_F(FrameTickTest, AMenuCommandWhileAPictureIsSelectedIsRefused) {
     winsim::testing::QueuePopupMenuAnswer(c.command);
     GetThreadSealController().ShowSealContextMenu(host_->MainWindow(), &Seal());
     EXPECT_EQ(1u, winsim::testing::PopupMenuCalls().size());
-    EXPECT_EQ(c.refused ? std::vector<std::string>{"无法在选中图片时执行此操作，请检查！"} : std::vector<std::string>{},
-              ShownPrompts());
+    // The command itself may prompt (the verification of this bare test
+    // seal does); only the refusal matters here.
+    const std::string refusal = "无法在选中图片时执行此操作，请检查！";
+    const std::vector<std::string> prompts = ShownPrompts();
+    if (c.refused) {
+      EXPECT_EQ(std::vector<std::string>{refusal}, prompts);
+    } else {
+      EXPECT_EQ(prompts.end(), std::find(prompts.begin(), prompts.end(), refusal));
+    }
     TearDown();
   }
 }
