@@ -49,7 +49,7 @@ bool CSealOperationController::StampAtPoint(float x, float y) {
   return stamped;
 }
 
-bool CSealOperationController::StampAtPointSheet(float, float) {
+bool CSealOperationController::StampAtPointSheet(float x, float y) {
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return false;
   CUIPageManagerImpl* pages = GetThreadPageRegistry();
@@ -59,9 +59,19 @@ bool CSealOperationController::StampAtPointSheet(float, float) {
   if (record != nullptr && record->OnlineMode == 1 &&
       GetUILayer().SmsSignVerUILayer(document->GetDocumentWindow()) != 0)
     return false;
-  // Stamping on a worksheet is a flow of its own that this build does not
-  // carry yet: the click ends unstamped, as a cancel.
-  WL_LOG(Error, "StampAtPointSheet: stamping in spreadsheet hosts is not available");
+  EnableWindow(document->GetDocumentWindow(), FALSE);
+  document->SetScreenUpdating(false);
+  if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) PrepareSealPicture();
+  const bool stamped = StampSealSheet(x, y);
+  document->SetScreenUpdating(true);
+  RestoreDocumentWindow();
+  CSealInfoStore& store = GetThreadSealInfoStore();
+  if (stamped) {
+    store.AddCurrentSealInfo();
+    store.ReleaseCurrentSealInfo();
+  } else {
+    SetProgressWindowPercent(0.0f);
+  }
   ClearPieceImages();
-  return false;
+  return stamped;
 }

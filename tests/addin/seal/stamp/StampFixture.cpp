@@ -86,6 +86,14 @@ Json::Value StampTest::Answers() const {
   return answers;
 }
 
+COfficeDocAdapter& StampTest::Adapter() { return GetThreadDocContext(); }
+
+void StampTest::StartHost(winsim::office::HostKind kind) {
+  adapter_testing::AdapterHostTest::StartHost(kind);
+  adapter_.reset();
+  ASSERT_TRUE(Adapter().AttachHost(host_->Model().Application()));
+}
+
 void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   StartHost(kind);
   std::string body = Paragraph("Page one: the contract.") + InlinePicture() + Paragraph("Signed below.");
@@ -103,7 +111,7 @@ void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   Adapter().UpdateOfficeHWNDs(host_->MainWindow());
 }
 
-HWND StampTest::DocumentWindow() const { return adapter_->GetDocumentWindow(); }
+HWND StampTest::DocumentWindow() const { return GetThreadDocContext().GetDocumentWindow(); }
 
 POINT StampTest::PointOnFirstPage() const {
   RECT client{};

@@ -25,6 +25,10 @@ class StampTest : public adapter_testing::AdapterHostTest {
   void SetUp() override;
   void TearDown() override;
 
+  // The add-in's adapter is the thread's (GetThreadDocContext): stamping and
+  // verification reach the same one, as they do in the product.
+  COfficeDocAdapter& Adapter();
+  void StartHost(winsim::office::HostKind kind);
   // Word with the three-page document open, the stamping bound to it.
   void OpenThreePageDocument(winsim::office::HostKind kind = winsim::office::HostKind::Word);
   // The answers of the dialog library: the server, the account, a 40 mm seal.

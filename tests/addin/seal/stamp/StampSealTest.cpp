@@ -14,6 +14,7 @@
 #include <foundation/text/StringUtility.h>
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
+#include <seal/stamp/HostArguments.h>
 #include <seal/stamp/SealOperationStart.h>
 #include <seal/stamp/SealSigningRequest.h>
 #include <seal/store/SealInfoStore.h>
@@ -207,6 +208,102 @@ TEST_F(StampSealTest, WpsWriterIsStampedLikeWord) {
   ASSERT_TRUE(record.Load(Document()->GetShapes()->GetItem(names[2])->GetTextFrame()->GetTextRange()->GetText()));
   EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
   EXPECT_TRUE(Protected());
+}
+
+// A cross-page seal on the three-page document: the pieces go on every
+// page at the click's height, their part numbers running on, the record
+// behind the data shape of part 0; the seal then verifies through the
+// verification flow.
+TEST_F(StampSealTest, ACrossPageSealIsStampedOnEveryPageAndVerifies) {
+  struct Piece {
+    int page;
+    bool rightEdge;
+  };
+  struct Case {
+    const char* name;
+    Json::Value options;
+    std::vector<Piece> pieces;  // by part number
+  };
+  Json::Value halves(Json::objectValue);
+  halves["IsSplitHalf"] = 1;
+  Json::Value equal(Json::objectValue);
+  equal["IsSplitHalf"] = 0;
+  equal["IsSingleSide"] = 1;
+  // Halves: one seal on each page boundary, the left half on the earlier
+  // page's right edge, the right half on the later page's left edge.
+  const Case cases[] = {
+      {"halves", halves, {{1, true}, {2, false}, {2, true}, {3, false}}},
+      {"equal pieces", equal, {{1, true}, {2, true}, {3, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenThreePageDocument();
+    Json::Value answers = Answers();
+    answers["pagingOptions"] = c.options;
+    dialoglib::testing::WriteAnswers(answers);
+    HWND hostWindow = nullptr;
+    StartSealOperation(SealMode_PagingSeal, hostWindow);
+    ASSERT_TRUE(GetThreadSealController().IsPagingSealMode()) << ::testing::PrintToString(ShownPrompts());
+    const POINT at = PointOnFirstPage();
+    ClickAt(at.x, at.y);
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+
+    const auto document = Document();
+    const std::u16string code = u"S1101080000001";
+    const std::vector<std::u16string> names = ShapeNames(*document.Get());
+    ASSERT_EQ(c.pieces.size() + 2, names.size()) << "the text box, every piece and the record";
+    const float pageWidth = document->GetPageSetup()->GetPageWidth();
+    float top = 0;
+    for (std::size_t part = 0; part < c.pieces.size(); ++part) {
+      SCOPED_TRACE(part);
+      char suffix[8];
+      std::snprintf(suffix, sizeof suffix, "_%.3d", static_cast<int>(part));
+      const std::u16string name = u"WLSI&" + code + u"_001" + std::u16string(suffix, suffix + 4);
+      EXPECT_EQ(name, names[part + 1]);
+      const auto piece = document->GetShapes()->GetItem(name);
+      EXPECT_EQ(c.pieces[part].page, seal_stamp::LongOf(piece->GetAnchor()->GetInformation(3)));
+      if (c.pieces[part].rightEdge) {
+        EXPECT_NEAR(pageWidth, piece->GetLeft() + piece->GetWidth(), 1.0f) << "at the page's right edge";
+      } else {
+        EXPECT_NEAR(0.0f, piece->GetLeft(), 0.5f) << "at the page's left edge";
+      }
+      EXPECT_NEAR(113.0f / (c.pieces.size() == 4 ? 2 : 3), piece->GetWidth(), 1.0f) << "its share of 40 mm";
+      if (part == 0) top = piece->GetTop();
+      EXPECT_FLOAT_EQ(top, piece->GetTop()) << "every piece at the first one's height";
+    }
+    const std::u16string dataName = u"WLSD&" + code + u"_001_000";
+    EXPECT_EQ(dataName, names.back());
+    const auto data = document->GetShapes()->GetItem(dataName);
+    EXPECT_EQ(0, data->GetVisible());
+    SES_ESealInfo2 record;
+    ASSERT_TRUE(record.Load(data->GetTextFrame()->GetTextRange()->GetText()));
+    EXPECT_EQ("WLSD&S1101080000001_001", record.DataId);
+    EXPECT_EQ(SealMode_PagingSeal, record.sealTypeEx);
+    EXPECT_EQ(3, record.CurrentPage) << "the page of the last piece placed";
+    EXPECT_EQ(c.pieces.size() == 4 ? 2u : 3u, record.PagingSealPartRatio.size());
+    EXPECT_TRUE(SignatureVerifiesWithTheSealCertificate(record));
+    EXPECT_TRUE(Protected());
+    EXPECT_EQ(nullptr, GetProgressWindow());
+    EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
+
+    dialoglib::testing::ClearCalls();
+    EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+    const auto batch = dialoglib::testing::CallsOf("BatchVerificationDlg");
+    ASSERT_EQ(1u, batch.size());
+    ASSERT_EQ(1u, batch[0]["args"]["seals"].size());
+    EXPECT_EQ(0, batch[0]["args"]["seals"][0]["VerifyResult"].asInt()) << "the stamped seal verifies valid";
+
+    if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
+      std::filesystem::create_directories(artifacts);
+      for (int page = 1; page <= 3; ++page) {
+        const std::string file = std::string("stamp-crosspage-") + (c.pieces.size() == 4 ? "halves" : "equal") +
+                                 "-page" + std::to_string(page) + ".png";
+        EXPECT_EQ(S_OK, Model().RenderPage(page, std::filesystem::path(artifacts) / file));
+      }
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // Each way a click can fail to stamp: nothing of it stays in the document,
