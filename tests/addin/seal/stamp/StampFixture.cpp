@@ -1,5 +1,6 @@
 #include "StampFixture.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include <gdiplus/gdiplus.h>
@@ -105,6 +106,28 @@ void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   auto box = document->GetShapes()->AddTextboxAt(1, 300.0f, 400.0f, 120.0f, 40.0f);
   box->GetTextFrame()->GetTextRange()->PutText(u"a text box");
   document->PutSaved(true);
+  BindThreadSealDocumentAdapter(&Adapter());
+  BindThreadStampDocumentToAdapter(&Adapter());
+  SetForegroundWindow(host_->MainWindow());
+  Adapter().UpdateOfficeHWNDs(host_->MainWindow());
+}
+
+void StampTest::OpenWorkbook(winsim::office::HostKind kind, const std::u16string& sheet) {
+  StartHost(kind);
+  const auto folder = office_test::TempPath("workbook");
+  std::filesystem::create_directories(folder);
+  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_VERIFYFLOW_FIXTURES + "/make_workbook.py' '" +
+                              folder.string() + "'";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  ASSERT_EQ(S_OK, Model().Open(folder / "sealed.xlsx"));
+  const std::u16string reference = sheet + u"!A1";
+  VARIANT target{};
+  target.vt = VT_BSTR;
+  target.bstrVal = SysAllocStringLen(reference.data(), static_cast<UINT>(reference.size()));
+  Adapter().GetExcelApplication()->GotoReference(target);
+  VariantClear(&target);
+  ASSERT_TRUE(Adapter().ProtectWorksheet(Adapter().FindWorksheetByName(sheet).Get()));
+  Adapter().GetExcelApplication()->GetActiveWorkbook()->PutSaved(true);
   BindThreadSealDocumentAdapter(&Adapter());
   BindThreadStampDocumentToAdapter(&Adapter());
   SetForegroundWindow(host_->MainWindow());

@@ -8,6 +8,7 @@
 
 #include <atlimage/CImage.h>
 #include <foundation/codec/Base64.h>
+#include <foundation/codec/Units.h>
 #include <foundation/crypto/AesEcb.h>
 #include <foundation/crypto/CipherKeySettings.h>
 #include <foundation/crypto/SealTextCipher.h>
@@ -304,6 +305,129 @@ TEST_F(StampSealTest, ACrossPageSealIsStampedOnEveryPageAndVerifies) {
     TearDown();
     SetUp();
   }
+}
+
+// The shapes of a worksheet, in index order.
+std::vector<std::u16string> SheetShapeNames(Excel::_Worksheet& sheet) {
+  std::vector<std::u16string> names;
+  const auto shapes = sheet.GetShapes();
+  for (LONG i = 1; i <= shapes->GetCount(); ++i) names.push_back(shapes->GetItem(Word::LongArg(i))->GetName());
+  return names;
+}
+
+// Characters typed into cell A2 of a sheet, its protection taken off first.
+void TypeIntoSheet(COfficeDocAdapter& adapter, winsim::office::ObjectModel& model, const std::u16string& sheet) {
+  const auto worksheet = adapter.FindWorksheetByName(sheet);
+  if (adapter.IsSheetProtected(worksheet.Get())) ASSERT_TRUE(adapter.UnprotectWorksheet(worksheet.Get()));
+  const std::u16string reference = sheet + u"!A2";
+  VARIANT target{};
+  target.vt = VT_BSTR;
+  target.bstrVal = SysAllocStringLen(reference.data(), static_cast<UINT>(reference.size()));
+  adapter.GetExcelApplication()->GotoReference(target);
+  VariantClear(&target);
+  for (const char16_t c : std::u16string(u"edit\r")) SendMessageW(model.DocumentWindow(), WM_CHAR, c, 0);
+}
+
+// The one seal's verdict in a batch verification.
+int VerifyTheOnlySeal() {
+  dialoglib::testing::ClearCalls();
+  GetThreadSealController().VerifyAllSeals(nullptr);
+  const auto batch = dialoglib::testing::CallsOf("BatchVerificationDlg");
+  if (batch.size() != 1 || batch[0]["args"]["seals"].size() != 1) return -1;
+  return batch[0]["args"]["seals"][0]["VerifyResult"].asInt();
+}
+
+// A seal stamped on Sheet2 of a workbook whose chart sheet stands before
+// it: picture and record on the active sheet only, the record in the data
+// box's alternative text, the sheet protected again; the seal verifies and
+// follows edits of its own sheet only.
+TEST_F(StampSealTest, AClickOnAProtectedWorksheetStampsASealThatVerifies) {
+  struct Case {
+    const char* name;
+    winsim::office::HostKind host;
+    std::int32_t mode;
+  };
+  const Case cases[] = {
+      {"Excel, single seal", winsim::office::HostKind::Excel, SealMode_SingleSeal},
+      {"ET, QR-code seal", winsim::office::HostKind::Et, SealMode_QRCodeSeal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWorkbook(c.host, u"Sheet2");
+    HWND hostWindow = nullptr;
+    StartSealOperation(c.mode, hostWindow);
+    ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+    const auto cell = Adapter().GetExcelApplication()->GetActiveWindow()->GetVisibleRange()->GetItem(1, 1);
+    ClickAt(300, 200);
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+    EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
+    EXPECT_EQ(nullptr, GetThreadSealController().GetSavedWindowProc());
+
+    const auto sheet = Adapter().FindWorksheetByName(u"Sheet2");
+    const std::vector<std::u16string> names = SheetShapeNames(*sheet.Get());
+    ASSERT_EQ((std::vector<std::u16string>{u"WLSI&S1101080000001_001", u"WLSD&S1101080000001_001_000"}), names);
+    EXPECT_TRUE(SheetShapeNames(*Adapter().FindWorksheetByName(u"Sheet1").Get()).empty());
+    const auto picture = sheet->GetShapes()->GetItem(Word::LongArg(1));
+    const auto data = sheet->GetShapes()->GetItem(Word::LongArg(2));
+    EXPECT_EQ(0, data->GetVisible()) << "the record shape is hidden";
+    // The seal's centre under the click, measured from the top-left visible
+    // cell with the sheet's seal offsets.
+    const double width = PixelsToPointsX(CmToPixelsX(4.0));
+    EXPECT_NEAR(113.4, width, 0.5);
+    EXPECT_NEAR(width, picture->GetWidth(), 0.5);
+    EXPECT_NEAR(cell->GetLeft() + PixelsToPointsX(300) - 26.5 - width / 2, picture->GetLeft(), 0.5);
+    EXPECT_NEAR(cell->GetTop() + PixelsToPointsY(200) - 15.25 - width / 2, picture->GetTop(), 0.5);
+
+    SES_ESealInfo2 record;
+    ASSERT_TRUE(record.Load(data->GetAlternativeText()));
+    EXPECT_EQ("WLSD&S1101080000001_001", record.DataId);
+    EXPECT_EQ("Sheet2", record.XlsSheetName);
+    EXPECT_EQ(1, record.sealTypeEx) << "every spreadsheet seal is of type 1";
+    EXPECT_EQ(static_cast<std::int32_t>(picture->GetLeft()), record.StampLeft);
+    EXPECT_EQ(static_cast<std::int32_t>(picture->GetTop()), record.StampTop);
+    EXPECT_EQ(static_cast<std::int32_t>(picture->GetWidth()), record.StampWidth);
+    EXPECT_EQ(44u, record.EncryptedDigest.size());
+    EXPECT_TRUE(SignatureVerifiesWithTheSealCertificate(record));
+    EXPECT_NE(nullptr, GetThreadSealInfoStore().FindSealInfo(record.DataId));
+    EXPECT_EQ(nullptr, GetProgressWindow());
+    EXPECT_TRUE(Adapter().IsSheetProtected(sheet.Get())) << "its owner's protection is back";
+    EXPECT_FALSE(Adapter().IsSheetProtected(Adapter().FindWorksheetByName(u"Sheet3").Get()));
+
+    EXPECT_EQ(0, VerifyTheOnlySeal()) << "the stamped seal verifies valid";
+    TypeIntoSheet(Adapter(), Model(), u"Sheet1");
+    EXPECT_EQ(0, VerifyTheOnlySeal()) << "another sheet is not the seal's";
+    TypeIntoSheet(Adapter(), Model(), u"Sheet2");
+    EXPECT_EQ(1, VerifyTheOnlySeal()) << "an edit of the seal's own sheet";
+
+    if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
+      std::filesystem::create_directories(artifacts);
+      const std::string file = std::string("stamp-sheet-") + (c.mode == 1 ? "excel" : "et") + ".png";
+      EXPECT_EQ(S_OK, Model().RenderSheet(u"Sheet2", u"A1:H20", std::filesystem::path(artifacts) / file));
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A worksheet stamp that fails leaves the sheet as it was: no shapes,
+// its protection on, nothing in the store.
+TEST_F(StampSealTest, AWorksheetStampThatFailsLeavesTheSheetAsItWas) {
+  OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+  GetUILayer().LoginUILayer(host_->MainWindow());
+  Json::Value answers = Answers();
+  answers["sealServer"]["url"] = "http://127.0.0.1:9";
+  dialoglib::testing::WriteAnswers(answers);
+  HWND hostWindow = nullptr;
+  StartSealOperation(SealMode_SingleSeal, hostWindow);
+  ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+  ClickAt(300, 200);
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  const auto sheet = Adapter().FindWorksheetByName(u"Sheet2");
+  EXPECT_TRUE(SheetShapeNames(*sheet.Get()).empty()) << "the picture went with the failed stamp";
+  EXPECT_TRUE(Adapter().IsSheetProtected(sheet.Get()));
+  EXPECT_EQ(nullptr, GetThreadSealInfoStore().FindSealInfo(std::string("WLSD&") + kSealCode + "_001"));
+  EXPECT_EQ(nullptr, GetProgressWindow());
+  EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
 }
 
 // Each way a click can fail to stamp: nothing of it stays in the document,
