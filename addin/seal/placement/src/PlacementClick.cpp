@@ -23,6 +23,24 @@ void CSealOperationController::TrackPlacementPoint(float x, float y) {
   document->SetScreenUpdating(updating);
 }
 
+namespace {
+
+// After the stamp of either host family: a stamped record enters the store,
+// a failed one leaves the progress at 0; the pieces go either way.
+bool SettleStamp(CSealOperationController& controller, bool stamped) {
+  CSealInfoStore& store = GetThreadSealInfoStore();
+  if (stamped) {
+    store.AddCurrentSealInfo();
+    store.ReleaseCurrentSealInfo();
+  } else {
+    SetProgressWindowPercent(0.0f);
+  }
+  controller.ClearPieceImages();
+  return stamped;
+}
+
+}  // namespace
+
 bool CSealOperationController::CheckPagingStartPage(float screenX, float screenY) {
   if (mode != SealMode_PagingSeal) return true;
   ISealStampDocument* document = GetThreadStampDocument();
@@ -38,15 +56,7 @@ bool CSealOperationController::StampAtPoint(float x, float y) {
   document->SetScreenUpdating(false);
   if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) PrepareSealPicture();
   const bool stamped = StampSeal(x, y);
-  CSealInfoStore& store = GetThreadSealInfoStore();
-  if (stamped) {
-    store.AddCurrentSealInfo();
-    store.ReleaseCurrentSealInfo();
-  } else {
-    SetProgressWindowPercent(0.0f);
-  }
-  ClearPieceImages();
-  return stamped;
+  return SettleStamp(*this, stamped);
 }
 
 bool CSealOperationController::StampAtPointSheet(float x, float y) {
@@ -65,13 +75,5 @@ bool CSealOperationController::StampAtPointSheet(float x, float y) {
   const bool stamped = StampSealSheet(x, y);
   document->SetScreenUpdating(true);
   RestoreDocumentWindow();
-  CSealInfoStore& store = GetThreadSealInfoStore();
-  if (stamped) {
-    store.AddCurrentSealInfo();
-    store.ReleaseCurrentSealInfo();
-  } else {
-    SetProgressWindowPercent(0.0f);
-  }
-  ClearPieceImages();
-  return stamped;
+  return SettleStamp(*this, stamped);
 }

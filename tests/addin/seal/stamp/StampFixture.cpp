@@ -1,6 +1,5 @@
 #include "StampFixture.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include <gdiplus/gdiplus.h>
@@ -12,6 +11,7 @@
 #include <seal/store/SealInfoStore.h>
 #include <winsim/machine.h>
 
+#include "SealedWorkbook.h"
 #include "TestAuthority.h"
 #include "dialoglib/DialogLibTesting.h"
 #include "office_test_support.h"
@@ -114,18 +114,8 @@ void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
 
 void StampTest::OpenWorkbook(winsim::office::HostKind kind, const std::u16string& sheet) {
   StartHost(kind);
-  const auto folder = office_test::TempPath("workbook");
-  std::filesystem::create_directories(folder);
-  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_VERIFYFLOW_FIXTURES + "/make_workbook.py' '" +
-                              folder.string() + "'";
-  ASSERT_EQ(0, std::system(command.c_str()));
-  ASSERT_EQ(S_OK, Model().Open(folder / "sealed.xlsx"));
-  const std::u16string reference = sheet + u"!A1";
-  VARIANT target{};
-  target.vt = VT_BSTR;
-  target.bstrVal = SysAllocStringLen(reference.data(), static_cast<UINT>(reference.size()));
-  Adapter().GetExcelApplication()->GotoReference(target);
-  VariantClear(&target);
+  ASSERT_EQ(S_OK, Model().Open(seal_testing::WriteSealedWorkbook()));
+  seal_testing::GoToCell(Adapter(), sheet + u"!A1");
   ASSERT_TRUE(Adapter().ProtectWorksheet(Adapter().FindWorksheetByName(sheet).Get()));
   Adapter().GetExcelApplication()->GetActiveWorkbook()->PutSaved(true);
   BindThreadSealDocumentAdapter(&Adapter());

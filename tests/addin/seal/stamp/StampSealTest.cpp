@@ -23,6 +23,7 @@
 #include <winsim/testing.h>
 
 #include "MovraCryptoUnit.h"
+#include "SealedWorkbook.h"
 #include "StampFixture.h"
 #include "dialoglib/DialogLibTesting.h"
 
@@ -307,25 +308,50 @@ TEST_F(StampSealTest, ACrossPageSealIsStampedOnEveryPageAndVerifies) {
   }
 }
 
+// A piece the host refuses ends the cross-page stamp: every piece placed
+// before it goes again and the document keeps its state; only a refused
+// first piece tells the user the document's format is at fault.
+TEST_F(StampSealTest, ACrossPageStampWithARefusedPieceLeavesNoPieces) {
+  struct Case {
+    const char* name;
+    int refusedPicture;
+    std::vector<std::string> prompts;
+  };
+  const Case cases[] = {
+      {"first piece", 1, {"骑缝章盖章失败，请检查文档格式！"}},
+      {"third piece", 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenThreePageDocument();
+    Json::Value answers = Answers();
+    answers["pagingOptions"]["IsSplitHalf"] = 1;
+    dialoglib::testing::WriteAnswers(answers);
+    HWND hostWindow = nullptr;
+    StartSealOperation(SealMode_PagingSeal, hostWindow);
+    ASSERT_TRUE(GetThreadSealController().IsPagingSealMode());
+    ClearPrompts();
+    winsim::office::testing::FailCall("Word.Shapes.AddPicture", c.refusedPicture, E_FAIL);
+    const POINT at = PointOnFirstPage();
+    ClickAt(at.x, at.y);
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+    EXPECT_EQ(c.prompts, ShownPrompts());
+    EXPECT_EQ(1u, ShapeNames(*Document().Get()).size()) << "only the user's text box is left";
+    EXPECT_FALSE(Protected());
+    EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
+    EXPECT_EQ(nullptr, GetThreadSealInfoStore().FindSealInfo(std::string("WLSD&") + kSealCode + "_001"));
+    EXPECT_EQ(nullptr, GetProgressWindow());
+    TearDown();
+    SetUp();
+  }
+}
+
 // The shapes of a worksheet, in index order.
 std::vector<std::u16string> SheetShapeNames(Excel::_Worksheet& sheet) {
   std::vector<std::u16string> names;
   const auto shapes = sheet.GetShapes();
   for (LONG i = 1; i <= shapes->GetCount(); ++i) names.push_back(shapes->GetItem(Word::LongArg(i))->GetName());
   return names;
-}
-
-// Characters typed into cell A2 of a sheet, its protection taken off first.
-void TypeIntoSheet(COfficeDocAdapter& adapter, winsim::office::ObjectModel& model, const std::u16string& sheet) {
-  const auto worksheet = adapter.FindWorksheetByName(sheet);
-  if (adapter.IsSheetProtected(worksheet.Get())) ASSERT_TRUE(adapter.UnprotectWorksheet(worksheet.Get()));
-  const std::u16string reference = sheet + u"!A2";
-  VARIANT target{};
-  target.vt = VT_BSTR;
-  target.bstrVal = SysAllocStringLen(reference.data(), static_cast<UINT>(reference.size()));
-  adapter.GetExcelApplication()->GotoReference(target);
-  VariantClear(&target);
-  for (const char16_t c : std::u16string(u"edit\r")) SendMessageW(model.DocumentWindow(), WM_CHAR, c, 0);
 }
 
 // The one seal's verdict in a batch verification.
@@ -394,9 +420,9 @@ TEST_F(StampSealTest, AClickOnAProtectedWorksheetStampsASealThatVerifies) {
     EXPECT_FALSE(Adapter().IsSheetProtected(Adapter().FindWorksheetByName(u"Sheet3").Get()));
 
     EXPECT_EQ(0, VerifyTheOnlySeal()) << "the stamped seal verifies valid";
-    TypeIntoSheet(Adapter(), Model(), u"Sheet1");
+    seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), u"Sheet1", u"edit");
     EXPECT_EQ(0, VerifyTheOnlySeal()) << "another sheet is not the seal's";
-    TypeIntoSheet(Adapter(), Model(), u"Sheet2");
+    seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), u"Sheet2", u"edit");
     EXPECT_EQ(1, VerifyTheOnlySeal()) << "an edit of the seal's own sheet";
 
     if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
