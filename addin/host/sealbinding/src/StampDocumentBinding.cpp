@@ -70,28 +70,11 @@ class CStampDocumentBinding final : public ISealStampDocument {
   }
   bool ProtectDocument(std::int32_t selector) override { return a_.ProtectDocument(selector); }
 
+  double GetSheetSealOffsetX() const override { return a_.GetSheetSealOffsetX(); }
+  double GetSheetSealOffsetY() const override { return a_.GetSheetSealOffsetY(); }
+
   std::string GetInlineShapesInfo() override { return a_.GetInlineShapesInfo(); }
   std::string GetShapesInfo() override { return a_.GetShapesInfo(); }
-  std::u16string BuildDocumentFingerprint() override { return a_.BuildDocumentFingerprint(); }
-  std::u16string DigestShapes(const std::string& info) override { return a_.DigestShapes(info); }
-  std::u16string DigestInlineShapes(const std::string& info) override { return a_.DigestInlineShapes(info); }
-  std::u16string DigestSealShapes(const std::string& dataId) override {
-    return a_.DigestSealShapes(dataId, 0, 0, 0, 0);
-  }
-  std::u16string GetContentText() override { return a_.GetContentText(); }
-  std::u16string DigestFrameTexts() override { return a_.DigestFrameTexts(); }
-  std::u16string GetDocumentVariable() override { return a_.GetDocumentVariable(); }
-  std::u16string DigestShapeTexts() override { return a_.DigestShapeTexts(); }
-  std::u16string DigestSheetProperties(const std::string& sheet) override { return a_.DigestSheetProperties(sheet); }
-  std::u16string DigestSheetShapes(const std::string& sheet, const std::string& info) override {
-    return a_.DigestSheetShapes(sheet, info);
-  }
-  std::u16string DigestSheetSealShapes(const std::string& sheet, const std::string& dataId, std::int32_t left,
-                                       std::int32_t top, std::int32_t width, std::int32_t height) override {
-    return a_.DigestSheetSealShapes(sheet, dataId, left, top, width, height);
-  }
-  std::u16string DigestSheetCells(const std::string& sheet) override { return a_.DigestSheetCells(sheet); }
-  std::u16string DigestSheetShapeTexts(const std::string& sheet) override { return a_.DigestSheetShapeTexts(sheet); }
 
   void RefreshPageMetrics() override { a_.RefreshPageMetrics(); }
   bool GetPageRectAtPosition(std::int32_t x, std::int32_t y) override { return a_.GetPageRectAtPosition(x, y); }

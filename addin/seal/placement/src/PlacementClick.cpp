@@ -23,6 +23,24 @@ void CSealOperationController::TrackPlacementPoint(float x, float y) {
   document->SetScreenUpdating(updating);
 }
 
+namespace {
+
+// After the stamp of either host family: a stamped record enters the store,
+// a failed one leaves the progress at 0; the pieces go either way.
+bool SettleStamp(CSealOperationController& controller, bool stamped) {
+  CSealInfoStore& store = GetThreadSealInfoStore();
+  if (stamped) {
+    store.AddCurrentSealInfo();
+    store.ReleaseCurrentSealInfo();
+  } else {
+    SetProgressWindowPercent(0.0f);
+  }
+  controller.ClearPieceImages();
+  return stamped;
+}
+
+}  // namespace
+
 bool CSealOperationController::CheckPagingStartPage(float screenX, float screenY) {
   if (mode != SealMode_PagingSeal) return true;
   ISealStampDocument* document = GetThreadStampDocument();
@@ -38,18 +56,10 @@ bool CSealOperationController::StampAtPoint(float x, float y) {
   document->SetScreenUpdating(false);
   if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) PrepareSealPicture();
   const bool stamped = StampSeal(x, y);
-  CSealInfoStore& store = GetThreadSealInfoStore();
-  if (stamped) {
-    store.AddCurrentSealInfo();
-    store.ReleaseCurrentSealInfo();
-  } else {
-    SetProgressWindowPercent(0.0f);
-  }
-  ClearPieceImages();
-  return stamped;
+  return SettleStamp(*this, stamped);
 }
 
-bool CSealOperationController::StampAtPointSheet(float, float) {
+bool CSealOperationController::StampAtPointSheet(float x, float y) {
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return false;
   CUIPageManagerImpl* pages = GetThreadPageRegistry();
@@ -59,9 +69,11 @@ bool CSealOperationController::StampAtPointSheet(float, float) {
   if (record != nullptr && record->OnlineMode == 1 &&
       GetUILayer().SmsSignVerUILayer(document->GetDocumentWindow()) != 0)
     return false;
-  // Stamping on a worksheet is a flow of its own that this build does not
-  // carry yet: the click ends unstamped, as a cancel.
-  WL_LOG(Error, "StampAtPointSheet: stamping in spreadsheet hosts is not available");
-  ClearPieceImages();
-  return false;
+  EnableWindow(document->GetDocumentWindow(), FALSE);
+  document->SetScreenUpdating(false);
+  if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) PrepareSealPicture();
+  const bool stamped = StampSealSheet(x, y);
+  document->SetScreenUpdating(true);
+  RestoreDocumentWindow();
+  return SettleStamp(*this, stamped);
 }

@@ -12,17 +12,13 @@
 
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/StampDocument.h"
+#include "SealDigestCipher.h"
 
 using winsim::com::Ptr;
 
 namespace {
 
 constexpr long kHorizontalText = 1;
-
-std::string EncipherDigest(const std::string& digest) {
-  const CAesEcbEncryptor cipher(digest, GetCipherKeySettings().GetDigestKey());
-  return Base64EncodeBytes(cipher.GetData(), cipher.GetLength(), 0);
-}
 
 std::u16string DataShapeName(const std::string& dataId, std::int32_t piece) {
   std::string name = dataId;
@@ -35,6 +31,11 @@ std::u16string DataShapeName(const std::string& dataId, std::int32_t piece) {
 }
 
 }  // namespace
+
+std::string seal_stamp::EncipherSealDigest(const std::string& digest) {
+  const CAesEcbEncryptor cipher(digest, GetCipherKeySettings().GetDigestKey());
+  return Base64EncodeBytes(cipher.GetData(), cipher.GetLength(), 0);
+}
 
 bool CSealOperationController::AttachSealText(Word::Shape& shape, SES_ESealInfo& record) {
   shape.GetTextFrame()->GetTextRange()->PutText(record.Save());
@@ -53,7 +54,7 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
     return {};
   }
   if (record.DocDigest.empty()) return {};
-  record.EncryptedDigest = EncipherDigest(record.DocDigest);
+  record.EncryptedDigest = seal_stamp::EncipherSealDigest(record.DocDigest);
   if (!SignSealData(hostWindow, record)) return {};
 
   Ptr<Word::Shape> box;

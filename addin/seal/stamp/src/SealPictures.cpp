@@ -5,9 +5,7 @@
 #include <optional>
 
 #include <atlimage/CImage.h>
-#include <foundation/codec/CacheFilePath.h>
 #include <foundation/codec/Units.h>
-#include <foundation/environment/AppEnvironment.h>
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/text/StringUtility.h>
@@ -18,11 +16,13 @@
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/HostArguments.h"
 #include "seal/stamp/StampDocument.h"
+#include "TemporaryPicture.h"
 
 using seal_stamp::BoolValue;
 using seal_stamp::FloatValue;
 using seal_stamp::LongOf;
 using seal_stamp::ObjectValue;
+using seal_stamp::TemporaryPicture;
 using winsim::com::Ptr;
 
 namespace {
@@ -34,39 +34,6 @@ constexpr long kRelativeToPage = 1;
 constexpr long kInFrontOfText = 4;
 constexpr long kBehindText = 5;
 constexpr long kWhite = 0xFFFFFF;
-
-// A temporary PNG of the piece picture that is gone again when this goes:
-// the file lives only between saving and inserting, whatever happens
-// between.
-class TemporaryPicture {
- public:
-  TemporaryPicture() = default;
-  TemporaryPicture(const TemporaryPicture&) = delete;
-  TemporaryPicture& operator=(const TemporaryPicture&) = delete;
-  ~TemporaryPicture() {
-    if (!path_.empty()) DeleteFileW(reinterpret_cast<LPCWSTR>(path_.c_str()));
-  }
-
-  // False (no file) for a missing or empty picture or a failed save.
-  bool Save(const CImage* picture) {
-    if (picture == nullptr || picture->IsNull() || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) {
-      WL_LOG(Error, "PlaceSealPictures: no picture to place");
-      return false;
-    }
-    const std::u16string path = MakeCacheFilePath(GetAppEnvironment().GetCacheFolder()) + u".png";
-    if (path.size() <= 4) return false;
-    path_ = path;
-    if (FAILED(picture->Save(reinterpret_cast<LPCWSTR>(path_.c_str())))) {
-      WL_LOG(Error, "PlaceSealPictures: the picture could not be saved");
-      return false;
-    }
-    return true;
-  }
-  const std::u16string& Path() const { return path_; }
-
- private:
-  std::u16string path_;
-};
 
 // Where a picture is anchored: a whole seal at the first break of its page,
 // a piece at the selection (moved to its page for the later pieces).

@@ -62,10 +62,11 @@ bool CSealOperationController::StampSeal(float x, float y) {
     SelectPieceImage(0);
     if (PlaceSealPictures(dc.Get(), sx, sy, -1, page, false, nullptr, nullptr, nullptr))
       stamped = WriteSealShape(hostWindow, *record, -1).Get() != nullptr;
-  } else {
-    // Cross-page seals are stamped page by page by their own flow; until
-    // it is here nothing is placed.
-    stamped = false;
+  } else if (mode == SealMode_PagingSeal && StampPagingSeal(dc.Get(), sx, sy, 0.9f)) {
+    // The pieces let one message through per page: the record is looked up
+    // again rather than trusted across them.
+    record = dynamic_cast<SES_ESealInfo2*>(GetThreadSealInfoStore().GetCurrentSealInfo());
+    stamped = record != nullptr && WriteSealShape(hostWindow, *record, 0).Get() != nullptr;
   }
   if (!stamped) RollBackPlacedShapes();
 

@@ -17,6 +17,10 @@ std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), 
 
 std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record) { return CDocumentDigestSession().Digest(record); }
 
+std::string CSealOperationController::ComputeDocumentDigest(const SES_ESealInfo2& record) {
+  return ComputeSealDocumentDigest(record);
+}
+
 std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
   COfficeDocAdapter& adapter = GetThreadDocContext();
   if (adapter.IsWordLike()) {

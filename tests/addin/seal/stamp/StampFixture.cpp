@@ -11,6 +11,7 @@
 #include <seal/store/SealInfoStore.h>
 #include <winsim/machine.h>
 
+#include "SealedWorkbook.h"
 #include "TestAuthority.h"
 #include "dialoglib/DialogLibTesting.h"
 #include "office_test_support.h"
@@ -86,6 +87,14 @@ Json::Value StampTest::Answers() const {
   return answers;
 }
 
+COfficeDocAdapter& StampTest::Adapter() { return GetThreadDocContext(); }
+
+void StampTest::StartHost(winsim::office::HostKind kind) {
+  adapter_testing::AdapterHostTest::StartHost(kind);
+  adapter_.reset();
+  ASSERT_TRUE(Adapter().AttachHost(host_->Model().Application()));
+}
+
 void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   StartHost(kind);
   std::string body = Paragraph("Page one: the contract.") + InlinePicture() + Paragraph("Signed below.");
@@ -103,7 +112,19 @@ void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   Adapter().UpdateOfficeHWNDs(host_->MainWindow());
 }
 
-HWND StampTest::DocumentWindow() const { return adapter_->GetDocumentWindow(); }
+void StampTest::OpenWorkbook(winsim::office::HostKind kind, const std::u16string& sheet) {
+  StartHost(kind);
+  ASSERT_EQ(S_OK, Model().Open(seal_testing::WriteSealedWorkbook()));
+  seal_testing::GoToCell(Adapter(), sheet + u"!A1");
+  ASSERT_TRUE(Adapter().ProtectWorksheet(Adapter().FindWorksheetByName(sheet).Get()));
+  Adapter().GetExcelApplication()->GetActiveWorkbook()->PutSaved(true);
+  BindThreadSealDocumentAdapter(&Adapter());
+  BindThreadStampDocumentToAdapter(&Adapter());
+  SetForegroundWindow(host_->MainWindow());
+  Adapter().UpdateOfficeHWNDs(host_->MainWindow());
+}
+
+HWND StampTest::DocumentWindow() const { return GetThreadDocContext().GetDocumentWindow(); }
 
 POINT StampTest::PointOnFirstPage() const {
   RECT client{};

@@ -25,8 +25,15 @@ class StampTest : public adapter_testing::AdapterHostTest {
   void SetUp() override;
   void TearDown() override;
 
+  // The add-in's adapter is the thread's (GetThreadDocContext): stamping and
+  // verification reach the same one, as they do in the product.
+  COfficeDocAdapter& Adapter();
+  void StartHost(winsim::office::HostKind kind);
   // Word with the three-page document open, the stamping bound to it.
   void OpenThreePageDocument(winsim::office::HostKind kind = winsim::office::HostKind::Word);
+  // A workbook of Sheet1, the chart sheet Chart1, Sheet2 and Sheet3 with
+  // `sheet` active and protected by its owner, the stamping bound to it.
+  void OpenWorkbook(winsim::office::HostKind kind, const std::u16string& sheet);
   // The answers of the dialog library: the server, the account, a 40 mm seal.
   Json::Value Answers() const;
   // The document window once the placement has it.

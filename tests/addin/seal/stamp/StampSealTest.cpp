@@ -8,12 +8,14 @@
 
 #include <atlimage/CImage.h>
 #include <foundation/codec/Base64.h>
+#include <foundation/codec/Units.h>
 #include <foundation/crypto/AesEcb.h>
 #include <foundation/crypto/CipherKeySettings.h>
 #include <foundation/crypto/SealTextCipher.h>
 #include <foundation/text/StringUtility.h>
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
+#include <seal/stamp/HostArguments.h>
 #include <seal/stamp/SealOperationStart.h>
 #include <seal/stamp/SealSigningRequest.h>
 #include <seal/store/SealInfoStore.h>
@@ -21,6 +23,7 @@
 #include <winsim/testing.h>
 
 #include "MovraCryptoUnit.h"
+#include "SealedWorkbook.h"
 #include "StampFixture.h"
 #include "dialoglib/DialogLibTesting.h"
 
@@ -207,6 +210,250 @@ TEST_F(StampSealTest, WpsWriterIsStampedLikeWord) {
   ASSERT_TRUE(record.Load(Document()->GetShapes()->GetItem(names[2])->GetTextFrame()->GetTextRange()->GetText()));
   EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
   EXPECT_TRUE(Protected());
+}
+
+// A cross-page seal on the three-page document: the pieces go on every
+// page at the click's height, their part numbers running on, the record
+// behind the data shape of part 0; the seal then verifies through the
+// verification flow.
+TEST_F(StampSealTest, ACrossPageSealIsStampedOnEveryPageAndVerifies) {
+  struct Piece {
+    int page;
+    bool rightEdge;
+  };
+  struct Case {
+    const char* name;
+    Json::Value options;
+    std::vector<Piece> pieces;  // by part number
+  };
+  Json::Value halves(Json::objectValue);
+  halves["IsSplitHalf"] = 1;
+  Json::Value equal(Json::objectValue);
+  equal["IsSplitHalf"] = 0;
+  equal["IsSingleSide"] = 1;
+  // Halves: one seal on each page boundary, the left half on the earlier
+  // page's right edge, the right half on the later page's left edge.
+  const Case cases[] = {
+      {"halves", halves, {{1, true}, {2, false}, {2, true}, {3, false}}},
+      {"equal pieces", equal, {{1, true}, {2, true}, {3, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenThreePageDocument();
+    Json::Value answers = Answers();
+    answers["pagingOptions"] = c.options;
+    dialoglib::testing::WriteAnswers(answers);
+    HWND hostWindow = nullptr;
+    StartSealOperation(SealMode_PagingSeal, hostWindow);
+    ASSERT_TRUE(GetThreadSealController().IsPagingSealMode()) << ::testing::PrintToString(ShownPrompts());
+    const POINT at = PointOnFirstPage();
+    ClickAt(at.x, at.y);
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+
+    const auto document = Document();
+    const std::u16string code = u"S1101080000001";
+    const std::vector<std::u16string> names = ShapeNames(*document.Get());
+    ASSERT_EQ(c.pieces.size() + 2, names.size()) << "the text box, every piece and the record";
+    const float pageWidth = document->GetPageSetup()->GetPageWidth();
+    float top = 0;
+    for (std::size_t part = 0; part < c.pieces.size(); ++part) {
+      SCOPED_TRACE(part);
+      char suffix[8];
+      std::snprintf(suffix, sizeof suffix, "_%.3d", static_cast<int>(part));
+      const std::u16string name = u"WLSI&" + code + u"_001" + std::u16string(suffix, suffix + 4);
+      EXPECT_EQ(name, names[part + 1]);
+      const auto piece = document->GetShapes()->GetItem(name);
+      EXPECT_EQ(c.pieces[part].page, seal_stamp::LongOf(piece->GetAnchor()->GetInformation(3)));
+      if (c.pieces[part].rightEdge) {
+        EXPECT_NEAR(pageWidth, piece->GetLeft() + piece->GetWidth(), 1.0f) << "at the page's right edge";
+      } else {
+        EXPECT_NEAR(0.0f, piece->GetLeft(), 0.5f) << "at the page's left edge";
+      }
+      EXPECT_NEAR(113.0f / (c.pieces.size() == 4 ? 2 : 3), piece->GetWidth(), 1.0f) << "its share of 40 mm";
+      if (part == 0) top = piece->GetTop();
+      EXPECT_FLOAT_EQ(top, piece->GetTop()) << "every piece at the first one's height";
+    }
+    const std::u16string dataName = u"WLSD&" + code + u"_001_000";
+    EXPECT_EQ(dataName, names.back());
+    const auto data = document->GetShapes()->GetItem(dataName);
+    EXPECT_EQ(0, data->GetVisible());
+    SES_ESealInfo2 record;
+    ASSERT_TRUE(record.Load(data->GetTextFrame()->GetTextRange()->GetText()));
+    EXPECT_EQ("WLSD&S1101080000001_001", record.DataId);
+    EXPECT_EQ(SealMode_PagingSeal, record.sealTypeEx);
+    EXPECT_EQ(3, record.CurrentPage) << "the page of the last piece placed";
+    EXPECT_EQ(c.pieces.size() == 4 ? 2u : 3u, record.PagingSealPartRatio.size());
+    EXPECT_TRUE(SignatureVerifiesWithTheSealCertificate(record));
+    EXPECT_TRUE(Protected());
+    EXPECT_EQ(nullptr, GetProgressWindow());
+    EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
+
+    dialoglib::testing::ClearCalls();
+    EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+    const auto batch = dialoglib::testing::CallsOf("BatchVerificationDlg");
+    ASSERT_EQ(1u, batch.size());
+    ASSERT_EQ(1u, batch[0]["args"]["seals"].size());
+    EXPECT_EQ(0, batch[0]["args"]["seals"][0]["VerifyResult"].asInt()) << "the stamped seal verifies valid";
+
+    if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
+      std::filesystem::create_directories(artifacts);
+      for (int page = 1; page <= 3; ++page) {
+        const std::string file = std::string("stamp-crosspage-") + (c.pieces.size() == 4 ? "halves" : "equal") +
+                                 "-page" + std::to_string(page) + ".png";
+        EXPECT_EQ(S_OK, Model().RenderPage(page, std::filesystem::path(artifacts) / file));
+      }
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A piece the host refuses ends the cross-page stamp: every piece placed
+// before it goes again and the document keeps its state; only a refused
+// first piece tells the user the document's format is at fault.
+TEST_F(StampSealTest, ACrossPageStampWithARefusedPieceLeavesNoPieces) {
+  struct Case {
+    const char* name;
+    int refusedPicture;
+    std::vector<std::string> prompts;
+  };
+  const Case cases[] = {
+      {"first piece", 1, {"骑缝章盖章失败，请检查文档格式！"}},
+      {"third piece", 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenThreePageDocument();
+    Json::Value answers = Answers();
+    answers["pagingOptions"]["IsSplitHalf"] = 1;
+    dialoglib::testing::WriteAnswers(answers);
+    HWND hostWindow = nullptr;
+    StartSealOperation(SealMode_PagingSeal, hostWindow);
+    ASSERT_TRUE(GetThreadSealController().IsPagingSealMode());
+    ClearPrompts();
+    winsim::office::testing::FailCall("Word.Shapes.AddPicture", c.refusedPicture, E_FAIL);
+    const POINT at = PointOnFirstPage();
+    ClickAt(at.x, at.y);
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+    EXPECT_EQ(c.prompts, ShownPrompts());
+    EXPECT_EQ(1u, ShapeNames(*Document().Get()).size()) << "only the user's text box is left";
+    EXPECT_FALSE(Protected());
+    EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
+    EXPECT_EQ(nullptr, GetThreadSealInfoStore().FindSealInfo(std::string("WLSD&") + kSealCode + "_001"));
+    EXPECT_EQ(nullptr, GetProgressWindow());
+    TearDown();
+    SetUp();
+  }
+}
+
+// The shapes of a worksheet, in index order.
+std::vector<std::u16string> SheetShapeNames(Excel::_Worksheet& sheet) {
+  std::vector<std::u16string> names;
+  const auto shapes = sheet.GetShapes();
+  for (LONG i = 1; i <= shapes->GetCount(); ++i) names.push_back(shapes->GetItem(Word::LongArg(i))->GetName());
+  return names;
+}
+
+// The one seal's verdict in a batch verification.
+int VerifyTheOnlySeal() {
+  dialoglib::testing::ClearCalls();
+  GetThreadSealController().VerifyAllSeals(nullptr);
+  const auto batch = dialoglib::testing::CallsOf("BatchVerificationDlg");
+  if (batch.size() != 1 || batch[0]["args"]["seals"].size() != 1) return -1;
+  return batch[0]["args"]["seals"][0]["VerifyResult"].asInt();
+}
+
+// A seal stamped on Sheet2 of a workbook whose chart sheet stands before
+// it: picture and record on the active sheet only, the record in the data
+// box's alternative text, the sheet protected again; the seal verifies and
+// follows edits of its own sheet only.
+TEST_F(StampSealTest, AClickOnAProtectedWorksheetStampsASealThatVerifies) {
+  struct Case {
+    const char* name;
+    winsim::office::HostKind host;
+    std::int32_t mode;
+  };
+  const Case cases[] = {
+      {"Excel, single seal", winsim::office::HostKind::Excel, SealMode_SingleSeal},
+      {"ET, QR-code seal", winsim::office::HostKind::Et, SealMode_QRCodeSeal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWorkbook(c.host, u"Sheet2");
+    HWND hostWindow = nullptr;
+    StartSealOperation(c.mode, hostWindow);
+    ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+    const auto cell = Adapter().GetExcelApplication()->GetActiveWindow()->GetVisibleRange()->GetItem(1, 1);
+    ClickAt(300, 200);
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+    EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
+    EXPECT_EQ(nullptr, GetThreadSealController().GetSavedWindowProc());
+
+    const auto sheet = Adapter().FindWorksheetByName(u"Sheet2");
+    const std::vector<std::u16string> names = SheetShapeNames(*sheet.Get());
+    ASSERT_EQ((std::vector<std::u16string>{u"WLSI&S1101080000001_001", u"WLSD&S1101080000001_001_000"}), names);
+    EXPECT_TRUE(SheetShapeNames(*Adapter().FindWorksheetByName(u"Sheet1").Get()).empty());
+    const auto picture = sheet->GetShapes()->GetItem(Word::LongArg(1));
+    const auto data = sheet->GetShapes()->GetItem(Word::LongArg(2));
+    EXPECT_EQ(0, data->GetVisible()) << "the record shape is hidden";
+    // The seal's centre under the click, measured from the top-left visible
+    // cell with the sheet's seal offsets.
+    const double width = PixelsToPointsX(CmToPixelsX(4.0));
+    EXPECT_NEAR(113.4, width, 0.5);
+    EXPECT_NEAR(width, picture->GetWidth(), 0.5);
+    EXPECT_NEAR(cell->GetLeft() + PixelsToPointsX(300) - 26.5 - width / 2, picture->GetLeft(), 0.5);
+    EXPECT_NEAR(cell->GetTop() + PixelsToPointsY(200) - 15.25 - width / 2, picture->GetTop(), 0.5);
+
+    SES_ESealInfo2 record;
+    ASSERT_TRUE(record.Load(data->GetAlternativeText()));
+    EXPECT_EQ("WLSD&S1101080000001_001", record.DataId);
+    EXPECT_EQ("Sheet2", record.XlsSheetName);
+    EXPECT_EQ(1, record.sealTypeEx) << "every spreadsheet seal is of type 1";
+    EXPECT_EQ(static_cast<std::int32_t>(picture->GetLeft()), record.StampLeft);
+    EXPECT_EQ(static_cast<std::int32_t>(picture->GetTop()), record.StampTop);
+    EXPECT_EQ(static_cast<std::int32_t>(picture->GetWidth()), record.StampWidth);
+    EXPECT_EQ(44u, record.EncryptedDigest.size());
+    EXPECT_TRUE(SignatureVerifiesWithTheSealCertificate(record));
+    EXPECT_NE(nullptr, GetThreadSealInfoStore().FindSealInfo(record.DataId));
+    EXPECT_EQ(nullptr, GetProgressWindow());
+    EXPECT_TRUE(Adapter().IsSheetProtected(sheet.Get())) << "its owner's protection is back";
+    EXPECT_FALSE(Adapter().IsSheetProtected(Adapter().FindWorksheetByName(u"Sheet3").Get()));
+
+    EXPECT_EQ(0, VerifyTheOnlySeal()) << "the stamped seal verifies valid";
+    seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), u"Sheet1", u"edit");
+    EXPECT_EQ(0, VerifyTheOnlySeal()) << "another sheet is not the seal's";
+    seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), u"Sheet2", u"edit");
+    EXPECT_EQ(1, VerifyTheOnlySeal()) << "an edit of the seal's own sheet";
+
+    if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
+      std::filesystem::create_directories(artifacts);
+      const std::string file = std::string("stamp-sheet-") + (c.mode == 1 ? "excel" : "et") + ".png";
+      EXPECT_EQ(S_OK, Model().RenderSheet(u"Sheet2", u"A1:H20", std::filesystem::path(artifacts) / file));
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A worksheet stamp that fails leaves the sheet as it was: no shapes,
+// its protection on, nothing in the store.
+TEST_F(StampSealTest, AWorksheetStampThatFailsLeavesTheSheetAsItWas) {
+  OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+  GetUILayer().LoginUILayer(host_->MainWindow());
+  Json::Value answers = Answers();
+  answers["sealServer"]["url"] = "http://127.0.0.1:9";
+  dialoglib::testing::WriteAnswers(answers);
+  HWND hostWindow = nullptr;
+  StartSealOperation(SealMode_SingleSeal, hostWindow);
+  ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+  ClickAt(300, 200);
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  const auto sheet = Adapter().FindWorksheetByName(u"Sheet2");
+  EXPECT_TRUE(SheetShapeNames(*sheet.Get()).empty()) << "the picture went with the failed stamp";
+  EXPECT_TRUE(Adapter().IsSheetProtected(sheet.Get()));
+  EXPECT_EQ(nullptr, GetThreadSealInfoStore().FindSealInfo(std::string("WLSD&") + kSealCode + "_001"));
+  EXPECT_EQ(nullptr, GetProgressWindow());
+  EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
 }
 
 // Each way a click can fail to stamp: nothing of it stays in the document,

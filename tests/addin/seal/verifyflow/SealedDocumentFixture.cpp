@@ -24,6 +24,7 @@
 #include "foundation/crypto/CipherKeySettings.h"
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/text/StringUtility.h"
+#include "SealedWorkbook.h"
 #include "office_test_support.h"
 #include "seal/adapter/SealDocumentAdapter.h"
 #include "seal/controller/SealOperationController.h"
@@ -140,12 +141,7 @@ void SealedDocumentTest::OpenDocument(HostKind kind) {
 
 void SealedDocumentTest::OpenWorkbook(HostKind kind) {
   StartHost(kind);
-  const auto folder = office_test::TempPath("workbook");
-  std::filesystem::create_directories(folder);
-  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_VERIFYFLOW_FIXTURES + "/make_workbook.py' '" +
-                              folder.string() + "'";
-  ASSERT_EQ(0, std::system(command.c_str()));
-  ASSERT_EQ(S_OK, Model().Open(folder / "sealed.xlsx"));
+  ASSERT_EQ(S_OK, Model().Open(seal_testing::WriteSealedWorkbook()));
 }
 
 
@@ -220,18 +216,7 @@ bool SealedDocumentTest::SheetProtected(const std::u16string& name) {
 }
 
 void SealedDocumentTest::TypeIntoSheet(const std::u16string& sheet, const std::u16string& text) {
-  const auto worksheet = Sheet(sheet);
-  if (Adapter().IsSheetProtected(worksheet.Get())) {
-    ASSERT_TRUE(Adapter().UnprotectWorksheet(worksheet.Get()));
-  }
-  const std::u16string reference = sheet + u"!A2";
-  VARIANT target{};
-  target.vt = VT_BSTR;
-  target.bstrVal = SysAllocStringLen(reference.data(), static_cast<UINT>(reference.size()));
-  Adapter().GetExcelApplication()->GotoReference(target);
-  VariantClear(&target);
-  for (const char16_t c : text) SendMessageW(Model().DocumentWindow(), WM_CHAR, c, 0);
-  SendMessageW(Model().DocumentWindow(), WM_CHAR, u'\r', 0);
+  seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), sheet, text);
 }
 
 std::string SealedDocumentTest::PictureSha(const std::u16string& shapeName) {

@@ -226,13 +226,30 @@ class CSealOperationController {
                          const float* widthRatio, const float* offsetIn, float* offsetOut);
   SealShapeRef WriteSealShape(HWND hostWindow, SES_ESealInfo2& record, std::int32_t piece);
   bool SignSealData(HWND parent, SES_ESealInfo2& record);
-  std::string ComputeDocumentDigest(const SES_ESealInfo& record);
+  // The form-2 digest of the active document for the record; one home with
+  // verification's (seal/verifyflow), so a stamp stores what a check computes.
+  std::string ComputeDocumentDigest(const SES_ESealInfo2& record);
   void SetSealTypeEx(SES_ESealInfo2& record) const;
   void PrepareSealPicture();
   void AddPlacedShape(SealShapeRef shape) { placedShapes.push_back(std::move(shape)); }
   void ClearPlacedShapes() { placedShapes.clear(); }
   void RollBackPlacedShapes();
   bool AttachSealText(Word::Shape& shape, SES_ESealInfo& record);
+  // A cross-page seal's pieces on every page (seal/stamp/PagingSealStamp.cpp).
+  bool StampPagingSeal(HDC dc, float screenX, float screenY, float endFraction);
+  float PieceWidthFraction(std::size_t index) const;
+  bool PlaceNextPiece(HDC dc, float screenX, float screenY, std::int32_t image, std::int32_t page, bool rightEdge,
+                      float ratio, const float* offsetIn, float* offsetOut);
+  // Stamping on a worksheet (seal/stamp/SheetStamp.cpp); positions in points.
+  bool StampSealSheet(float x, float y);
+  bool ComputeSheetTarget(float x, float y, double& left, double& top, double& width, double& height);
+  bool PlaceSheetSealPicture(double left, double top, double width, double height);
+  bool WriteSealShapeSheet(HWND parent, SES_ESealInfo2& record);
+  // The record's chunk `chunk` as a hidden text box named name + "_%.3d";
+  // false when the sheet gave none, host errors reach the caller.
+  bool AddSheetDataTextbox(const std::u16string& name, const std::u16string& text, std::int32_t chunk);
+  bool UnlockActiveSheet();
+  void MarkSheetSealType(SES_ESealInfo2& record) const;
 
  private:
   void BeginMode(std::int32_t newMode, std::int32_t pageIndex);

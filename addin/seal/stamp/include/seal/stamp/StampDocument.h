@@ -1,9 +1,11 @@
 // What starting, placing and stamping a seal need of the document adapter
 // (COfficeDocAdapter), which lives above the seal operations: its windows,
 // the host's application, page positions, views, protection, the seal
-// cursor, the shape records and the parts of the document digest. The host
-// floor implements it over its thread's adapter and binds it here
-// (BindThreadStampDocument) next to the ISealDocumentAdapter binding.
+// cursor and the shape records. The host floor implements it over its
+// thread's adapter and binds it here (BindThreadStampDocument) next to the
+// ISealDocumentAdapter binding. The document digest is verification's
+// (seal/verifyflow), over the thread's adapter (GetThreadDocContext), so the
+// binding must forward to that same adapter.
 //
 // Each operation keeps the adapter's own error rule: where the adapter lets
 // a host error reach its caller, so does this interface.
@@ -61,6 +63,11 @@ class ISealStampDocument : public ISealDocumentAdapter {
   virtual Ptr<Word::Shape> GetLastShape() = 0;
   virtual void SetDocStateValue(const std::string& key, std::int32_t value) = 0;
 
+  // ---- worksheets ----
+  // Points from a click's place to where the seal's centre goes on a sheet.
+  virtual double GetSheetSealOffsetX() const = 0;
+  virtual double GetSheetSealOffsetY() const = 0;
+
   // ---- views and screen ----
   virtual void SaveViewAnchor(const std::string& key) = 0;
   virtual void RestoreViewAnchor(const std::string& key, bool erase) = 0;
@@ -81,24 +88,9 @@ class ISealStampDocument : public ISealDocumentAdapter {
   virtual bool ReprotectDocument(std::int32_t sheetSelector, const ProtectionState& state) = 0;
   virtual bool ProtectDocument(std::int32_t sheetSelector) = 0;
 
-  // ---- shape records and digest parts (host errors reach the caller) ----
+  // ---- shape records (host errors reach the caller) ----
   virtual std::string GetInlineShapesInfo() = 0;
   virtual std::string GetShapesInfo() = 0;
-  virtual std::u16string BuildDocumentFingerprint() = 0;
-  virtual std::u16string DigestShapes(const std::string& shapesInfo) = 0;
-  virtual std::u16string DigestInlineShapes(const std::string& inlineShapesInfo) = 0;
-  virtual std::u16string DigestSealShapes(const std::string& dataId) = 0;
-  virtual std::u16string GetContentText() = 0;
-  virtual std::u16string DigestFrameTexts() = 0;
-  virtual std::u16string GetDocumentVariable() = 0;
-  virtual std::u16string DigestShapeTexts() = 0;
-  virtual std::u16string DigestSheetProperties(const std::string& sheetName) = 0;
-  virtual std::u16string DigestSheetShapes(const std::string& sheetName, const std::string& shapesInfo) = 0;
-  virtual std::u16string DigestSheetSealShapes(const std::string& sheetName, const std::string& dataId,
-                                               std::int32_t left, std::int32_t top, std::int32_t width,
-                                               std::int32_t height) = 0;
-  virtual std::u16string DigestSheetCells(const std::string& sheetName) = 0;
-  virtual std::u16string DigestSheetShapeTexts(const std::string& sheetName) = 0;
 };
 
 // The calling thread's stamping view of the adapter, or null before one is
