@@ -16,7 +16,7 @@
 #include <seal/record/SealInfo.h>
 #include <ui/image/WLImageUtility.h>
 
-#include "TemporaryPicture.h"
+#include <seal/image/TemporaryPicture.h>
 
 WL_LOG_SOURCE("CSealOperationController")
 
@@ -86,9 +86,10 @@ bool CSealOperationController::RedrawWordSealPicture(const SES_ESealInfo& record
     if (!shape) return false;
     std::unique_ptr<CImage> rendered;
     if (!RenderRecordPicture(record, rendered)) return false;
-    const seal_redraw::TemporaryPicture file(*rendered);
+    TemporaryPicture file;
+    const bool saved = file.Save(rendered.get());
     rendered.reset();
-    if (file.Path().empty()) return false;
+    if (!saved) return false;
     return ReplaceWordPictureShape(shape.Get(), record, file.Path());
   }
 
@@ -113,8 +114,8 @@ bool CSealOperationController::RedrawWordSealPicture(const SES_ESealInfo& record
     if (!ParseSealObjectName(shape->GetName(), nullptr, nullptr, nullptr, &part) || part < 0) continue;
     const CImage* piece = images[static_cast<std::uint32_t>(part) % partCount].get();
     if (piece == nullptr) continue;
-    const seal_redraw::TemporaryPicture file(*piece);
-    if (file.Path().empty()) continue;
+    TemporaryPicture file;
+    if (!file.Save(piece)) continue;
     ReplaceWordPictureShape(shape.Get(), record, file.Path());
   }
   return true;
@@ -138,9 +139,10 @@ bool CSealOperationController::RedrawSheetSealPicture(const SES_ESealInfo& recor
 
   std::unique_ptr<CImage> rendered;
   if (!RenderRecordPicture(record, rendered)) return false;
-  const seal_redraw::TemporaryPicture file(*rendered);
+  TemporaryPicture file;
+  const bool saved = file.Save(rendered.get());
   rendered.reset();
-  if (file.Path().empty()) return false;
+  if (!saved) return false;
   // The new picture goes in before the old one goes: a failure leaves the
   // seal visible.
   const Ptr<Excel::Shape> added = shapes->DoAddPicture(file.Path(), 0, -1, left, top, width, height);

@@ -16,13 +16,12 @@
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/HostArguments.h"
 #include "seal/stamp/StampDocument.h"
-#include "TemporaryPicture.h"
+#include <seal/image/TemporaryPicture.h>
 
 using seal_stamp::BoolValue;
 using seal_stamp::FloatValue;
 using seal_stamp::LongOf;
 using seal_stamp::ObjectValue;
-using seal_stamp::TemporaryPicture;
 using winsim::com::Ptr;
 
 namespace {

@@ -15,7 +15,7 @@
 #include <ui/progress/ProgressWindow.h>
 
 #include "SealDigestCipher.h"
-#include "TemporaryPicture.h"
+#include <seal/image/TemporaryPicture.h>
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/StampDocument.h"
 
@@ -128,7 +128,7 @@ bool CSealOperationController::PlaceSheetSealPicture(double left, double top, do
     record->StampTop = static_cast<std::int32_t>(top);
     record->StampWidth = static_cast<std::int32_t>(width);
     record->StampHeight = static_cast<std::int32_t>(height);
-    seal_stamp::TemporaryPicture file;
+    TemporaryPicture file;
     if (!file.Save(currentPieceImage)) return false;
     picture = sheet->GetShapes()->DoAddPicture(file.Path(), 0, kSaveWithDocument, static_cast<float>(left),
                                                static_cast<float>(top), static_cast<float>(width),

@@ -1,13 +1,11 @@
-// A temporary PNG of a piece picture in the cache folder, gone again when
-// this goes: the file lives only between saving and inserting, whatever
-// happens between.
+// A seal picture saved as a temporary PNG in the cache folder for as long
+// as a host needs a file to insert it: the file is deleted when this goes,
+// whatever happens between saving and inserting.
 #pragma once
 
 #include <string>
 
 class CImage;
-
-namespace seal_stamp {
 
 class TemporaryPicture {
  public:
@@ -23,5 +21,3 @@ class TemporaryPicture {
  private:
   std::u16string path_;
 };
-
-}  // namespace seal_stamp

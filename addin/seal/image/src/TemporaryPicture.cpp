@@ -1,12 +1,10 @@
-#include "TemporaryPicture.h"
+#include "seal/image/TemporaryPicture.h"
 
 #include <atlimage/CImage.h>
 #include <foundation/codec/CacheFilePath.h>
 #include <foundation/environment/AppEnvironment.h>
 #include <foundation/logging/Log.h>
 #include <windows.h>
-
-namespace seal_stamp {
 
 TemporaryPicture::~TemporaryPicture() {
   if (!path_.empty()) DeleteFileW(reinterpret_cast<LPCWSTR>(path_.c_str()));
@@ -26,5 +24,3 @@ bool TemporaryPicture::Save(const CImage* picture) {
   }
   return true;
 }
-
-}  // namespace seal_stamp
