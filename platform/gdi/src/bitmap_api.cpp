@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dc_state.h"
+#include "entry_log.h"
 #include "gdi_log.h"
 #include "gdi_objects.h"
 
@@ -97,16 +98,18 @@ extern "C" HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPer
 extern "C" HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                     DWORD offset) {
   if (bits != nullptr) *bits = nullptr;
-  CallerRows rows{};
-  if (!ReadLayout(info, "CreateDIBSection", rows)) return nullptr;
-  if (usage != DIB_RGB_COLORS || section != nullptr) {
-    Log().warn("CreateDIBSection: palettes and file mappings are not modelled");
-    return nullptr;
-  }
-  auto object = NewBitmap(rows.width, rows.height, rows.bpp, rows.topDown);
-  if (object == nullptr) return nullptr;
-  if (bits != nullptr) *bits = object->bitmap.Bits();
-  return Insert(std::move(object));
+  return LoggedHandleEntry("CreateDIBSection", [&]() -> HBITMAP {
+    CallerRows rows{};
+    if (!ReadLayout(info, "CreateDIBSection", rows)) return nullptr;
+    if (usage != DIB_RGB_COLORS || section != nullptr) {
+      Log().warn("CreateDIBSection: palettes and file mappings are not modelled");
+      return nullptr;
+    }
+    auto object = NewBitmap(rows.width, rows.height, rows.bpp, rows.topDown);
+    if (object == nullptr) return nullptr;
+    if (bits != nullptr) *bits = object->bitmap.Bits();
+    return Insert(std::move(object));
+  });
 }
 
 extern "C" int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "entry_log.h"
 #include "gdi_log.h"
 #include "gdi_objects.h"
 #include "picture_codec.h"
@@ -13,6 +14,14 @@
 using namespace winsim::gdi;
 
 namespace {
+
+// CImage answers an HRESULT; a planned fault answers the code.
+template <typename Body>
+HRESULT LoggedComEntry(const char* function, Body body) {
+  return LoggedEntry(
+      function, body, [](long code) { return static_cast<HRESULT>(code); },
+      [](HRESULT result) { return SUCCEEDED(result); });
+}
 
 HBITMAP NewSection(int width, int height, int bpp) {
   BITMAPINFO info{};
@@ -101,88 +110,100 @@ HBITMAP CImage::Detach() noexcept {
 }
 
 HRESULT CImage::Load(IStream* stream) noexcept {
-  Destroy();
-  const auto bytes = ReadStream(stream);
-  if (!bytes) return E_FAIL;
-  // Straight pixels from the decoder, as ATL hands them out: a translucent
-  // pixel keeps its exact colour.
-  const auto picture = DecodePicture(bytes->data(), bytes->size(), PixelForm::Straight);
-  if (!picture) return E_FAIL;
-  const int bpp = picture->hasAlpha ? 32 : 24;
-  if (!Create(picture->width, picture->height, bpp, picture->hasAlpha ? createAlphaChannel : 0)) return E_OUTOFMEMORY;
-  for (int y = 0; y < height_; ++y) {
-    BYTE* row = top_ + static_cast<std::ptrdiff_t>(y) * pitch_;
-    const std::uint32_t* source = picture->pixels.data() + static_cast<std::size_t>(y) * width_;
-    for (int x = 0; x < width_; ++x) {
-      const std::uint32_t pixel = source[x];
-      BYTE* p = row + (bpp / 8) * x;
-      p[0] = static_cast<BYTE>(pixel);
-      p[1] = static_cast<BYTE>(pixel >> 8);
-      p[2] = static_cast<BYTE>(pixel >> 16);
-      if (bpp == 32) p[3] = static_cast<BYTE>(pixel >> 24);
+  const auto body = [&]() -> HRESULT {
+    Destroy();
+    const auto bytes = ReadStream(stream);
+    if (!bytes) return E_FAIL;
+    // Straight pixels from the decoder, as ATL hands them out: a translucent
+    // pixel keeps its exact colour.
+    const auto picture = DecodePicture(bytes->data(), bytes->size(), PixelForm::Straight);
+    if (!picture) return E_FAIL;
+    const int bpp = picture->hasAlpha ? 32 : 24;
+    if (!Create(picture->width, picture->height, bpp, picture->hasAlpha ? createAlphaChannel : 0)) return E_OUTOFMEMORY;
+    for (int y = 0; y < height_; ++y) {
+      BYTE* row = top_ + static_cast<std::ptrdiff_t>(y) * pitch_;
+      const std::uint32_t* source = picture->pixels.data() + static_cast<std::size_t>(y) * width_;
+      for (int x = 0; x < width_; ++x) {
+        const std::uint32_t pixel = source[x];
+        BYTE* p = row + (bpp / 8) * x;
+        p[0] = static_cast<BYTE>(pixel);
+        p[1] = static_cast<BYTE>(pixel >> 8);
+        p[2] = static_cast<BYTE>(pixel >> 16);
+        if (bpp == 32) p[3] = static_cast<BYTE>(pixel >> 24);
+      }
     }
-  }
-  return S_OK;
+    return S_OK;
+  };
+  return LoggedComEntry("CImage::Load", body);
 }
 
 HRESULT CImage::Load(LPCWSTR path) noexcept {
-  Destroy();
-  const auto bytes = ReadFileBytes(path);
-  if (!bytes) return E_FAIL;
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return E_OUTOFMEMORY;
-  HRESULT result = E_FAIL;
-  if (WriteStream(stream, *bytes)) {
-    LARGE_INTEGER start{0};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    result = Load(stream);
-  }
-  stream->Release();
-  return result;
+  const auto body = [&]() -> HRESULT {
+    Destroy();
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) return E_FAIL;
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return E_OUTOFMEMORY;
+    HRESULT result = E_FAIL;
+    if (WriteStream(stream, *bytes)) {
+      LARGE_INTEGER start{0};
+      stream->Seek(start, STREAM_SEEK_SET, nullptr);
+      result = Load(stream);
+    }
+    stream->Release();
+    return result;
+  };
+  return LoggedComEntry("CImage::Load", body);
 }
 
 HRESULT CImage::Save(IStream* stream, REFGUID fileType) const noexcept {
-  if (IsNull() || stream == nullptr) return E_FAIL;
-  PixelView view{top_, pitch_, width_, height_, bpp_};
-  std::vector<std::uint8_t> bytes;
-  const AlphaMeaning alpha = bpp_ == 32 && hasAlpha_ ? AlphaMeaning::Straight : AlphaMeaning::Ignored;
-  bool encoded = false;
-  if (fileType == Gdiplus::ImageFormatPNG) {
-    encoded = EncodePng(view, alpha, bytes);
-  } else if (fileType == Gdiplus::ImageFormatBMP) {
-    encoded = EncodeBmp(view, alpha, bytes);
-  } else if (fileType == Gdiplus::ImageFormatJPEG) {
-    encoded = EncodeJpeg(view, bytes);
-  } else {
-    Log().warn("CImage::Save: only PNG, BMP and JPEG are encoded here");
-    return E_FAIL;
-  }
-  if (!encoded) return E_FAIL;
-  return WriteStream(stream, bytes) ? S_OK : E_FAIL;
+  const auto body = [&]() -> HRESULT {
+    if (IsNull() || stream == nullptr) return E_FAIL;
+    PixelView view{top_, pitch_, width_, height_, bpp_};
+    std::vector<std::uint8_t> bytes;
+    const AlphaMeaning alpha = bpp_ == 32 && hasAlpha_ ? AlphaMeaning::Straight : AlphaMeaning::Ignored;
+    bool encoded = false;
+    if (fileType == Gdiplus::ImageFormatPNG) {
+      encoded = EncodePng(view, alpha, bytes);
+    } else if (fileType == Gdiplus::ImageFormatBMP) {
+      encoded = EncodeBmp(view, alpha, bytes);
+    } else if (fileType == Gdiplus::ImageFormatJPEG) {
+      encoded = EncodeJpeg(view, bytes);
+    } else {
+      Log().warn("CImage::Save: only PNG, BMP and JPEG are encoded here");
+      return E_FAIL;
+    }
+    if (!encoded) return E_FAIL;
+    return WriteStream(stream, bytes) ? S_OK : E_FAIL;
+  };
+  return LoggedComEntry("CImage::Save", body);
 }
 
 HRESULT CImage::Save(LPCWSTR path, REFGUID fileType) const noexcept {
-  if (IsNull() || path == nullptr) return E_FAIL;
-  const GUID* format = fileType == GUID_NULL ? FormatOfExtension(path) : &fileType;
-  if (format == nullptr) {
-    Log().warn("CImage::Save: no encoder for the file's extension");
-    return E_FAIL;
-  }
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return E_OUTOFMEMORY;
-  HRESULT result = Save(stream, *format);
-  if (SUCCEEDED(result)) {
-    HGLOBAL block = nullptr;
-    GetHGlobalFromStream(stream, &block);
-    STATSTG stat{};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    const auto* data = static_cast<const std::uint8_t*>(GlobalLock(block));
-    std::vector<std::uint8_t> bytes(data, data + stat.cbSize.QuadPart);
-    GlobalUnlock(block);
-    result = WriteFileBytes(path, bytes) ? S_OK : E_FAIL;
-  }
-  stream->Release();
-  return result;
+  const auto body = [&]() -> HRESULT {
+    if (IsNull() || path == nullptr) return E_FAIL;
+    const GUID* format = fileType == GUID_NULL ? FormatOfExtension(path) : &fileType;
+    if (format == nullptr) {
+      Log().warn("CImage::Save: no encoder for the file's extension");
+      return E_FAIL;
+    }
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return E_OUTOFMEMORY;
+    HRESULT result = Save(stream, *format);
+    if (SUCCEEDED(result)) {
+      HGLOBAL block = nullptr;
+      GetHGlobalFromStream(stream, &block);
+      STATSTG stat{};
+      stream->Stat(&stat, STATFLAG_NONAME);
+      const auto* data = static_cast<const std::uint8_t*>(GlobalLock(block));
+      std::vector<std::uint8_t> bytes(data, data + stat.cbSize.QuadPart);
+      GlobalUnlock(block);
+      result = WriteFileBytes(path, bytes) ? S_OK : E_FAIL;
+    }
+    stream->Release();
+    return result;
+  };
+  return LoggedComEntry("CImage::Save", body);
 }
 
 void* CImage::GetBits() noexcept { return top_; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dc_state.h"
+#include "entry_log.h"
 #include "gdi_log.h"
 #include "gdi_objects.h"
 
@@ -54,10 +55,12 @@ extern "C" HGDIOBJ GetStockObject(int index) {
 }
 
 extern "C" HDC CreateCompatibleDC(HDC dc) {
-  if (dc != nullptr && !AccessDc(dc, "CreateCompatibleDC")) return nullptr;
-  auto state = std::make_shared<DcState>();
-  state->bitmap = StockBitmap();
-  return winsim::internal::RegisterDc(DcKind::Memory, nullptr, std::move(state));
+  return LoggedHandleEntry("CreateCompatibleDC", [&]() -> HDC {
+    if (dc != nullptr && !AccessDc(dc, "CreateCompatibleDC")) return nullptr;
+    auto state = std::make_shared<DcState>();
+    state->bitmap = StockBitmap();
+    return winsim::internal::RegisterDc(DcKind::Memory, nullptr, std::move(state));
+  });
 }
 
 extern "C" BOOL DeleteDC(HDC dc) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "entry_log.h"
 #include "gdi_log.h"
 #include "gdi_objects.h"
 #include "gdiplus/gdiplus.h"
@@ -115,6 +116,13 @@ std::shared_ptr<Raster> DecodeFile(const WCHAR* path) {
   return FromDecoded(winsim::gdi::DecodePicture(bytes->data(), bytes->size()));
 }
 
+// A GDI+ factory's planned fault: no image, as for an undecodable picture.
+template <typename Body>
+Image* LoggedImageEntry(const char* function, Body body) {
+  return winsim::gdi::LoggedEntry(
+      function, body, [](long) -> Image* { return nullptr; }, [](const Image* image) { return image != nullptr; });
+}
+
 }  // namespace
 
 Image::Image(std::shared_ptr<Raster> raster) : raster_(std::move(raster)) {
@@ -124,15 +132,21 @@ Image::Image(std::shared_ptr<Raster> raster) : raster_(std::move(raster)) {
 Image::~Image() = default;
 
 Image* Image::FromStream(IStream* stream, BOOL) {
-  if (!winsim::gdi::GdiplusStarted("Image::FromStream")) return nullptr;
-  auto raster = DecodeStream(stream);
-  return raster == nullptr ? nullptr : new Bitmap(std::move(raster));
+  const auto body = [&]() -> Image* {
+    if (!winsim::gdi::GdiplusStarted("Image::FromStream")) return nullptr;
+    auto raster = DecodeStream(stream);
+    return raster == nullptr ? nullptr : new Bitmap(std::move(raster));
+  };
+  return LoggedImageEntry("Image::FromStream", body);
 }
 
 Image* Image::FromFile(const WCHAR* path, BOOL) {
-  if (!winsim::gdi::GdiplusStarted("Image::FromFile")) return nullptr;
-  auto raster = DecodeFile(path);
-  return raster == nullptr ? nullptr : new Bitmap(std::move(raster));
+  const auto body = [&]() -> Image* {
+    if (!winsim::gdi::GdiplusStarted("Image::FromFile")) return nullptr;
+    auto raster = DecodeFile(path);
+    return raster == nullptr ? nullptr : new Bitmap(std::move(raster));
+  };
+  return LoggedImageEntry("Image::FromFile", body);
 }
 
 UINT Image::GetWidth() { return raster_ != nullptr ? static_cast<UINT>(raster_->width) : 0; }
@@ -140,29 +154,39 @@ UINT Image::GetHeight() { return raster_ != nullptr ? static_cast<UINT>(raster_-
 PixelFormat Image::GetPixelFormat() { return PixelFormat32bppPARGB; }
 
 Status Image::Save(IStream* stream, const CLSID* encoder, const EncoderParameters*) {
-  if (raster_ == nullptr) return SetStatus(InvalidParameter);
-  if (encoder == nullptr || *encoder != PngEncoderClsid()) {
-    Log().warn("Image::Save: only the PNG encoder is modelled");
-    return SetStatus(FileNotFound);
-  }
-  std::vector<std::uint8_t> bytes;
-  if (!winsim::gdi::EncodePng(raster_->View(), winsim::gdi::AlphaMeaning::Premultiplied, bytes)) {
-    return SetStatus(GenericError);
-  }
-  return SetStatus(winsim::gdi::WriteStream(stream, bytes) ? Ok : Win32Error);
+  const auto body = [&]() -> Status {
+    if (raster_ == nullptr) return SetStatus(InvalidParameter);
+    if (encoder == nullptr || *encoder != PngEncoderClsid()) {
+      Log().warn("Image::Save: only the PNG encoder is modelled");
+      return SetStatus(FileNotFound);
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!winsim::gdi::EncodePng(raster_->View(), winsim::gdi::AlphaMeaning::Premultiplied, bytes)) {
+      return SetStatus(GenericError);
+    }
+    return SetStatus(winsim::gdi::WriteStream(stream, bytes) ? Ok : Win32Error);
+  };
+  return winsim::gdi::LoggedEntry(
+      "Image::Save", body, [this](long code) { return SetStatus(static_cast<Status>(code)); },
+      [](Status status) { return status == Ok; });
 }
 
 Status Image::Save(const WCHAR* path, const CLSID* encoder, const EncoderParameters*) {
-  if (raster_ == nullptr) return SetStatus(InvalidParameter);
-  if (encoder == nullptr || *encoder != PngEncoderClsid()) {
-    Log().warn("Image::Save: only the PNG encoder is modelled");
-    return SetStatus(FileNotFound);
-  }
-  std::vector<std::uint8_t> bytes;
-  if (!winsim::gdi::EncodePng(raster_->View(), winsim::gdi::AlphaMeaning::Premultiplied, bytes)) {
-    return SetStatus(GenericError);
-  }
-  return SetStatus(winsim::gdi::WriteFileBytes(path, bytes) ? Ok : Win32Error);
+  const auto body = [&]() -> Status {
+    if (raster_ == nullptr) return SetStatus(InvalidParameter);
+    if (encoder == nullptr || *encoder != PngEncoderClsid()) {
+      Log().warn("Image::Save: only the PNG encoder is modelled");
+      return SetStatus(FileNotFound);
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!winsim::gdi::EncodePng(raster_->View(), winsim::gdi::AlphaMeaning::Premultiplied, bytes)) {
+      return SetStatus(GenericError);
+    }
+    return SetStatus(winsim::gdi::WriteFileBytes(path, bytes) ? Ok : Win32Error);
+  };
+  return winsim::gdi::LoggedEntry(
+      "Image::Save", body, [this](long code) { return SetStatus(static_cast<Status>(code)); },
+      [](Status status) { return status == Ok; });
 }
 
 Image* Image::Clone() {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dc_state.h"
+#include "entry_log.h"
 #include "fonts.h"
 #include "gdi_log.h"
 #include "gdi_objects.h"
@@ -53,9 +54,8 @@ void DrawLayout(cairo_t* cr, PangoLayout* layout, const DcState& state, double x
   pango_cairo_show_layout(cr, layout);
 }
 
-}  // namespace
-
-extern "C" HFONT CreateFontIndirectW(const LOGFONTW* font) {
+// CreateFontW's own font is not a call of CreateFontIndirectW.
+HFONT MakeFont(const LOGFONTW* font) {
   if (font == nullptr) return nullptr;
   auto object = std::make_shared<GdiObject>();
   object->kind = ObjectKind::Font;
@@ -63,6 +63,12 @@ extern "C" HFONT CreateFontIndirectW(const LOGFONTW* font) {
   object->font.lfFaceName[LF_FACESIZE - 1] = 0;
   CountFontCreated();
   return static_cast<HFONT>(InsertObject(std::move(object)));
+}
+
+}  // namespace
+
+extern "C" HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  return LoggedHandleEntry("CreateFontIndirectW", [&] { return MakeFont(font); });
 }
 
 extern "C" HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
@@ -84,7 +90,7 @@ extern "C" HFONT CreateFontW(int height, int width, int escapement, int orientat
   font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
   for (int i = 0; faceName != nullptr && i < LF_FACESIZE - 1 && faceName[i] != 0; ++i) font.lfFaceName[i] = faceName[i];
   if (escapement != 0 || orientation != 0) Log().warn("CreateFontW: rotated text is drawn unrotated");
-  return CreateFontIndirectW(&font);
+  return MakeFont(&font);
 }
 
 extern "C" COLORREF SetTextColor(HDC dc, COLORREF colour) {

@@ -1,65 +1,13 @@
 #include "Faults.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "DeviceLock.h"
-#include "KeyStore.h"
+#include "FaultCounts.h"
 #include "KeyText.h"
 #include "SkfLog.h"
 
 namespace skf {
 
-namespace {
-
-std::filesystem::path FaultsPath() { return KeysFolder() / "faults.json"; }
-std::filesystem::path CountsPath() { return KeysFolder() / "fault-counts.json"; }
-
-Json::Value ReadJson(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Json::Value(Json::objectValue);
-  Json::Value root;
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  if (!Json::parseFromStream(builder, file, &root, &errors) || !root.isObject()) {
-    LogProblem(path.filename().string() + " is not a JSON object: " + errors);
-    return Json::Value(Json::objectValue);
-  }
-  return root;
-}
-
-// The counts change under a lock, so calls of several processes count once
-// each. A holder never keeps it for longer than one read and write.
-constexpr std::chrono::seconds kCountsLockWait{10};
-
-class CountsLock {
- public:
-  CountsLock() {
-    if (!lock_.Acquire(KeysFolder() / "fault-counts.lock", kCountsLockWait)) LogProblem("the fault counts stay locked");
-  }
-
- private:
-  DeviceLock lock_;
-};
-
-void WriteCounts(const Json::Value& counts) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  const std::filesystem::path temporary = CountsPath().string() + "." + std::to_string(::getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << Json::writeString(builder, counts);
-  }
-  std::error_code ignored;
-  std::filesystem::rename(temporary, CountsPath(), ignored);
-}
-
-}  // namespace
-
 FaultPlan CurrentFaults() {
-  const Json::Value faults = ReadJson(FaultsPath());
+  const Json::Value faults = ReadJsonObject(FaultsPath());
   FaultPlan plan;
   plan.enumDevEmpty = faults.get("enumDevEmpty", false).asBool();
   if (faults.isMember("enumDevReportedLength")) plan.enumDevReportedLength = faults["enumDevReportedLength"].asUInt();
@@ -68,7 +16,7 @@ FaultPlan CurrentFaults() {
 }
 
 std::optional<std::uint32_t> InjectedResult(const char* entry, bool lengthQuery) {
-  const Json::Value faults = ReadJson(FaultsPath());
+  const Json::Value faults = ReadJsonObject(FaultsPath());
   std::vector<const Json::Value*> rules;
   for (const Json::Value& rule : faults["rules"]) {
     if (rule["entry"].asString() != entry) continue;
@@ -76,8 +24,8 @@ std::optional<std::uint32_t> InjectedResult(const char* entry, bool lengthQuery)
     rules.push_back(&rule);
   }
   if (rules.empty()) return std::nullopt;
-  CountsLock lock;
-  Json::Value counts = ReadJson(CountsPath());
+  FaultCountsLock lock;
+  Json::Value counts = ReadJsonObject(FaultCountsPath());
   std::optional<std::uint32_t> result;
   for (const Json::Value* rule : rules) {
     // Each rule counts its own calls: a length-query rule only the queries.
@@ -89,20 +37,20 @@ std::optional<std::uint32_t> InjectedResult(const char* entry, bool lengthQuery)
   }
   counts[std::string(entry)] = counts.get(entry, 0).asInt64() + 1;
   if (lengthQuery) counts[std::string(entry) + "#query"] = counts.get(std::string(entry) + "#query", 0).asInt64() + 1;
-  WriteCounts(counts);
+  WriteFaultCounts(counts);
   return result;
 }
 
 std::optional<std::vector<std::uint8_t>> NextFixedRandom() {
-  const Json::Value faults = ReadJson(FaultsPath());
+  const Json::Value faults = ReadJsonObject(FaultsPath());
   const Json::Value& queue = faults["random"];
   if (!queue.isArray() || queue.empty()) return std::nullopt;
-  CountsLock lock;
-  Json::Value counts = ReadJson(CountsPath());
+  FaultCountsLock lock;
+  Json::Value counts = ReadJsonObject(FaultCountsPath());
   const Json::ArrayIndex next = counts.get("random", 0).asUInt();
   if (next >= queue.size()) return std::nullopt;
   counts["random"] = next + 1;
-  WriteCounts(counts);
+  WriteFaultCounts(counts);
   auto bytes = FromHex(queue[next].asString());
   if (!bytes) LogProblem("faults.json: a queued random value is not hex");
   return bytes;

@@ -1,4 +1,4 @@
-#include "skf/SkfTesting.h"
+#include "skf/testing.h"
 
 #include <winsim/machine.h>
 #include <winsim/usb_bus.h>
@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "FaultCounts.h"
 #include "KeyStore.h"
 #include "KeyText.h"
 #include "SkfBuild.h"
@@ -94,6 +95,23 @@ bool UnplugKey(const std::string& serial) {
   return key && winsim::testing::UnplugUsbDevice(key->vid, key->pid, key->serial);
 }
 
+void FailCall(const std::string& function, int nth, std::uint32_t code, bool fromThenOn) {
+  if (nth < 1) throw std::invalid_argument("the n-th call counts from 1");
+  // Under the counts' lock, so that no call slips between reading its count
+  // and the rule that counts from it.
+  FaultCountsLock lock;
+  Json::Value faults = ReadJsonObject(FaultsPath());
+  const Json::Value counts = ReadJsonObject(FaultCountsPath());
+  Json::Value rule(Json::objectValue);
+  rule["entry"] = function;
+  rule["from"] = counts.get(function, 0).asInt64() + nth;
+  rule["times"] = fromThenOn ? -1 : 1;
+  rule["code"] = code;
+  rule["lengthQuery"] = false;
+  faults["rules"].append(std::move(rule));
+  WriteJsonFile(FaultsPath(), faults);
+}
+
 void SetFaults(const Faults& faults) {
   Json::Value root(Json::objectValue);
   Json::Value rules(Json::arrayValue);
@@ -124,7 +142,7 @@ void ClearFaults() {
   std::filesystem::remove(UsbKeysFolder() / "fault-counts.json", ignored);
 }
 
-std::vector<Json::Value> CallLog() {
+std::vector<Json::Value> Calls() {
   std::vector<Json::Value> lines;
   std::ifstream file(UsbKeysFolder() / "calls.jsonl", std::ios::binary);
   Json::CharReaderBuilder builder;
@@ -141,12 +159,12 @@ std::vector<Json::Value> CallLog() {
 
 std::vector<Json::Value> CallsOf(std::string_view entry) {
   std::vector<Json::Value> calls;
-  for (Json::Value& line : CallLog())
+  for (Json::Value& line : Calls())
     if (line["entry"].asString() == entry) calls.push_back(std::move(line));
   return calls;
 }
 
-void ClearCallLog() {
+void ClearCalls() {
   std::error_code ignored;
   std::filesystem::remove(UsbKeysFolder() / "calls.jsonl", ignored);
 }

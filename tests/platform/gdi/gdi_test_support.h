@@ -1,5 +1,5 @@
 // Small helpers the GDI tests share: a memory DC with a DIB section, pixel
-// access by (x, y), a stream over bytes, and a started GDI+.
+// access by (x, y), a stream over bytes, the PNG encoder and a started GDI+.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -122,6 +123,21 @@ inline ::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expec
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// The PNG encoder's CLSID, as callers find it: by MIME type.
+inline CLSID PngEncoder() {
+  UINT count = 0;
+  UINT size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  std::vector<std::uint8_t> buffer(size);
+  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+  Gdiplus::GetImageEncoders(count, size, encoders);
+  for (UINT i = 0; i < count; ++i) {
+    if (std::u16string(encoders[i].MimeType) == u"image/png") return encoders[i].Clsid;
+  }
+  ADD_FAILURE() << "no PNG encoder";
+  return CLSID{};
 }
 
 class GdiplusTest : public ::testing::Test {

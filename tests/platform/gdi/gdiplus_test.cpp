@@ -9,6 +9,7 @@ namespace {
 using namespace Gdiplus;
 using gdi_test::MemoryCanvas;
 using gdi_test::Near;
+using gdi_test::PngEncoder;
 
 class GdiPlus : public gdi_test::GdiplusTest {};
 
@@ -19,20 +20,6 @@ std::unique_ptr<Bitmap> MakeBitmap(int width, int height, const std::vector<ARGB
     for (int x = 0; x < width; ++x) bitmap->SetPixel(x, y, Color(pixels[y * width + x]));
   }
   return bitmap;
-}
-
-CLSID PngEncoder() {
-  UINT count = 0;
-  UINT size = 0;
-  GetImageEncodersSize(&count, &size);
-  std::vector<std::uint8_t> buffer(size);
-  auto* encoders = reinterpret_cast<ImageCodecInfo*>(buffer.data());
-  GetImageEncoders(count, size, encoders);
-  for (UINT i = 0; i < count; ++i) {
-    if (std::u16string(encoders[i].MimeType) == u"image/png") return encoders[i].Clsid;
-  }
-  ADD_FAILURE() << "no PNG encoder";
-  return CLSID{};
 }
 
 TEST_F(GdiPlus, DrawImageWithAnOpacityMatrixBlendsAtHalf) {

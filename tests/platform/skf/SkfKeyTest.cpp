@@ -293,6 +293,51 @@ TEST_F(SkfTest, ApplicationsAndTheirFilesAreListedAndDescribed) {
   EXPECT_EQ(SAR_FILE_NOT_EXIST, skf.GetFileInfo(application, five.data(), &attributes));
 }
 
+TEST_F(SkfTest, TheNthCallCountedFromNowFailsWithThePlannedCodeAndTheLogShowsIt) {
+  const std::string name = MakeKey("F1");
+  Skf skf;
+  char names[1024];
+  skf::testing::FailCall("SKF_EnumDev", 1, SAR_FAIL);
+  ULONG size = sizeof names;
+  ASSERT_EQ(SAR_FAIL, skf.EnumDev(TRUE, names, &size));
+  size = sizeof names;
+  ASSERT_EQ(SAR_OK, skf.EnumDev(TRUE, names, &size));
+  // Counted from now: the two calls above are not among the n.
+  skf::testing::FailCall("SKF_ConnectDev", 2, SAR_DEVICE_REMOVED);
+  skf::testing::FailCall("SKF_EnumDev", 2, SAR_FAIL, true);
+
+  std::vector<ULONG> connects;
+  for (int call = 0; call < 3; ++call) {
+    std::string device = name;
+    DEVHANDLE handle = nullptr;
+    connects.push_back(skf.ConnectDev(device.data(), &handle));
+  }
+  EXPECT_EQ((std::vector<ULONG>{SAR_OK, SAR_DEVICE_REMOVED, SAR_OK}), connects) << "once";
+  std::vector<ULONG> listings;
+  for (int call = 0; call < 3; ++call) {
+    // A fresh load each time: the rule and the counts live in the machine folder.
+    Skf reloaded;
+    size = sizeof names;
+    listings.push_back(reloaded.EnumDev(TRUE, names, &size));
+  }
+  EXPECT_EQ((std::vector<ULONG>{SAR_OK, SAR_FAIL, SAR_FAIL}), listings);
+
+  const auto logged = skf::testing::CallsOf("SKF_ConnectDev");
+  ASSERT_EQ(3u, logged.size());
+  EXPECT_EQ(SAR_DEVICE_REMOVED, logged[1]["result"].asUInt());
+  EXPECT_TRUE(logged[1]["args"]["injected"].asBool());
+  EXPECT_FALSE(logged[2]["args"].isMember("injected"));
+  EXPECT_EQ(5u, skf::testing::CallsOf("SKF_EnumDev").size());
+  EXPECT_EQ(8u, skf::testing::Calls().size());
+  skf::testing::ClearCalls();
+  EXPECT_TRUE(skf::testing::Calls().empty());
+
+  skf::testing::ClearFaults();
+  size = sizeof names;
+  EXPECT_EQ(SAR_OK, skf.EnumDev(TRUE, names, &size));
+  EXPECT_THROW(skf::testing::FailCall("SKF_EnumDev", 0, SAR_FAIL), std::invalid_argument);
+}
+
 TEST_F(SkfTest, InjectedFaultsAnswerTheirCodesAtTheirCalls) {
   MakeKey("X1", "HLVNAPP");
   skf::testing::Faults faults;

@@ -16,7 +16,7 @@ LoadedLibrary::~LoadedLibrary() {
 
 void SkfTest::SetUp() {
   skf::testing::ClearFaults();
-  skf::testing::ClearCallLog();
+  skf::testing::ClearCalls();
   for (const auto& device : winsim::testing::PresentUsbDevices())
     winsim::testing::UnplugUsbDevice(device.vid, device.pid, device.serial);
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "skf/SkfTesting.h"
+#include "skf/testing.h"
 #include "skf/skfapi.h"
 
 namespace skf_test {

@@ -134,7 +134,7 @@ TEST_F(PeripheralTest, ALibraryWithoutCloseHandleIsRefused) {
   StartManager();
   NewKey("N2");
   EXPECT_FALSE(WaitForHandOvers(1, std::chrono::milliseconds(500)));
-  EXPECT_TRUE(skf::testing::CallLog().empty()) << "no entry of it was called";
+  EXPECT_TRUE(skf::testing::Calls().empty()) << "no entry of it was called";
 }
 
 TEST_F(PeripheralTest, AnEnumDevThatKeepsFailingDoesNotBlockALaterArrival) {

@@ -82,7 +82,7 @@ TEST_F(PeripheralTest, WithoutADeviceFileNothingIsActedOnButTheWindowListens) {
   ASSERT_TRUE(winsim::testing::PlugUsbDevice({"0925", "1299", "CAM1"}));
   ASSERT_TRUE(winsim::testing::UnplugUsbDevice("055C", "E618", "K1"));
   EXPECT_FALSE(WaitForHandOvers(1, std::chrono::milliseconds(500)));
-  EXPECT_TRUE(skf::testing::CallLog().empty()) << "no key library was loaded";
+  EXPECT_TRUE(skf::testing::Calls().empty()) << "no key library was loaded";
 }
 
 TEST_F(PeripheralTest, ADeviceFileThatIsNotXmlActsLikeAMissingOne) {

@@ -44,7 +44,7 @@ void PeripheralTest::SetUp() {
     std::filesystem::copy_file(library, folder / library.filename(), std::filesystem::copy_options::overwrite_existing);
   }
   skf::testing::ClearFaults();
-  skf::testing::ClearCallLog();
+  skf::testing::ClearCalls();
 }
 
 void PeripheralTest::StartManager() {

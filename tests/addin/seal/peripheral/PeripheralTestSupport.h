@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/records/DeviceChangeRecord.h"
-#include "skf/SkfTesting.h"
+#include "skf/testing.h"
 
 namespace peripheral_test {
 

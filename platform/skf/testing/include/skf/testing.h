@@ -1,6 +1,8 @@
 // Test controls of the soft USB keys: make keys in the simulated machine,
 // read their state back, plug and unplug them through the device bus, script
-// faults and read the call log. Production code never includes this header.
+// faults and read the call log. The log and the faults are files in the
+// machine folder, so that they reach the libraries loaded by other processes
+// and survive a reload. Production code never includes this header.
 #pragma once
 
 #include <json/json.h>
@@ -60,7 +62,13 @@ std::optional<KeyState> ReadKey(const std::string& serial);
 bool PlugKey(const std::string& serial);
 bool UnplugKey(const std::string& serial);
 
-// Faults (faults.json); writing them starts the call counts again.
+// The n-th call (from 1, counted from now) of the named entry answers `code`
+// without doing anything, once or from then on. Rules add up; SetFaults
+// replaces them all, these too.
+void FailCall(const std::string& function, int nth, std::uint32_t code, bool fromThenOn = false);
+
+// Faults and settable answers (faults.json); writing them starts the call
+// counts again.
 struct EntryFault {
   std::string entry;
   unsigned from = 1;
@@ -78,9 +86,10 @@ struct Faults {
 void SetFaults(const Faults& faults);
 void ClearFaults();
 
-// <machine>/usbkeys/calls.jsonl, in order; optionally the calls of one entry.
-std::vector<Json::Value> CallLog();
+// <machine>/usbkeys/calls.jsonl, in order, each line {"pid", "library",
+// "entry", "args", "result"}; optionally the calls of one entry.
+std::vector<Json::Value> Calls();
 std::vector<Json::Value> CallsOf(std::string_view entry);
-void ClearCallLog();
+void ClearCalls();
 
 }  // namespace skf::testing
