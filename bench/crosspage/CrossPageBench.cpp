@@ -1,0 +1,79 @@
+// A cross-page seal stamped by a click into Word documents of 10, 100 and
+// 300 pages, cut in halves (two pictures per page boundary) and in equal
+// pieces (one per page): the set-up with its cut and the stamp with one
+// selection move, one or two pictures and one message per page, then the
+// digest and signature. The document is opened afresh, untimed, before each
+// stamp. Every page costs the same, so the time should grow linearly with
+// the pages; the counters give the time per page and the pictures placed.
+//
+// Equal pieces need a picture at least as many pixels wide as the document
+// has pages: the seal picture of the local seal server (120 pixels) cannot
+// be cut for 300 pages, so equal pieces run on 10 and 100 pages only.
+#include <benchmark/benchmark.h>
+
+#include "StampBenchSession.h"
+#include "seal/controller/SealOperationController.h"
+
+namespace {
+
+using stamp_bench::StampSession;
+
+enum Cut { kHalves = 0, kEqualPieces = 1 };
+
+Json::Value OptionsOf(Cut cut) {
+  Json::Value options(Json::objectValue);
+  options["IsSplitHalf"] = cut == kHalves ? 1 : 0;
+  options["IsSingleSide"] = cut == kEqualPieces ? 1 : 0;
+  options["IsOnePageChildFirst"] = 0;
+  return options;
+}
+
+void BM_CrossPageSeal(benchmark::State& state) {
+  const auto cut = static_cast<Cut>(state.range(0));
+  const auto pages = static_cast<int>(state.range(1));
+  StampSession& session = StampSession::Get();
+  const auto document = stamp_bench::DocumentOfPages(pages);
+  session.SetPagingOptions(OptionsOf(cut));
+  stamp_bench::MemoryWatch memory;
+  long shapes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!session.Open(document)) {
+      state.SkipWithError("the document did not open");
+      break;
+    }
+    memory.Begin();
+    state.ResumeTiming();
+    const bool stamped = session.Stamp(SealMode_PagingSeal);
+    state.PauseTiming();
+    memory.End();
+    shapes = session.SealShapes();
+    session.Close();
+    state.ResumeTiming();
+    if (!stamped) {
+      state.SkipWithError("the seal was not stamped");
+      break;
+    }
+  }
+  memory.Report(state);
+  state.SetLabel(cut == kHalves ? "halves" : "equal pieces");
+  state.counters["pages"] = pages;
+  // Every piece and the record shape.
+  state.counters["shapes"] = static_cast<double>(shapes);
+  state.counters["ms_per_page"] = benchmark::Counter(
+      static_cast<double>(pages) * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CrossPageSeal)
+    ->ArgNames({"cut", "pages"})
+    ->Args({kHalves, 10})
+    ->Args({kHalves, 100})
+    ->Args({kHalves, 300})
+    ->Args({kEqualPieces, 10})
+    ->Args({kEqualPieces, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+int main(int argc, char** argv) { return stamp_bench::RunBenchmarks(argc, argv); }
