@@ -4,7 +4,7 @@
 // selection move, one or two pictures and one message per page, then the
 // digest and signature. The document is opened afresh, untimed, before each
 // stamp. Every page costs the same, so the time should grow linearly with
-// the pages; the counters give the time per page and the pictures placed.
+// the pages; the counters give the pictures placed and the memory.
 //
 // Equal pieces need a picture at least as many pixels wide as the document
 // has pages: the seal picture of the local seal server (120 pixels) cannot
@@ -60,8 +60,6 @@ void BM_CrossPageSeal(benchmark::State& state) {
   state.counters["pages"] = pages;
   // Every piece and the record shape.
   state.counters["shapes"] = static_cast<double>(shapes);
-  state.counters["ms_per_page"] = benchmark::Counter(
-      static_cast<double>(pages) * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
