@@ -31,35 +31,10 @@ Json::Value OptionsOf(Cut cut) {
 void BM_CrossPageSeal(benchmark::State& state) {
   const auto cut = static_cast<Cut>(state.range(0));
   const auto pages = static_cast<int>(state.range(1));
-  StampSession& session = StampSession::Get();
-  const auto document = stamp_bench::DocumentOfPages(pages);
-  session.SetPagingOptions(OptionsOf(cut));
-  stamp_bench::MemoryWatch memory;
-  long shapes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!session.Open(document)) {
-      state.SkipWithError("the document did not open");
-      break;
-    }
-    memory.Begin();
-    state.ResumeTiming();
-    const bool stamped = session.Stamp(SealMode_PagingSeal);
-    state.PauseTiming();
-    memory.End();
-    shapes = session.SealShapes();
-    session.Close();
-    state.ResumeTiming();
-    if (!stamped) {
-      state.SkipWithError("the seal was not stamped");
-      break;
-    }
-  }
-  memory.Report(state);
+  StampSession::Get().SetPagingOptions(OptionsOf(cut));
+  stamp_bench::MeasureStamps(state, stamp_bench::DocumentOfPages(pages), SealMode_PagingSeal);
   state.SetLabel(cut == kHalves ? "halves" : "equal pieces");
   state.counters["pages"] = pages;
-  // Every piece and the record shape.
-  state.counters["shapes"] = static_cast<double>(shapes);
 }
 
 }  // namespace

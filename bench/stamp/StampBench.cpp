@@ -14,29 +14,8 @@ using stamp_bench::StampSession;
 
 void BM_StampSeal(benchmark::State& state) {
   const auto pages = static_cast<int>(state.range(0));
-  StampSession& session = StampSession::Get();
-  const auto document = stamp_bench::DocumentOfPages(pages);
-  session.SetPagingOptions(Json::Value());
-  stamp_bench::MemoryWatch memory;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!session.Open(document)) {
-      state.SkipWithError("the document did not open");
-      break;
-    }
-    memory.Begin();
-    state.ResumeTiming();
-    const bool stamped = session.Stamp(SealMode_SingleSeal);
-    state.PauseTiming();
-    memory.End();
-    session.Close();
-    state.ResumeTiming();
-    if (!stamped) {
-      state.SkipWithError("the seal was not stamped");
-      break;
-    }
-  }
-  memory.Report(state);
+  StampSession::Get().SetPagingOptions(Json::Value());
+  stamp_bench::MeasureStamps(state, stamp_bench::DocumentOfPages(pages), SealMode_SingleSeal);
   state.counters["pages"] = pages;
 }
 

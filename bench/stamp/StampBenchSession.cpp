@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <new>
 
 #include <gdiplus/gdiplus.h>
@@ -16,6 +14,8 @@
 #include <winsim/machine.h>
 #include <winsim/module_testing.h>
 
+#include "HeapPeak.h"
+#include "PagedDocuments.h"
 #include "PeakMemory.h"
 #include "SealServer.h"
 #include "TestAuthority.h"
@@ -29,31 +29,6 @@
 #include "seal/stamp/SealOperationStart.h"
 #include "seal/store/SealInfoStore.h"
 
-// Heap bytes held, counted through the global allocation functions, which
-// every module of the process (host, add-in, dialog library) goes through.
-namespace heap {
-// Only the benchmark's thread, the add-in's UI thread: the seal server's
-// threads stand for another machine.
-thread_local bool tracking = false;
-thread_local long long current = 0;
-thread_local long long peak = 0;
-}  // namespace heap
-
-void* operator new(size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  if (heap::tracking) {
-    heap::current += static_cast<long long>(malloc_usable_size(block));
-    heap::peak = std::max(heap::peak, heap::current);
-  }
-  return block;
-}
-void operator delete(void* block) noexcept {
-  if (block == nullptr) return;
-  if (heap::tracking) heap::current -= static_cast<long long>(malloc_usable_size(block));
-  std::free(block);
-}
-void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace stamp_bench {
 
@@ -72,16 +47,7 @@ const std::filesystem::path& RunFolder() {
 
 }  // namespace
 
-std::filesystem::path DocumentOfPages(int pages) {
-  static std::map<int, std::filesystem::path> made;
-  if (auto found = made.find(pages); found != made.end()) return found->second;
-  const auto folder = RunFolder() / "documents";
-  std::filesystem::create_directories(folder);
-  const std::string command = std::string(WINSIM_PYTHON) + " '" WINSIM_STAMP_BENCH "/make_documents.py' '" +
-                              folder.string() + "' " + std::to_string(pages);
-  if (std::system(command.c_str()) != 0) std::abort();
-  return made[pages] = folder / ("pages-" + std::to_string(pages) + ".docx");
-}
+std::filesystem::path DocumentOfPages(int pages) { return bench::DocumentOfPages(RunFolder() / "documents", pages); }
 
 StampSession& StampSession::Get() {
   static StampSession session;
@@ -190,20 +156,44 @@ long StampSession::SealShapes() {
 
 void MemoryWatch::Begin() {
   rssBaseKiB_ = bench::ResetPeak();
-  heap::current = 0;
-  heap::peak = 0;
-  heap::tracking = true;
+  heap::Start();
 }
 
 void MemoryWatch::End() {
-  heap::tracking = false;
+  heapPeak_ = std::max(heapPeak_, heap::Stop());
   rssPeakKiB_ = std::max(rssPeakKiB_, bench::StatusKiB("VmHWM:") - rssBaseKiB_);
-  heapPeak_ = std::max(heapPeak_, heap::peak);
 }
 
 void MemoryWatch::Report(benchmark::State& state) const {
   state.counters["peak_rss_MiB"] = static_cast<double>(rssPeakKiB_) / 1024.0;
   state.counters["peak_heap_MiB"] = static_cast<double>(heapPeak_) / (1024.0 * 1024.0);
+}
+
+void MeasureStamps(benchmark::State& state, const std::filesystem::path& document, std::int32_t mode) {
+  StampSession& session = StampSession::Get();
+  MemoryWatch memory;
+  long shapes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!session.Open(document)) {
+      state.SkipWithError("the document did not open");
+      break;
+    }
+    memory.Begin();
+    state.ResumeTiming();
+    const bool stamped = session.Stamp(mode);
+    state.PauseTiming();
+    memory.End();
+    shapes = session.SealShapes();
+    session.Close();
+    state.ResumeTiming();
+    if (!stamped) {
+      state.SkipWithError("the seal was not stamped");
+      break;
+    }
+  }
+  memory.Report(state);
+  state.counters["shapes"] = static_cast<double>(shapes);
 }
 
 int RunBenchmarks(int argc, char** argv) {

@@ -23,7 +23,7 @@ class SealServer;
 
 namespace stamp_bench {
 
-// pages-<n>.docx, written once per run by make_documents.py.
+// pages-<n>.docx in the run's folder (bench/common/PagedDocuments.h).
 std::filesystem::path DocumentOfPages(int pages);
 
 // One per run: the host, the server and the dialog library.
@@ -68,6 +68,12 @@ class MemoryWatch {
   long long rssPeakKiB_ = 0;
   long long heapPeak_ = 0;
 };
+
+// Each run opens the document (untimed), stamps a seal of the mode by a
+// click (timed, its memory watched) and closes the document again; the
+// counters get the memory and the shapes the stamp left (the text box
+// shapes of the document, the pictures and the record).
+void MeasureStamps(benchmark::State& state, const std::filesystem::path& document, std::int32_t mode);
 
 // The program's main: a fresh simulated machine, the benchmarks, the
 // machine removed; the process then ends without tearing the host down.

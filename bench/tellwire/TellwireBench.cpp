@@ -16,46 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "HeapPeak.h"
 #include "SealServer.h"
-
-// Heap bytes the benchmark's own thread holds during one call, counted
-// through the global allocation functions (every module's std::string and
-// jsoncpp allocations go through them).
-namespace heap {
-thread_local bool tracking = false;
-thread_local long long current = 0;
-thread_local long long peak = 0;
-thread_local long long low = 0;  // blocks of earlier calls freed during this one
-
-void Start() {
-  current = peak = low = 0;
-  tracking = true;
-}
-// The most the call held above its lowest point.
-long long Stop() {
-  tracking = false;
-  return peak - low;
-}
-}  // namespace heap
-
-void* operator new(size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  if (heap::tracking) {
-    heap::current += static_cast<long long>(malloc_usable_size(block));
-    if (heap::current > heap::peak) heap::peak = heap::current;
-  }
-  return block;
-}
-void operator delete(void* block) noexcept {
-  if (block == nullptr) return;
-  if (heap::tracking) {
-    heap::current -= static_cast<long long>(malloc_usable_size(block));
-    if (heap::current < heap::low) heap::low = heap::current;
-  }
-  std::free(block);
-}
-void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 

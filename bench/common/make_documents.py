@@ -1,4 +1,4 @@
-"""The stamping benchmarks' documents, written by python-docx: pages-<n>.docx
+"""The seal benchmarks' Word documents, written by python-docx: pages-<n>.docx
 for every page count given, each page a few paragraphs of contract text, a
 page break before each page after the first."""
 import os
