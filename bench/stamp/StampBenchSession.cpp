@@ -96,6 +96,8 @@ StampSession::~StampSession() {
 
 bool StampSession::Open(const std::filesystem::path& document) {
   if (FAILED(host_->Model().Open(document))) return false;
+  // Only the stamp's own calls go into the count.
+  winsim::office::testing::ClearCalls();
   COfficeDocAdapter& adapter = GetThreadDocContext();
   BindThreadSealDocumentAdapter(&adapter);
   BindThreadStampDocumentToAdapter(&adapter);
@@ -173,6 +175,7 @@ void MeasureStamps(benchmark::State& state, const std::filesystem::path& documen
   StampSession& session = StampSession::Get();
   MemoryWatch memory;
   long shapes = 0;
+  std::size_t hostCalls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!session.Open(document)) {
@@ -185,6 +188,7 @@ void MeasureStamps(benchmark::State& state, const std::filesystem::path& documen
     state.PauseTiming();
     memory.End();
     shapes = session.SealShapes();
+    hostCalls = winsim::office::testing::Calls().size();
     session.Close();
     state.ResumeTiming();
     if (!stamped) {
@@ -194,6 +198,7 @@ void MeasureStamps(benchmark::State& state, const std::filesystem::path& documen
   }
   memory.Report(state);
   state.counters["shapes"] = static_cast<double>(shapes);
+  state.counters["host_calls"] = static_cast<double>(hostCalls);
 }
 
 int RunBenchmarks(int argc, char** argv) {

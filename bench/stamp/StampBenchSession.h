@@ -71,8 +71,9 @@ class MemoryWatch {
 
 // Each run opens the document (untimed), stamps a seal of the mode by a
 // click (timed, its memory watched) and closes the document again; the
-// counters get the memory and the shapes the stamp left (the text box
-// shapes of the document, the pictures and the record).
+// counters get the memory, the shapes the stamp left (the document's own
+// shapes, the pictures and the record) and the host member calls the stamp
+// made: a flow that costs the same per page makes the same calls per page.
 void MeasureStamps(benchmark::State& state, const std::filesystem::path& document, std::int32_t mode);
 
 // The program's main: a fresh simulated machine, the benchmarks, the
