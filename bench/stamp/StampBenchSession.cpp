@@ -151,7 +151,7 @@ bool StampSession::Stamp(std::int32_t mode) {
          GetThreadSealInfoStore().FindSealInfo("WLSD&S1101080000001_001") != nullptr;
 }
 
-long StampSession::SealShapes() {
+long StampSession::ShapeCount() {
   auto document = GetThreadDocContext().GetWordApplication()->GetActiveDocument();
   return document->GetShapes()->GetCount();
 }
@@ -187,7 +187,7 @@ void MeasureStamps(benchmark::State& state, const std::filesystem::path& documen
     const bool stamped = session.Stamp(mode);
     state.PauseTiming();
     memory.End();
-    shapes = session.SealShapes();
+    shapes = session.ShapeCount();
     hostCalls = winsim::office::testing::Calls().size();
     session.Close();
     state.ResumeTiming();

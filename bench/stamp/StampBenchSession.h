@@ -41,8 +41,8 @@ class StampSession {
   // Starts a seal operation of the mode and clicks on page 1: true when a
   // seal record shape went in.
   bool Stamp(std::int32_t mode);
-  // The seal pictures and record shapes in the open document.
-  long SealShapes();
+  // The shapes of the open document.
+  long ShapeCount();
 
  private:
   StampSession();
