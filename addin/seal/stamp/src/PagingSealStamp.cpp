@@ -4,6 +4,7 @@
 // pages lie stacked.
 #include <string>
 
+#include <foundation/MessagePump.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
@@ -18,15 +19,6 @@ namespace {
 std::u16string PageProgressText(std::int32_t page) {
   const std::string digits = std::to_string(page);
   return u"正在签署第 " + std::u16string(digits.begin(), digits.end()) + u"页，请勿操作文档！";
-}
-
-// One queued message, so that the progress window repaints between pages.
-void DispatchOneMessage() {
-  MSG message{};
-  if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 }  // namespace
@@ -81,7 +73,8 @@ bool CSealOperationController::StampPagingSeal(HDC dc, float screenX, float scre
         return false;
       ++nextPiece;
     }
-    DispatchOneMessage();
+    // The progress window repaints between pages.
+    PumpOneMessage();
   }
   return true;
 }
