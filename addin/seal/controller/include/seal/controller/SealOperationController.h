@@ -215,8 +215,8 @@ class CSealOperationController {
   bool StampAtPoint(float x, float y);
   bool StampAtPointSheet(float x, float y);
   bool EndOperation(bool completed);
-  bool CancelOperation() { return EndOperation(false); }
-  bool CompleteOperation() { return EndOperation(true); }
+  bool CancelOperation();
+  bool CompleteOperation();
   void RestoreDocumentWindow();
   bool FinishWordOperation(bool completed);
   bool FinishSheetOperation(bool completed);
