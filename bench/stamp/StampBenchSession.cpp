@@ -26,7 +26,7 @@
 #include "office/testing/host_testing.h"
 #include "seal/adapter/SealDocumentAdapter.h"
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/SealOperationStart.h"
+#include "seal/start/SealOperationStart.h"
 #include "seal/store/SealInfoStore.h"
 
 

@@ -10,24 +10,16 @@
 
 #include "win32/kernel.h"
 #include "winsim/gdi_testing.h"
+#include "winsim/test_controls.h"
 
 namespace winsim::gdi {
 
+namespace detail {
 std::optional<long> PlannedFault(const char* function);
 void Record(testing::Call call);
+}  // namespace detail
 
-// Counts how deep the calling thread is inside the logged entries.
-class EntryDepth {
- public:
-  EntryDepth() { ++depth_; }
-  ~EntryDepth() { --depth_; }
-  EntryDepth(const EntryDepth&) = delete;
-  EntryDepth& operator=(const EntryDepth&) = delete;
-  bool Outermost() const { return depth_ == 1; }
-
- private:
-  static inline thread_local int depth_ = 0;
-};
+using EntryDepth = winsim::EntryDepth<struct GdiEntries>;
 
 // `failWith(code)` is what the entry answers for a planned fault;
 // `succeeded(result)` tells the log whether the body's answer was a success.
@@ -35,12 +27,12 @@ template <typename Body, typename FailWith, typename Succeeded>
 auto LoggedEntry(const char* function, Body body, FailWith failWith, Succeeded succeeded) -> decltype(body()) {
   const EntryDepth depth;
   if (!depth.Outermost()) return body();
-  if (const auto code = PlannedFault(function)) {
-    Record({function, false});
+  if (const auto code = detail::PlannedFault(function)) {
+    detail::Record({function, false});
     return failWith(*code);
   }
   auto result = body();
-  Record({function, succeeded(result)});
+  detail::Record({function, succeeded(result)});
   return result;
 }
 

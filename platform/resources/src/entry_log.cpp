@@ -2,25 +2,17 @@
 
 #include "log.h"
 #include "win32/resources.h"
-#include "winsim/call_recorder.h"
+#include "winsim/test_controls.h"
 
 namespace winsim::resources {
-namespace {
 
-CallRecorder<testing::Call, DWORD>& Recorder() {
-  static CallRecorder<testing::Call, DWORD> recorder;
-  return recorder;
-}
-
-}  // namespace
-
-std::optional<DWORD> PlannedFault(const char* function) {
-  const auto code = Recorder().Fault(function);
+std::optional<DWORD> detail::PlannedFault(const char* function) {
+  const auto code = StandInRecorder<testing::Call, DWORD>().Fault(function);
   if (code) Log().warn("{} fails with {} (test fault)", function, *code);
   return code;
 }
 
-void Record(testing::Call call) { Recorder().Record(std::move(call)); }
+void detail::Record(testing::Call call) { StandInRecorder<testing::Call, DWORD>().Record(std::move(call)); }
 
 std::u16string NameText(LPCWSTR name) {
   if (name == nullptr) return {};
@@ -31,16 +23,6 @@ std::u16string NameText(LPCWSTR name) {
   return std::u16string(name);
 }
 
-std::vector<testing::Call> testing::Calls() { return Recorder().Calls(); }
-
-std::vector<testing::Call> testing::CallsOf(const std::string& function) { return Recorder().CallsOf(function); }
-
-void testing::ClearCalls() { Recorder().ClearCalls(); }
-
-void testing::FailCall(const std::string& function, int nth, DWORD code, bool fromThenOn) {
-  Recorder().FailCall(function, nth, code, fromThenOn);
-}
-
-void testing::ClearFaults() { Recorder().ClearFaults(); }
+WINSIM_DEFINE_TEST_CONTROLS(DWORD)
 
 }  // namespace winsim::resources

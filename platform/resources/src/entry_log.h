@@ -9,39 +9,32 @@
 
 #include "win32/kernel.h"
 #include "winsim/resources_testing.h"
+#include "winsim/test_controls.h"
 
 namespace winsim::resources {
 
+namespace detail {
 std::optional<DWORD> PlannedFault(const char* function);
 void Record(testing::Call call);
+}  // namespace detail
+
 // "#<id>" for an integer resource name, else the name's text.
 std::u16string NameText(LPCWSTR name);
 
-// Counts how deep the calling thread is inside the logged entries.
-class EntryDepth {
- public:
-  EntryDepth() { ++depth_; }
-  ~EntryDepth() { --depth_; }
-  EntryDepth(const EntryDepth&) = delete;
-  EntryDepth& operator=(const EntryDepth&) = delete;
-  bool Outermost() const { return depth_ == 1; }
-
- private:
-  static inline thread_local int depth_ = 0;
-};
+using EntryDepth = winsim::EntryDepth<struct ResourceEntries>;
 
 template <typename Body>
 auto LoggedEntry(const char* function, LPCWSTR name, Body body) -> decltype(body()) {
   using Result = decltype(body());
   const EntryDepth depth;
   if (!depth.Outermost()) return body();
-  if (const auto code = PlannedFault(function)) {
+  if (const auto code = detail::PlannedFault(function)) {
     SetLastError(*code);
-    Record({function, NameText(name), false});
+    detail::Record({function, NameText(name), false});
     return Result{};
   }
   const Result result = body();
-  Record({function, NameText(name), result != Result{}});
+  detail::Record({function, NameText(name), result != Result{}});
   return result;
 }
 

@@ -13,14 +13,14 @@ namespace winsim::detail {
 // Counts this call of `function` against the plan: the code it is to fail
 // with, if any (logged).
 std::optional<DWORD> PlannedFault(const char* function);
-void RecordCall(testing::Call call);
+void Record(testing::Call call);
 
 // Runs an entry's body and logs the call: its last error when `failed` says
 // the answer is a failure, else 0.
 template <typename Body, typename Failed>
 auto LoggedCall(const char* function, std::u16string argument, Failed failed, Body body) -> decltype(body()) {
   const auto result = body();
-  RecordCall({function, std::move(argument), failed(result) ? GetLastError() : DWORD{0}});
+  Record({function, std::move(argument), failed(result) ? GetLastError() : DWORD{0}});
   return result;
 }
 

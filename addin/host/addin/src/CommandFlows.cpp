@@ -2,7 +2,7 @@
 #include "CommandFlows.h"
 
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/SealOperationStart.h"
+#include "seal/start/SealOperationStart.h"
 
 void CancelPendingSealOperation() { GetThreadSealController().CancelOperation(); }
 

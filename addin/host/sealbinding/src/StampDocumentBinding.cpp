@@ -5,6 +5,8 @@
 
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/sealbinding/StampDocumentBinding.h"
+#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/controller/SealOperationController.h"
 
 namespace {
 
@@ -75,6 +77,11 @@ class CStampDocumentBinding final : public ISealStampDocument {
 
   std::string GetInlineShapesInfo() override { return a_.GetInlineShapesInfo(); }
   std::string GetShapesInfo() override { return a_.GetShapesInfo(); }
+  // Both over the thread's adapter, which is the one bound here.
+  std::string ComputeDocumentDigest(const SES_ESealInfo2& record) override { return ComputeSealDocumentDigest(record); }
+  void SetUpSheetPictureShape(Excel::Shape* shape, const std::u16string& name, float width, float height) override {
+    GetThreadSealController().SetUpSheetPictureShape(shape, name, width, height);
+  }
 
   void RefreshPageMetrics() override { a_.RefreshPageMetrics(); }
   bool GetPageRectAtPosition(std::int32_t x, std::int32_t y) override { return a_.GetPageRectAtPosition(x, y); }

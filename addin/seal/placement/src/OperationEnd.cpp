@@ -31,6 +31,10 @@ bool CSealOperationController::EndOperation(bool completed) {
   return result;
 }
 
+bool CSealOperationController::CancelOperation() { return EndOperation(false); }
+
+bool CSealOperationController::CompleteOperation() { return EndOperation(true); }
+
 bool CSealOperationController::FinishWordOperation(bool completed) {
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return true;

@@ -2,6 +2,8 @@
 // by a placement procedure that shows the seal cursor, stamps on a left
 // click, cancels on a right click (and on Esc), and swallows everything
 // else that would change the document.
+#include <optional>
+
 #include <foundation/codec/WindowFinder.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <seal/stamp/StampDocument.h>
@@ -26,6 +28,23 @@ LRESULT PassOn(const CSealOperationController& controller, HWND window, UINT mes
   const WNDPROC own = controller.GetSavedWindowProc();
   if (own == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return CallWindowProcW(own, window, message, wParam, lParam);
+}
+
+// What both hosts' placement procedures answer alike: the seal stays the
+// cursor over the document, and typing and double clicks never reach it.
+std::optional<LRESULT> SharedPlacementMessage(ISealStampDocument& document, UINT message) {
+  switch (message) {
+    case WM_SETCURSOR:
+    case WM_MOUSEMOVE:
+      document.ApplySealCursor();
+      return kSwallowed;
+    case WM_CHAR:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+      return kSwallowed;
+    default:
+      return std::nullopt;
+  }
 }
 
 // Every way out of a click ends the operation; a stamp that did not happen
@@ -84,11 +103,8 @@ LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message
   CSealOperationController& self = GetThreadSealController();
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return PassOn(self, window, message, wParam, lParam);
+  if (const auto answer = SharedPlacementMessage(*document, message)) return *answer;
   switch (message) {
-    case WM_SETCURSOR:
-    case WM_MOUSEMOVE:
-      document->ApplySealCursor();
-      return kSwallowed;
     case WM_KEYDOWN:
     case WM_KEYUP:
       // Esc cancels here too, as in spreadsheets: a user who sees the seal
@@ -97,10 +113,6 @@ LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message
         self.stampInProgress = true;
         self.CancelOperation();
       }
-      return kSwallowed;
-    case WM_CHAR:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
       return kSwallowed;
     case WM_LBUTTONDOWN: {
       if (self.stampInProgress) return kSwallowed;
@@ -138,19 +150,13 @@ LRESULT CSealOperationController::PlacementWndProcSheet(HWND window, UINT messag
   CSealOperationController& self = GetThreadSealController();
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return PassOn(self, window, message, wParam, lParam);
+  if (const auto answer = SharedPlacementMessage(*document, message)) return *answer;
   switch (message) {
-    case WM_SETCURSOR:
-    case WM_MOUSEMOVE:
-      document->ApplySealCursor();
-      return kSwallowed;
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (wParam == kEscape && !self.stampInProgress) self.CancelOperation();
       return kSwallowed;
-    case WM_CHAR:
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
       return kSwallowed;
     case WM_LBUTTONUP: {
       if (self.stampInProgress) return kSwallowed;

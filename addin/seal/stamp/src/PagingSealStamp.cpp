@@ -14,6 +14,7 @@
 #include <string>
 
 #include <atlimage/CImage.h>
+#include <foundation/MessagePump.h>
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <seal/record/SealInfo.h>
@@ -45,15 +46,6 @@ std::int32_t CurrentPageCount(ISealStampDocument& document) {
 std::u16string PageProgressText(std::int32_t page) {
   const std::string digits = std::to_string(page);
   return u"正在签署第 " + std::u16string(digits.begin(), digits.end()) + u"页，请勿操作文档！";
-}
-
-// One queued message, so that the progress window repaints between pages.
-void DispatchOneMessage() {
-  MSG message{};
-  if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 // Cuts the record's picture again for `pages` pages when the pieces held
@@ -149,7 +141,8 @@ bool CSealOperationController::StampPagingSeal(HDC dc, float screenX, float scre
         return false;
       ++nextPiece;
     }
-    DispatchOneMessage();
+    // The progress window repaints between pages.
+    PumpOneMessage();
   }
   // The messages let through, or the pieces themselves, may have moved text
   // onto a page that has no piece.

@@ -48,7 +48,7 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
   try {
     record.InlineShapesInfo = document->GetInlineShapesInfo();
     record.ShapesInfo = document->GetShapesInfo();
-    record.DocDigest = ComputeDocumentDigest(record);
+    record.DocDigest = document->ComputeDocumentDigest(record);
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShape: the document could not be digested (0x%08X)", static_cast<unsigned>(error.Error()));
     return {};

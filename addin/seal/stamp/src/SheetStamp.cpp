@@ -94,7 +94,7 @@ bool CSealOperationController::WriteSealShapeSheet(HWND parent, SES_ESealInfo2& 
   if (document == nullptr) return false;
   try {
     record.ShapesInfo = document->GetShapesInfo();
-    record.DocDigest = ComputeDocumentDigest(record);
+    record.DocDigest = document->ComputeDocumentDigest(record);
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShapeSheet: the sheet could not be digested (0x%08X)",
            static_cast<unsigned>(error.Error()));
@@ -141,7 +141,7 @@ bool CSealOperationController::PlaceSheetSealPicture(double left, double top, do
   try {
     const std::u16string name = FormatSealObjectNameWide(kSealPictureTag, record->SealCode, record->SealOrder, -1);
     if (name.empty()) throw _com_error(E_INVALIDARG);
-    SetUpSheetPictureShape(picture.Get(), name, static_cast<float>(width), static_cast<float>(height));
+    document->SetUpSheetPictureShape(picture.Get(), name, static_cast<float>(width), static_cast<float>(height));
     picture->DoZOrder(record->InFrontOfText ? Excel::msoBringToFront : Excel::msoSendToBack);
     written = WriteSealShapeSheet(document->GetDocumentWindow(), *record);
   } catch (const _com_error& error) {

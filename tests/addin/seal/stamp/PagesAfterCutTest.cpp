@@ -10,7 +10,7 @@
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
 #include <seal/stamp/HostArguments.h>
-#include <seal/stamp/SealOperationStart.h>
+#include <seal/start/SealOperationStart.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/progress/ProgressWindow.h>
 #include <winsim/testing.h>

@@ -8,7 +8,7 @@
 #include <foundation/bridge/MVUILayer.h>
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
-#include <seal/stamp/SealOperationStart.h>
+#include <seal/start/SealOperationStart.h>
 #include <seal/store/SealInfoStore.h>
 #include <tellwire/Tellwire.h>
 #include <winsim/testing.h>

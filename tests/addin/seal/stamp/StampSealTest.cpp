@@ -16,7 +16,7 @@
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
 #include <seal/stamp/HostArguments.h>
-#include <seal/stamp/SealOperationStart.h>
+#include <seal/start/SealOperationStart.h>
 #include <seal/stamp/SealSigningRequest.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/progress/ProgressWindow.h>

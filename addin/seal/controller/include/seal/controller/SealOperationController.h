@@ -121,7 +121,7 @@ class CSealOperationController {
   bool DrawInvalidSealMark(CImage* image);
 
   // ---- verification, undo and redrawing a seal after verification ----
-  // Bodies in addin/seal/verifyflow and addin/seal/redraw.
+  // Bodies in addin/host/verifyflow and addin/host/redraw.
   // Verifies every seal of the active document and shows the batch
   // dialog; false only when the document holds no seal.
   bool VerifyAllSeals(HWND parent);
@@ -215,8 +215,8 @@ class CSealOperationController {
   bool StampAtPoint(float x, float y);
   bool StampAtPointSheet(float x, float y);
   bool EndOperation(bool completed);
-  bool CancelOperation() { return EndOperation(false); }
-  bool CompleteOperation() { return EndOperation(true); }
+  bool CancelOperation();
+  bool CompleteOperation();
   void RestoreDocumentWindow();
   bool FinishWordOperation(bool completed);
   bool FinishSheetOperation(bool completed);
@@ -227,7 +227,8 @@ class CSealOperationController {
   SealShapeRef WriteSealShape(HWND hostWindow, SES_ESealInfo2& record, std::int32_t piece);
   bool SignSealData(HWND parent, SES_ESealInfo2& record);
   // The form-2 digest of the active document for the record; one home with
-  // verification's (seal/verifyflow), so a stamp stores what a check computes.
+  // verification's (addin/host/verifyflow), so a stamp stores what a check
+  // computes.
   std::string ComputeDocumentDigest(const SES_ESealInfo2& record);
   void SetSealTypeEx(SES_ESealInfo2& record) const;
   void PrepareSealPicture();

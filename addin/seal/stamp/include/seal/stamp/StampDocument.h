@@ -3,9 +3,10 @@
 // the host's application, page positions, views, protection, the seal
 // cursor and the shape records. The host floor implements it over its
 // thread's adapter and binds it here (BindThreadStampDocument) next to the
-// ISealDocumentAdapter binding. The document digest is verification's
-// (seal/verifyflow), over the thread's adapter (GetThreadDocContext), so the
-// binding must forward to that same adapter.
+// ISealDocumentAdapter binding. The document digest and the set-up of a
+// sheet's seal picture are verification's and redrawing's (addin/host), so a
+// stamp stores what a check computes and its picture looks like a redrawn
+// one: the binding forwards to them.
 //
 // Each operation keeps the adapter's own error rule: where the adapter lets
 // a host error reach its caller, so does this interface.
@@ -22,6 +23,8 @@
 
 #include "office/excel/excel.h"
 #include "office/word/word.h"
+
+class SES_ESealInfo2;
 
 // A page's rectangle on the screen, pixels; all zero when not found.
 struct StampPageRect {
@@ -91,6 +94,12 @@ class ISealStampDocument : public ISealDocumentAdapter {
   // ---- shape records (host errors reach the caller) ----
   virtual std::string GetInlineShapesInfo() = 0;
   virtual std::string GetShapesInfo() = 0;
+  // The current form's digest of the active document for the record; empty
+  // in a host of neither family.
+  virtual std::string ComputeDocumentDigest(const SES_ESealInfo2& record) = 0;
+  // Names, sizes and clears a new seal picture on a sheet as every sheet
+  // seal picture is set up.
+  virtual void SetUpSheetPictureShape(Excel::Shape* shape, const std::u16string& name, float width, float height) = 0;
 };
 
 // The calling thread's stamping view of the adapter, or null before one is

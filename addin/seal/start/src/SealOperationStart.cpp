@@ -15,14 +15,14 @@
 #include <foundation/settings/SealConfig.h>
 #include <foundation/text/StringUtility.h>
 #include <seal/image/SealImageGenerator.h>
-#include <seal/splitter/CrossPageSealSplitter.h>
 #include <seal/store/SealInfoStore.h>
 #include <seal/store/WriteSealInfo.h>
 #include <ui/image/WLImageUtility.h>
 
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/SealOperationStart.h"
+#include "seal/stamp/PagingSealCut.h"
 #include "seal/stamp/StampDocument.h"
+#include "seal/start/SealOperationStart.h"
 
 namespace {
 
@@ -247,15 +247,4 @@ void FinalizeSetupEleSeal(bool armed) {
     document->SetScreenUpdating(true);
   }
   profiler.Stop("FinalizeSetupEleSeal");
-}
-
-bool SplitPagingSealPicture(const CImage& picture) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  const std::int32_t pages = document != nullptr ? document->GetPageCount() : 0;
-  CCrossPageSealSplitter splitter(static_cast<std::uint32_t>(std::max(pages, 0)), &picture);
-  splitter.Split();
-  CSealOperationController& controller = GetThreadSealController();
-  controller.SetPagingSealType(splitter.IsSplitHalf() ? 1 : 2);
-  controller.SetPagingSealParts(splitter.GetPieceRects(), splitter.TakePieceImages());
-  return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <foundation/MessagePump.h>
 #include <foundation/bridge/MVUILayer.h>
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
@@ -19,7 +20,7 @@
 #include <ui/progress/ProgressWindow.h>
 
 #include "RecordVerification.h"
-#include "seal/verifyflow/SealDocumentDigest.h"
+#include "host/verifyflow/SealDocumentDigest.h"
 #include "seal/verifyflow/VerificationEntry.h"
 
 WL_LOG_SOURCE("CSealOperationController")
@@ -74,7 +75,8 @@ bool CSealOperationController::VerifyAllSeals(HWND parent) {
     const bool valid = verifyflow::VerifyRecord(*this, digests, *record, changed);
     results.push_back(MakeVerificationEntry(*record, VerificationDialog::kBatch, valid));
     verifyList.push_back(record);
-    verifyflow::PumpOneMessage();
+    // The progress window repaints between seals.
+    PumpOneMessage();
     verifyList.clear();  // the message may have freed the records
     AddProgressWindowPercent(step);
   }

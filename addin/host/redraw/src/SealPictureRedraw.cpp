@@ -64,6 +64,14 @@ std::string PictureNameOf(const std::string& dataId) {
   return name;
 }
 
+// The record's picture rendered anew and saved for the host to insert; the
+// rendering is freed before the host gets the file.
+bool SaveRenderedPicture(CSealOperationController& controller, const SES_ESealInfo& record, TemporaryPicture& file) {
+  std::unique_ptr<CImage> rendered;
+  if (!controller.RenderRecordPicture(record, rendered)) return false;
+  return file.Save(rendered.get());
+}
+
 }  // namespace
 
 bool CSealOperationController::RedrawSealPicture(const SES_ESealInfo& record) {
@@ -84,12 +92,8 @@ bool CSealOperationController::RedrawWordSealPicture(const SES_ESealInfo& record
   if (record.PagingSealPartRatio.empty()) {
     const Ptr<Word::Shape> shape = adapter.FindSealPictureShape(record);
     if (!shape) return false;
-    std::unique_ptr<CImage> rendered;
-    if (!RenderRecordPicture(record, rendered)) return false;
     TemporaryPicture file;
-    const bool saved = file.Save(rendered.get());
-    rendered.reset();
-    if (!saved) return false;
+    if (!SaveRenderedPicture(*this, record, file)) return false;
     return ReplaceWordPictureShape(shape.Get(), record, file.Path());
   }
 
@@ -137,12 +141,8 @@ bool CSealOperationController::RedrawSheetSealPicture(const SES_ESealInfo& recor
   const auto width = static_cast<float>(PixelsToPointsX(CmToPixelsX(current->SealPicWidthMM) / 10.0));
   const auto height = static_cast<float>(PixelsToPointsY(CmToPixelsY(current->SealPicHeightMM) / 10.0));
 
-  std::unique_ptr<CImage> rendered;
-  if (!RenderRecordPicture(record, rendered)) return false;
   TemporaryPicture file;
-  const bool saved = file.Save(rendered.get());
-  rendered.reset();
-  if (!saved) return false;
+  if (!SaveRenderedPicture(*this, record, file)) return false;
   // The new picture goes in before the old one goes: a failure leaves the
   // seal visible.
   const Ptr<Excel::Shape> added = shapes->DoAddPicture(file.Path(), 0, -1, left, top, width, height);

@@ -1,4 +1,4 @@
-#include "seal/verifyflow/SealDocumentDigest.h"
+#include "host/verifyflow/SealDocumentDigest.h"
 
 #include <foundation/text/StringUtility.h>
 #include <host/adapter/DigestPartText.h>

@@ -9,7 +9,7 @@
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 
-#include "seal/verifyflow/SealDocumentDigest.h"
+#include "host/verifyflow/SealDocumentDigest.h"
 
 WL_LOG_SOURCE("CSealOperationController")
 
@@ -70,14 +70,6 @@ bool VerifyRecord(CSealOperationController& controller, CDocumentDigestSession& 
   if (auto* legacy = dynamic_cast<SES_ESealInfo1*>(&record)) return VerifyLegacyForm(controller, *legacy, changed);
   if (auto* current = dynamic_cast<SES_ESealInfo2*>(&record)) return VerifyCurrentForm(controller, digests, *current, changed);
   return Invalid(record, changed);
-}
-
-void PumpOneMessage() {
-  MSG message{};
-  if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 std::string AnsiText(std::u16string_view text) { return GetStringUtility().WideToMultiByte(CP_ACP, text); }

@@ -20,10 +20,6 @@ namespace verifyflow {
 bool VerifyRecord(CSealOperationController& controller, CDocumentDigestSession& digests, SES_ESealInfo& record,
                   std::int32_t& changed);
 
-// Dispatches at most one queued message of the thread, so that the
-// progress window repaints between seals.
-void PumpOneMessage();
-
 // A fixed message text of the add-in in the ANSI code page the dialog
 // library takes.
 std::string AnsiText(std::u16string_view text);

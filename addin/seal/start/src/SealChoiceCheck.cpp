@@ -10,7 +10,7 @@
 #include <seal/names/SealObjectName.h>
 #include <seal/store/SealInfoStore.h>
 
-#include "seal/stamp/SealOperationStart.h"
+#include "seal/start/SealOperationStart.h"
 #include "seal/stamp/StampDocument.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class CImage;
 struct SealDialogInfo;
 
 // The whole start: view checks, cancel of a pending placement, set-up.
@@ -17,8 +16,6 @@ void InitializeSetupEleSeal();
 // True when the placement is armed; on false everything is as it was.
 bool SetupEleSeal(std::int32_t mode, HWND& hostWindow);
 void FinalizeSetupEleSeal(bool armed);
-// Cuts the picture into cross-page pieces and hands them to the controller.
-bool SplitPagingSealPicture(const CImage& picture);
 
 // The seal chosen in the dialog can be stamped here: a size above 0 that fits
 // the page, a code that a shape name can carry. False with a message shown.

@@ -1,0 +1,8 @@
+// A cross-page seal's cut: its picture in pieces, one share per page of the
+// active document, held by the controller until they are stamped.
+#pragma once
+
+class CImage;
+
+// Cuts the picture into cross-page pieces and hands them to the controller.
+bool SplitPagingSealPicture(const CImage& picture);

@@ -1,0 +1,21 @@
+#include "seal/stamp/PagingSealCut.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <atlimage/CImage.h>
+#include <seal/splitter/CrossPageSealSplitter.h>
+
+#include "seal/controller/SealOperationController.h"
+#include "seal/stamp/StampDocument.h"
+
+bool SplitPagingSealPicture(const CImage& picture) {
+  ISealStampDocument* document = GetThreadStampDocument();
+  const std::int32_t pages = document != nullptr ? document->GetPageCount() : 0;
+  CCrossPageSealSplitter splitter(static_cast<std::uint32_t>(std::max(pages, 0)), &picture);
+  splitter.Split();
+  CSealOperationController& controller = GetThreadSealController();
+  controller.SetPagingSealType(splitter.IsSplitHalf() ? 1 : 2);
+  controller.SetPagingSealParts(splitter.GetPieceRects(), splitter.TakePieceImages());
+  return true;
+}
