@@ -32,6 +32,11 @@ void DocState::Changed(bool countUndo) {
   Repaint();
 }
 
+void DocState::ShapesChanged(bool countUndo) {
+  if (countUndo) doc.Changed();
+  Repaint();
+}
+
 void DocState::RequireUnprotected() const {
   if (doc.protection.type != model::ProtectionType::None)
     Raise(Word::kErrorProtected, u"This method or property is not available because the document is protected.");

@@ -75,6 +75,10 @@ class DocState {
   // undo entry, Saved false, the layout rebuilt at the next question.
   // countUndo false: the engine operation already counted it.
   void Changed(bool countUndo = true);
+  // A floating shape's change: as Changed, but the layout stays. Text is laid
+  // out without regard to floating shapes (no wrapping is modelled), and a
+  // rebuild per added picture made a seal's pieces over many pages quadratic.
+  void ShapesChanged(bool countUndo = true);
   // Raises the protected-document error when the document is protected.
   void RequireUnprotected() const;
 

@@ -50,7 +50,7 @@ class FillObject final : public WordObject<Word::FillFormat, Word::IID_FillForma
       auto doc = Doc();
       doc->RequireUnprotected();
       ShapeOf(*doc, id_).fillVisible = visible != kMsoFalse;
-      doc->Changed();
+      doc->ShapesChanged();
       return S_OK;
     });
   }
@@ -71,7 +71,7 @@ class PictureFormatObject final : public WordObject<Word::PictureFormat, Word::I
       // The caller speaks 0xBBGGRR, the model 0xRRGGBB.
       const auto c = static_cast<std::uint32_t>(colour);
       ShapeOf(*doc, id_).transparencyColor = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-      doc->Changed();
+      doc->ShapesChanged();
       return S_OK;
     });
   }
@@ -100,7 +100,7 @@ class WrapFormatObject final : public WordObject<Word::WrapFormat, Word::IID_Wra
         case 5: shape.wrap = model::Wrap::None; shape.behindText = true; break;
         default: return NotModelled("Word.WrapFormat.Type=", "this wrap type");
       }
-      doc->Changed();
+      doc->ShapesChanged();
       return S_OK;
     });
   }
@@ -267,7 +267,7 @@ class ShapeObject final : public WordObject<Word::Shape, Word::IID_Shape>, publi
         case 5: shape.behindText = true; doc->doc.Changed(); break;
         default: return NotModelled("Word.Shape.ZOrder", "this z-order command");
       }
-      doc->Changed(/*counted=*/false);
+      doc->ShapesChanged(/*counted=*/false);
       return S_OK;
     });
   }
@@ -285,7 +285,7 @@ class ShapeObject final : public WordObject<Word::Shape, Word::IID_Shape>, publi
       doc->doc.DeleteShape(id_);
       if (doc->selection.shape == id_) doc->selection = {SelectionType::InsertionPoint, doc->selection.start,
                                                          doc->selection.start, 0};
-      doc->Changed(/*counted=*/false);
+      doc->ShapesChanged(/*counted=*/false);
       return S_OK;
     });
   }
@@ -310,7 +310,7 @@ class ShapeObject final : public WordObject<Word::Shape, Word::IID_Shape>, publi
       auto doc = Doc();
       doc->RequireUnprotected();
       change(Shape(*doc));
-      doc->Changed();
+      doc->ShapesChanged();
       return S_OK;
     });
   }
@@ -328,7 +328,7 @@ class ShapeObject final : public WordObject<Word::Shape, Word::IID_Shape>, publi
       doc->RequireUnprotected();
       // The Left/Top numbers stay: they now count from the new frame.
       Shape(*doc).*field = static_cast<model::Frame>(frame);
-      doc->Changed();
+      doc->ShapesChanged();
       return S_OK;
     });
   }
@@ -393,7 +393,7 @@ class ShapesObject final : public ListObject<Word::Shapes, Word::IID_Shapes, Wor
                         doc->doc.AddPicture(bytes.str(), paragraph, OptionalDouble(left).value_or(0),
                                             OptionalDouble(top).value_or(0), OptionalDouble(width), OptionalDouble(height));
                     const model::ElementId id = shape.id;
-                    doc->Changed(/*counted=*/false);
+                    doc->ShapesChanged(/*counted=*/false);
                     return GiveOut(result, NewShape(doc, id));
                   } catch (const FileError& error) {
                     Raise(kPictureRefused, detail::Utf16(error.what()));
@@ -412,7 +412,7 @@ class ShapesObject final : public ListObject<Word::Shapes, Word::IID_Shapes, Wor
                   if (orientation != 1) Log().info("Word.Shapes.AddTextbox: orientation {} laid out as horizontal", orientation);
                   model::FloatingShape& shape = doc->doc.AddTextBox(AnchorParagraph(*doc, anchor), left, top, width, height);
                   const model::ElementId id = shape.id;
-                  doc->Changed(/*counted=*/false);
+                  doc->ShapesChanged(/*counted=*/false);
                   return GiveOut(result, NewShape(doc, id));
                 });
   }
