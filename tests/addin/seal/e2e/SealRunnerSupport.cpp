@@ -1,0 +1,179 @@
+#include "SealRunnerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "InstalledAddin.h"
+#include "MovraCryptoUnit.h"
+#include "dialoglib/DialogLibTesting.h"
+#include "office/host/host.h"
+#include "office/testing/host_testing.h"
+#include "office/word/word.h"
+#include "office_test_support.h"
+
+namespace seal_runner_testing {
+
+namespace office_test = winsim::office::test;
+
+namespace {
+
+constexpr char kPictureRels[] =
+    R"(<Relationship Id="rIdPic" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image")"
+    R"( Target="media/image1.png"/>)";
+
+std::string Paragraph(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
+std::string PageBreak() { return R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)"; }
+
+std::string InlinePicture() {
+  return R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><wp:docPr id="1" name="Picture 1"/>)"
+         R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>)"
+         R"(<pic:blipFill><a:blip r:embed="rIdPic"/></pic:blipFill><pic:spPr><a:xfrm><a:ext cx="914400" cy="914400"/>)"
+         R"(</a:xfrm></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+}
+
+std::string Number(double value) { return std::to_string(static_cast<int>(value)); }
+
+// The fixed frame of a floating shape: both positions from the page.
+constexpr int kFromPage = 1;
+
+}  // namespace
+
+std::filesystem::path WriteThreePageDocument(const std::string& name) {
+  std::string body = Paragraph("Page one: the contract.") + InlinePicture() + Paragraph("Signed below.");
+  body += PageBreak() + Paragraph("Page two.") + PageBreak() + Paragraph("Page three.");
+  const auto path =
+      office_test::WriteDocx(name, body, "", {{"word/media/image1.png", office_test::SolidPng(32, 32, 0x3366CC)}}, kPictureRels);
+  auto host = winsim::office::testing::CreateHost(winsim::office::HostKind::Word, u"16.0", false);
+  EXPECT_EQ(S_OK, host->Model().Open(path));
+  winsim::com::Ptr<Word::_Application> word;
+  host->Model().Application()->QueryInterface(Word::IID__Application, word.OutVoid());
+  auto box = word->GetActiveDocument()->GetShapes()->AddTextboxAt(1, 300.0f, 400.0f, 120.0f, 40.0f);
+  box->GetTextFrame()->GetTextRange()->PutText(u"a text box");
+  EXPECT_EQ(S_OK, host->Model().Save());
+  EXPECT_EQ(S_OK, host->Model().Close(u""));
+  return path;
+}
+
+std::filesystem::path WriteWorkbook() {
+  const auto folder = office_test::TempPath("workbook");
+  std::filesystem::create_directories(folder);
+  const std::string command = std::string(WINSIM_PYTHON) + " '" + WINSIM_VERIFYFLOW_FIXTURES + "/make_workbook.py' '" +
+                              folder.string() + "'";
+  EXPECT_EQ(0, std::system(command.c_str()));
+  return folder / "sealed.xlsx";
+}
+
+std::filesystem::path StampThreePages(const std::string& button, const std::string& artifact) {
+  using addin_runner_testing::InstalledAddinTest;
+  const std::filesystem::path file = WriteThreePageDocument("three-pages-" + artifact + ".docx");
+  dialoglib::testing::ClearCalls();
+  const runnertest::RunnerRun run = InstalledAddinTest::RunHost(
+      "WINWORD.EXE", "open " + file.string() + "\nwait 1100\nribbon " + button + "\n" + ClickOnPage(1) +
+                         "wait 200\nsave\nrender page 1 " +
+                         InstalledAddinTest::Artifact("stamp-" + artifact + "-page1.png") + "\nquit\n");
+  EXPECT_EQ("", addin_runner_testing::FailedCommand(run));
+  EXPECT_EQ(std::vector<std::string>{}, addin_runner_testing::PromptTexts()) << "the stamp asked nothing of the user";
+  return file;
+}
+
+Json::Value ReadBack(const std::string& executable, const std::filesystem::path& file) {
+  const runnertest::RunnerRun run =
+      addin_runner_testing::InstalledAddinTest::RunHost(executable, "open " + file.string() + "\n", "--no-addins");
+  EXPECT_EQ("", addin_runner_testing::FailedCommand(run));
+  return FirstDocument(addin_runner_testing::EndDump(run));
+}
+
+std::vector<std::vector<int>> BatchVerdicts() {
+  std::vector<std::vector<int>> batches;
+  for (const Json::Value& call : dialoglib::testing::CallsOf("BatchVerificationDlg")) {
+    std::vector<int> verdicts;
+    for (const Json::Value& seal : call["args"]["seals"]) verdicts.push_back(seal["VerifyResult"].asInt());
+    batches.push_back(verdicts);
+  }
+  return batches;
+}
+
+std::string ClickOnPage(int page) {
+  const std::string at = "page " + std::to_string(page) + " 200 300";
+  return "mouse move " + at + "\nmouse click " + at + "\n";
+}
+
+std::string SealCentre(const Json::Value& picture) {
+  EXPECT_EQ(kFromPage, picture["frames"][0].asInt());
+  EXPECT_EQ(kFromPage, picture["frames"][1].asInt());
+  return "page " + picture["anchorPage"].asString() + " " +
+         Number(picture["left"].asDouble() + picture["width"].asDouble() / 2) + " " +
+         Number(picture["top"].asDouble() + picture["height"].asDouble() / 2);
+}
+
+Json::Value ReadJson(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  Json::Value value;
+  Json::CharReaderBuilder reader;
+  std::string errors;
+  if (!Json::parseFromStream(reader, in, &value, &errors)) ADD_FAILURE() << file << ": " << errors;
+  return value;
+}
+
+const Json::Value& FirstDocument(const Json::Value& hostDump) {
+  const Json::Value& model = hostDump["model"];
+  return model.isMember("documents") ? model["documents"][0] : model["workbooks"][0];
+}
+
+std::vector<std::string> ShapeNames(const Json::Value& document) {
+  std::vector<std::string> names;
+  for (const Json::Value& shape : document["shapes"]) names.push_back(shape["name"].asString());
+  return names;
+}
+
+const Json::Value& Shape(const Json::Value& document, const std::string& name) {
+  for (const Json::Value& shape : document["shapes"])
+    if (shape["name"].asString() == name) return shape;
+  static const Json::Value kNone;
+  ADD_FAILURE() << "no shape " << name;
+  return kNone;
+}
+
+std::string PictureSha(const Json::Value& document, const std::string& name) {
+  return Shape(document, name)["picture"]["sha256"].asString();
+}
+
+namespace {
+
+// What the crypto unit answers for a certificate it read.
+constexpr int kCertificateRead = 36;
+
+std::vector<unsigned char> FromHex(const std::string& hex) {
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+}  // namespace
+
+bool SignatureVerifiesWithTheSealCertificate(const SES_ESealInfo2& record) {
+  const std::string signature(record.SignData.begin(), record.SignData.end());
+  const std::size_t bar = signature.find('|');
+  if (bar == std::string::npos) return false;
+  const std::vector<unsigned char> rs = FromHex(signature.substr(0, bar) + signature.substr(bar + 1));
+  if (rs.size() != 64) return false;
+  // 04 || x || y: the unit answers only a buffer of exactly that size.
+  unsigned char key[65] = {};
+  int keyLength = sizeof key;
+  if (MovraCryptoUnit_Get_PubKey_By_Cert(nullptr, record.Cert.data(), static_cast<int>(record.Cert.size()), key,
+                                         &keyLength) != kCertificateRead)
+    return false;
+  const std::string id = "1234567812345678";
+  unsigned char e[32] = {};
+  unsigned int eLength = 0;
+  MovraCryptoUnit_S_CalSM3(
+      reinterpret_cast<const unsigned char*>(record.DocDigest.data()), static_cast<unsigned>(record.DocDigest.size()),
+      key + 1, 64, reinterpret_cast<const unsigned char*>(id.data()), static_cast<unsigned>(id.size()), e, &eLength);
+  if (eLength != 32) return false;
+  return MovraCryptoUnit_S_VerifySM2(e, 32, record.Cert.data(), static_cast<unsigned>(record.Cert.size()), rs.data()) ==
+         0;
+}
+
+}  // namespace seal_runner_testing
