@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "InstalledAddin.h"
@@ -70,7 +71,8 @@ std::filesystem::path StampThreePages(const std::string& button, const std::stri
   dialoglib::testing::ClearCalls();
   const runnertest::RunnerRun run = InstalledAddinTest::RunHost(
       "WINWORD.EXE", "open " + file.string() + "\nwait 1100\nribbon " + button + "\n" + ClickOnPage(1) +
-                         "wait 200\nsave\nrender page 1 " +
+                         "wait 200\ndump " + InstalledAddinTest::Artifact("runner-" + artifact + "-stamped.json") +
+                         "\nsave\nrender page 1 " +
                          InstalledAddinTest::Artifact("stamp-" + artifact + "-page1.png") + "\nquit\n");
   EXPECT_EQ("", addin_runner_testing::FailedCommand(run));
   EXPECT_EQ(std::vector<std::string>{}, addin_runner_testing::PromptTexts()) << "the stamp asked nothing of the user";
@@ -124,6 +126,12 @@ const Json::Value& FirstDocument(const Json::Value& hostDump) {
 std::vector<std::string> ShapeNames(const Json::Value& document) {
   std::vector<std::string> names;
   for (const Json::Value& shape : document["shapes"]) names.push_back(shape["name"].asString());
+  return names;
+}
+
+std::vector<std::string> SortedShapeNames(const Json::Value& document) {
+  std::vector<std::string> names = ShapeNames(document);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -39,6 +39,7 @@ Json::Value ReadJson(const std::filesystem::path& file);
 const Json::Value& FirstDocument(const Json::Value& hostDump);
 // The shapes of a document's (or a sheet's) dump, by name.
 std::vector<std::string> ShapeNames(const Json::Value& document);
+std::vector<std::string> SortedShapeNames(const Json::Value& document);
 const Json::Value& Shape(const Json::Value& document, const std::string& name);
 std::string PictureSha(const Json::Value& document, const std::string& name);
 
