@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "InstalledAddin.h"
-#include "MovraCryptoUnit.h"
 #include "dialoglib/DialogLibTesting.h"
 #include "office/host/host.h"
 #include "office/testing/host_testing.h"
@@ -19,20 +18,6 @@ namespace office_test = winsim::office::test;
 
 namespace {
 
-constexpr char kPictureRels[] =
-    R"(<Relationship Id="rIdPic" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image")"
-    R"( Target="media/image1.png"/>)";
-
-std::string Paragraph(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
-std::string PageBreak() { return R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)"; }
-
-std::string InlinePicture() {
-  return R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><wp:docPr id="1" name="Picture 1"/>)"
-         R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>)"
-         R"(<pic:blipFill><a:blip r:embed="rIdPic"/></pic:blipFill><pic:spPr><a:xfrm><a:ext cx="914400" cy="914400"/>)"
-         R"(</a:xfrm></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
-}
-
 std::string Number(double value) { return std::to_string(static_cast<int>(value)); }
 
 // The fixed frame of a floating shape: both positions from the page.
@@ -41,10 +26,8 @@ constexpr int kFromPage = 1;
 }  // namespace
 
 std::filesystem::path WriteThreePageDocument(const std::string& name) {
-  std::string body = Paragraph("Page one: the contract.") + InlinePicture() + Paragraph("Signed below.");
-  body += PageBreak() + Paragraph("Page two.") + PageBreak() + Paragraph("Page three.");
-  const auto path =
-      office_test::WriteDocx(name, body, "", {{"word/media/image1.png", office_test::SolidPng(32, 32, 0x3366CC)}}, kPictureRels);
+  const auto path = office_test::WriteDocx(name, stamp_checks::ThreePageBody(), "", stamp_checks::ThreePagePictureParts(),
+                                           stamp_checks::kThreePagePictureRelationship);
   auto host = winsim::office::testing::CreateHost(winsim::office::HostKind::Word, u"16.0", false);
   EXPECT_EQ(S_OK, host->Model().Open(path));
   winsim::com::Ptr<Word::_Application> word;
@@ -145,43 +128,6 @@ const Json::Value& Shape(const Json::Value& document, const std::string& name) {
 
 std::string PictureSha(const Json::Value& document, const std::string& name) {
   return Shape(document, name)["picture"]["sha256"].asString();
-}
-
-namespace {
-
-// What the crypto unit answers for a certificate it read.
-constexpr int kCertificateRead = 36;
-
-std::vector<unsigned char> FromHex(const std::string& hex) {
-  std::vector<unsigned char> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-}  // namespace
-
-bool SignatureVerifiesWithTheSealCertificate(const SES_ESealInfo2& record) {
-  const std::string signature(record.SignData.begin(), record.SignData.end());
-  const std::size_t bar = signature.find('|');
-  if (bar == std::string::npos) return false;
-  const std::vector<unsigned char> rs = FromHex(signature.substr(0, bar) + signature.substr(bar + 1));
-  if (rs.size() != 64) return false;
-  // 04 || x || y: the unit answers only a buffer of exactly that size.
-  unsigned char key[65] = {};
-  int keyLength = sizeof key;
-  if (MovraCryptoUnit_Get_PubKey_By_Cert(nullptr, record.Cert.data(), static_cast<int>(record.Cert.size()), key,
-                                         &keyLength) != kCertificateRead)
-    return false;
-  const std::string id = "1234567812345678";
-  unsigned char e[32] = {};
-  unsigned int eLength = 0;
-  MovraCryptoUnit_S_CalSM3(
-      reinterpret_cast<const unsigned char*>(record.DocDigest.data()), static_cast<unsigned>(record.DocDigest.size()),
-      key + 1, 64, reinterpret_cast<const unsigned char*>(id.data()), static_cast<unsigned>(id.size()), e, &eLength);
-  if (eLength != 32) return false;
-  return MovraCryptoUnit_S_VerifySM2(e, 32, record.Cert.data(), static_cast<unsigned>(record.Cert.size()), rs.data()) ==
-         0;
 }
 
 }  // namespace seal_runner_testing

@@ -8,7 +8,7 @@
 
 #include <json/json.h>
 
-#include "seal/record/SealInfo.h"
+#include "StampedRecordChecks.h"
 
 namespace seal_runner_testing {
 
@@ -42,9 +42,5 @@ std::vector<std::string> ShapeNames(const Json::Value& document);
 std::vector<std::string> SortedShapeNames(const Json::Value& document);
 const Json::Value& Shape(const Json::Value& document, const std::string& name);
 std::string PictureSha(const Json::Value& document, const std::string& name);
-
-// SM2 over SM3(Z || DocDigest) with the key of the record's own certificate,
-// through the crypto unit, as a reader of the document checks it.
-bool SignatureVerifiesWithTheSealCertificate(const SES_ESealInfo2& record);
 
 }  // namespace seal_runner_testing

@@ -14,11 +14,6 @@
 
 #include <json/json.h>
 
-#include <foundation/codec/Base64.h>
-#include <foundation/crypto/AesEcb.h>
-#include <foundation/crypto/CipherKeySettings.h>
-#include <foundation/crypto/SealTextCipher.h>
-#include <foundation/text/StringUtility.h>
 #include <host/adapter/OfficeDocAdapter.h>
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
@@ -34,6 +29,7 @@ using addin_runner_testing::FailedCommand;
 using addin_runner_testing::kSealCode;
 using addin_runner_testing::PromptTexts;
 using namespace seal_runner_testing;
+using stamp_checks::SignatureVerifiesWithTheSealCertificate;
 
 const std::string kPassword = winsim::Utf16ToUtf8(kDefaultProtectionPassword);
 
@@ -69,24 +65,8 @@ TEST_F(SealRunnerTest, ASingleSealOnPageOneIsSignedIntoTheSavedFile) {
   EXPECT_EQ(1, record.CurrentPage);
   EXPECT_EQ(SealMode_SingleSeal, record.sealTypeEx);
   EXPECT_FALSE(record.SealTime.empty());
-  // The members of the stored JSON in the record's own order.
-  std::unique_ptr<char[]> plain;
-  std::int32_t length = 0;
-  ASSERT_TRUE(GetSealTextCipher().DecryptSealInfoText(GetStringUtility().WideToMultiByte(CP_ACP, stored), plain, length));
-  const std::string json(plain.get(), static_cast<std::size_t>(length));
-  std::size_t last = 0;
-  for (const char* member : {"\"DataId\"", "\"EncryptedDigest\"", "\"SealCode\"", "\"SealTime\"", "\"DocDigest\"",
-                             "\"AddinVersion\"", "\"ShapesInfo\"", "\"SignData\""}) {
-    const std::size_t at = json.find(member);
-    ASSERT_NE(std::string::npos, at) << member;
-    EXPECT_LT(last, at) << member;
-    last = at;
-  }
-  ASSERT_EQ(44u, record.EncryptedDigest.size());
-  std::int32_t cipherLength = 0;
-  const auto cipher = Base64DecodeString(record.EncryptedDigest, &cipherLength);
-  const CAesEcbDecryptor digest(cipher->GetData(), cipherLength, GetCipherKeySettings().GetDigestKey());
-  EXPECT_EQ(record.DocDigest, std::string(reinterpret_cast<const char*>(digest.GetData()), 32));
+  stamp_checks::ExpectMembersInRecordOrder(stored);
+  stamp_checks::ExpectEncryptedDigestIsTheDigest(record);
   EXPECT_TRUE(SignatureVerifiesWithTheSealCertificate(record));
   record.DocDigest[0] = record.DocDigest[0] == '0' ? '1' : '0';
   EXPECT_FALSE(SignatureVerifiesWithTheSealCertificate(record)) << "a check that cannot fail proves nothing";

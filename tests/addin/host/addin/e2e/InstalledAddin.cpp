@@ -57,31 +57,12 @@ std::string InstalledAddinTest::Artifact(const std::string& name) {
 }
 
 void InstalledAddinTest::StartSealServer() {
-  sealserver::ServerOptions options;
-  options.dataFolder = SEALSERVER_DATA_DIR;
-  options.timeLimit = std::chrono::seconds(300);
-  server_ = std::make_unique<sealserver::SealServer>(options);
-  server_->Start();
-  std::filesystem::copy_file(std::filesystem::path(SEALSERVER_DATA_DIR) / "company-seal.png",
-                             winsim::ToHostPath(std::string_view("C:\\seal.png")),
-                             std::filesystem::copy_options::overwrite_existing);
+  server_ = stamp_checks::StartSealServer(std::chrono::seconds(300));
   dialoglib::testing::WriteAnswers(StampingAnswers());
 }
 
 Json::Value InstalledAddinTest::StampingAnswers() const {
-  Json::Value answers(Json::objectValue);
-  answers["sealServer"]["url"] = server_->BaseUrl();
-  answers["account"]["userAccount"] = "demo";
-  answers["account"]["userPassword"] = "demo-2026";
-  Json::Value& seal = answers["seal"];
-  seal["SealName"] = "合同专用章";
-  seal["SealCode"] = kSealCode;
-  seal["SealImageFile"] = "C:\\seal.png";
-  seal["SealPicWidthMM"] = 40.0;
-  seal["SealPicHeightMM"] = 40.0;
-  seal["CertSerialNumber"] = "1101080000001";
-  seal["Cert"] = sealserver::CertificatePem(server_->Authority().SealSigner().certificate.get());
-  return answers;
+  return stamp_checks::StampingAnswers(*server_);
 }
 
 const Json::Value& EndDump(const runnertest::RunnerRun& run) { return run.End()["dump"]; }

@@ -15,6 +15,7 @@
 #include <json/json.h>
 
 #include "RunnerRun.h"
+#include "StampedRecordChecks.h"
 
 namespace sealserver {
 class SealServer;
@@ -22,7 +23,7 @@ class SealServer;
 
 namespace addin_runner_testing {
 
-inline constexpr char kSealCode[] = "S1101080000001";
+using stamp_checks::kSealCode;
 
 class InstalledAddinTest : public ::testing::Test {
  public:
