@@ -48,7 +48,8 @@ std::filesystem::path WriteWorkbook() {
   return folder / "sealed.xlsx";
 }
 
-std::filesystem::path StampThreePages(const std::string& button, const std::string& artifact) {
+std::filesystem::path StampThreePages(const std::string& button, const std::string& artifact,
+                                      runnertest::RunnerRun* stamping) {
   using addin_runner_testing::InstalledAddinTest;
   const std::filesystem::path file = WriteThreePageDocument("three-pages-" + artifact + ".docx");
   dialoglib::testing::ClearCalls();
@@ -59,6 +60,7 @@ std::filesystem::path StampThreePages(const std::string& button, const std::stri
                          InstalledAddinTest::Artifact("stamp-" + artifact + "-page1.png") + "\nquit\n");
   EXPECT_EQ("", addin_runner_testing::FailedCommand(run));
   EXPECT_EQ(std::vector<std::string>{}, addin_runner_testing::PromptTexts()) << "the stamp asked nothing of the user";
+  if (stamping != nullptr) *stamping = run;
   return file;
 }
 

@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include "RunnerRun.h"
 #include "StampedRecordChecks.h"
 
 namespace seal_runner_testing {
@@ -20,8 +21,10 @@ std::filesystem::path WriteWorkbook();
 
 // Stamps one seal by the ribbon button on page 1 of the three-page document
 // in a WINWORD.EXE process, saves and quits; answers the stamped file. Page
-// 1 is rendered to the artifact stamp-<artifact>-page1.png.
-std::filesystem::path StampThreePages(const std::string& button, const std::string& artifact);
+// 1 is rendered to the artifact stamp-<artifact>-page1.png; the stamping
+// run's report goes to *run when asked for.
+std::filesystem::path StampThreePages(const std::string& button, const std::string& artifact,
+                                      runnertest::RunnerRun* run = nullptr);
 // The document (or workbook) as a host without the add-in reads the file.
 Json::Value ReadBack(const std::string& executable, const std::filesystem::path& file);
 // The verdicts of the dialog library's batch verifications so far, one list

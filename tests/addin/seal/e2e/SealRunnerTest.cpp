@@ -45,7 +45,13 @@ class SealRunnerTest : public addin_runner_testing::InstalledAddinTest {
 // The shapes, the record and its signature as the saved file holds them,
 // read by a host without the add-in.
 TEST_F(SealRunnerTest, ASingleSealOnPageOneIsSignedIntoTheSavedFile) {
-  const std::filesystem::path file = StampThreePages("BtEleSeal", "single");
+  runnertest::RunnerRun stamping;
+  const std::filesystem::path file = StampThreePages("BtEleSeal", "single", &stamping);
+  // While placing, the seal is the cursor at its printed size: 40 mm at 96 dpi.
+  bool sealCursor = false;
+  for (const Json::Value& cursor : stamping.OfType("cursor"))
+    sealCursor = sealCursor || (cursor["width"].asInt() == 151 && cursor["height"].asInt() == 151);
+  EXPECT_TRUE(sealCursor);
   const Json::Value document = ReadBack("WINWORD.EXE", file);
   ASSERT_TRUE(document.isObject()) << "the saved file reads back";
   const std::string picture = std::string("WLSI&") + kSealCode + "_001";
@@ -72,11 +78,10 @@ TEST_F(SealRunnerTest, ASingleSealOnPageOneIsSignedIntoTheSavedFile) {
   EXPECT_FALSE(SignatureVerifiesWithTheSealCertificate(record)) << "a check that cannot fail proves nothing";
 }
 
-// Reopened, the seals load without a question, verify, and follow what is
-// done to the document: a change makes them invalid and redraws each
-// picture once; removal through the seal menu takes one seal, then the last
-// one with the protection.
-TEST_F(SealRunnerTest, ASavedSealReopensVerifiesAndFollowsChangesAndRemoval) {
+// Reopened, the seal loads without a question and verifies, by the ribbon
+// and by its own menu; a change typed into the body makes it invalid and
+// redraws its picture once.
+TEST_F(SealRunnerTest, ASavedSealReopensVerifiesAndFollowsAChange) {
   const std::filesystem::path file = StampThreePages("BtEleSeal", "reopen");
   const Json::Value stamped = ReadBack("WINWORD.EXE", file);
   const Json::Value& picture = Shape(stamped, std::string("WLSI&") + kSealCode + "_001");
@@ -93,10 +98,9 @@ TEST_F(SealRunnerTest, ASavedSealReopensVerifiesAndFollowsChangesAndRemoval) {
                      // the seal's own menu: verify this seal
                      "answer menu 32796\nmouse rclick " + onSeal + "\nwait 200\n"
                      // a change typed into the body
-                     "unprotect " + kPassword + "\nmouse click page 2 100 100\ntype changed\nribbon BtVerSeal\ndump " +
+                     "unprotect " + kPassword + "\ntype changed\nribbon BtVerSeal\ndump " +
                      before + "\nribbon BtVerSeal\ndump " + after + "\nrender page 1 " +
-                     Artifact("stamp-invalid-page1.png") + "\nquit\n",
-      "");
+                     Artifact("stamp-invalid-page1.png") + "\nquit\n");
   ASSERT_EQ("", FailedCommand(run));
   EXPECT_EQ(std::vector<std::string>{}, PromptTexts()) << "the seals loaded without a prompt";
   EXPECT_EQ((std::vector<std::vector<int>>{{0}, {1}, {1}}), BatchVerdicts());
