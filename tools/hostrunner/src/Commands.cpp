@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "DocumentCommands.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -306,6 +308,8 @@ CommandResult Commands::Run(const std::string& line) {
     winsim::office::testing::FailCall(w[1], static_cast<int>(*nth), static_cast<HRESULT>(hr));
     return {};
   }
+  // What is done to a document besides the add-in: protection, sheets, dumps.
+  if (std::optional<CommandResult> done = RunDocumentCommand(host_, w, artifacts_)) return *done;
   return Fail("unknown command");
 }
 

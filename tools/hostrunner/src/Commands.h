@@ -14,6 +14,8 @@
 //   addin connect|disconnect <ProgID>
 //   plug <serial> | unplug <serial> | plug-usb <VID> <PID> <serial>
 //   fault <member> <n> <hresult> | edit on|off
+//   protect|unprotect <password> | goto <Sheet!A1> | rename-sheet <old> <new>
+//   dump <file>  (DocumentCommands.h)
 // Blank lines and lines starting with "#" are skipped.
 #pragma once
 

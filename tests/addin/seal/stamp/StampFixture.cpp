@@ -12,6 +12,7 @@
 #include <winsim/machine.h>
 
 #include "SealedWorkbook.h"
+#include "StampedRecordChecks.h"
 #include "TestAuthority.h"
 #include "dialoglib/DialogLibTesting.h"
 #include "office_test_support.h"
@@ -20,38 +21,12 @@ namespace stamp_testing {
 
 namespace office_test = winsim::office::test;
 
-namespace {
-
-constexpr char kPictureRels[] =
-    R"(<Relationship Id="rIdPic" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image")"
-    R"( Target="media/image1.png"/>)";
-
-std::string Paragraph(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
-std::string PageBreak() { return R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)"; }
-
-std::string InlinePicture() {
-  return R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="914400" cy="914400"/><wp:docPr id="1" name="Picture 1"/>)"
-         R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>)"
-         R"(<pic:blipFill><a:blip r:embed="rIdPic"/></pic:blipFill><pic:spPr><a:xfrm><a:ext cx="914400" cy="914400"/>)"
-         R"(</a:xfrm></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
-}
-
-}  // namespace
-
 void StampTest::SetUp() {
   adapter_testing::AdapterHostTest::SetUp();
   // The add-in starts GDI+ when it connects; the seal pictures need it.
   const Gdiplus::GdiplusStartupInput input;
   ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr));
-  sealserver::ServerOptions options;
-  options.dataFolder = SEALSERVER_DATA_DIR;
-  options.timeLimit = std::chrono::seconds(120);
-  server_ = std::make_unique<sealserver::SealServer>(options);
-  server_->Start();
-  // The seal picture where the dialog library reads it.
-  std::filesystem::copy_file(std::filesystem::path(SEALSERVER_DATA_DIR) / "company-seal.png",
-                             winsim::ToHostPath(std::string_view("C:\\seal.png")),
-                             std::filesystem::copy_options::overwrite_existing);
+  server_ = stamp_checks::StartSealServer(std::chrono::seconds(120));
   dialoglib::testing::WriteAnswers(Answers());
 }
 
@@ -72,19 +47,7 @@ void StampTest::TearDown() {
 }
 
 Json::Value StampTest::Answers() const {
-  Json::Value answers(Json::objectValue);
-  answers["sealServer"]["url"] = server_->BaseUrl();
-  answers["account"]["userAccount"] = "demo";
-  answers["account"]["userPassword"] = "demo-2026";
-  Json::Value& seal = answers["seal"];
-  seal["SealName"] = "合同专用章";
-  seal["SealCode"] = kSealCode;
-  seal["SealImageFile"] = "C:\\seal.png";
-  seal["SealPicWidthMM"] = 40.0;
-  seal["SealPicHeightMM"] = 40.0;
-  seal["CertSerialNumber"] = "1101080000001";
-  seal["Cert"] = sealserver::CertificatePem(server_->Authority().SealSigner().certificate.get());
-  return answers;
+  return stamp_checks::StampingAnswers(*server_);
 }
 
 COfficeDocAdapter& StampTest::Adapter() { return GetThreadDocContext(); }
@@ -97,10 +60,9 @@ void StampTest::StartHost(winsim::office::HostKind kind) {
 
 void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   StartHost(kind);
-  std::string body = Paragraph("Page one: the contract.") + InlinePicture() + Paragraph("Signed below.");
-  body += PageBreak() + Paragraph("Page two.") + PageBreak() + Paragraph("Page three.");
-  const auto path = office_test::WriteDocx(
-      "three-pages.docx", body, "", {{"word/media/image1.png", office_test::SolidPng(32, 32, 0x3366CC)}}, kPictureRels);
+  const auto path = office_test::WriteDocx("three-pages.docx", stamp_checks::ThreePageBody(), "",
+                                           stamp_checks::ThreePagePictureParts(),
+                                           stamp_checks::kThreePagePictureRelationship);
   ASSERT_EQ(S_OK, Model().Open(path));
   auto document = Adapter().GetWordApplication()->GetActiveDocument();
   auto box = document->GetShapes()->AddTextboxAt(1, 300.0f, 400.0f, 120.0f, 40.0f);

@@ -15,10 +15,11 @@
 
 #include "AdapterHostFixture.h"
 #include "SealServer.h"
+#include "StampedRecordChecks.h"
 
 namespace stamp_testing {
 
-inline constexpr char kSealCode[] = "S1101080000001";
+using stamp_checks::kSealCode;
 
 class StampTest : public adapter_testing::AdapterHostTest {
  protected:

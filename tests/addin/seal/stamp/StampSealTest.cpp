@@ -7,12 +7,7 @@
 #include <filesystem>
 
 #include <atlimage/CImage.h>
-#include <foundation/codec/Base64.h>
 #include <foundation/codec/Units.h>
-#include <foundation/crypto/AesEcb.h>
-#include <foundation/crypto/CipherKeySettings.h>
-#include <foundation/crypto/SealTextCipher.h>
-#include <foundation/text/StringUtility.h>
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
 #include <seal/stamp/HostArguments.h>
@@ -22,7 +17,6 @@
 #include <ui/progress/ProgressWindow.h>
 #include <winsim/testing.h>
 
-#include "MovraCryptoUnit.h"
 #include "SealedWorkbook.h"
 #include "StampFixture.h"
 #include "dialoglib/DialogLibTesting.h"
@@ -30,6 +24,7 @@
 namespace {
 
 using stamp_testing::kSealCode;
+using stamp_checks::SignatureVerifiesWithTheSealCertificate;
 using stamp_testing::StampTest;
 using winsim::com::Ptr;
 
@@ -39,42 +34,6 @@ std::vector<std::u16string> ShapeNames(Word::_Document& document) {
   const auto shapes = document.GetShapes();
   for (long i = 1; i <= shapes->GetCount(); ++i) names.push_back(shapes->GetItem(i)->GetName());
   return names;
-}
-
-// What the crypto unit answers for a certificate it read.
-constexpr int kCertificateRead = 36;
-
-std::vector<unsigned char> FromHex(const std::string& hex) {
-  std::vector<unsigned char> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-// The record's signature checked as a reader of the document would: SM2
-// over SM3(Z || DocDigest) with the key of the record's own certificate,
-// through the crypto unit.
-bool SignatureVerifiesWithTheSealCertificate(const SES_ESealInfo2& record) {
-  const std::string signature(record.SignData.begin(), record.SignData.end());
-  const std::size_t bar = signature.find('|');
-  if (bar == std::string::npos) return false;
-  const std::vector<unsigned char> rs = FromHex(signature.substr(0, bar) + signature.substr(bar + 1));
-  if (rs.size() != 64) return false;
-  // 04 || x || y: the unit answers only a buffer of exactly that size.
-  unsigned char key[65] = {};
-  int keyLength = sizeof key;
-  if (MovraCryptoUnit_Get_PubKey_By_Cert(nullptr, record.Cert.data(), static_cast<int>(record.Cert.size()), key,
-                                         &keyLength) != kCertificateRead)
-    return false;
-  const std::string id = "1234567812345678";
-  unsigned char e[32] = {};
-  unsigned int eLength = 0;
-  MovraCryptoUnit_S_CalSM3(
-      reinterpret_cast<const unsigned char*>(record.DocDigest.data()), static_cast<unsigned>(record.DocDigest.size()),
-      key + 1, 64, reinterpret_cast<const unsigned char*>(id.data()), static_cast<unsigned>(id.size()), e, &eLength);
-  if (eLength != 32) return false;
-  return MovraCryptoUnit_S_VerifySM2(e, 32, record.Cert.data(), static_cast<unsigned>(record.Cert.size()), rs.data()) ==
-         0;
 }
 
 SIZE IconSize(HCURSOR cursor) {
@@ -137,27 +96,10 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   EXPECT_FALSE(record.SealTime.empty());
   EXPECT_FALSE(record.Timestamp.empty());
 
-  // The members of the stored JSON come in the record's own order.
-  std::unique_ptr<char[]> plain;
-  std::int32_t length = 0;
-  ASSERT_TRUE(
-      GetSealTextCipher().DecryptSealInfoText(GetStringUtility().WideToMultiByte(CP_ACP, stored), plain, length));
-  const std::string json(plain.get(), static_cast<std::size_t>(length));
-  std::size_t last = 0;
-  for (const char* member : {"\"DataId\"", "\"EncryptedDigest\"", "\"SealCode\"", "\"SealTime\"", "\"DocDigest\"",
-                             "\"AddinVersion\"", "\"ShapesInfo\"", "\"SignData\""}) {
-    const std::size_t at = json.find(member);
-    ASSERT_NE(std::string::npos, at) << member;
-    EXPECT_LT(last, at) << member << " comes after the one before it";
-    last = at;
-  }
-
-  // The enciphered digest is the digest.
-  ASSERT_EQ(44u, record.EncryptedDigest.size());
-  std::int32_t cipherLength = 0;
-  const auto cipher = Base64DecodeString(record.EncryptedDigest, &cipherLength);
-  const CAesEcbDecryptor digest(cipher->GetData(), cipherLength, GetCipherKeySettings().GetDigestKey());
-  EXPECT_EQ(record.DocDigest, std::string(reinterpret_cast<const char*>(digest.GetData()), 32));
+  // The members of the stored JSON come in the record's own order; the
+  // enciphered digest is the digest.
+  stamp_checks::ExpectMembersInRecordOrder(stored);
+  stamp_checks::ExpectEncryptedDigestIsTheDigest(record);
 
   // The signature verifies against the seal's certificate the record carries.
   EXPECT_TRUE(SignatureVerifiesWithTheSealCertificate(record));

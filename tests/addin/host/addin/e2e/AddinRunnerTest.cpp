@@ -6,43 +6,20 @@
 // command bar are rendered to build/artifacts/ribbon-*.png.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <json/json.h>
 
-#include "InstallTestSupport.h"
-#include "RunnerRun.h"
+#include "InstalledAddin.h"
 #include "dialoglib/DialogLibTesting.h"
-#include "winsim/machine.h"
 
 namespace {
 
-const std::filesystem::path kBin = HOSTRUNNER_BIN;
+using addin_runner_testing::AddinSteps;
+using addin_runner_testing::PromptTexts;
 
-// What the host saw of the add-in in a run's last report line.
-const Json::Value& Dump(const runnertest::RunnerRun& run) { return run.End()["dump"]; }
-
-// The add-in's steps as the host saw them: "step=result".
-std::vector<std::string> AddinSteps(const runnertest::RunnerRun& run) {
-  std::vector<std::string> steps;
-  for (const Json::Value& step : Dump(run)["addinSteps"])
-    if (step["progId"].asString() == "PAVO18.SealAddin") steps.push_back(step["step"].asString() + "=" + step["result"].asString());
-  return steps;
-}
-
-runnertest::RunnerRun RunHost(const std::string& executable, const std::string& commands, const std::string& options = "") {
-  return runnertest::RunHost(kBin, executable, commands, options);
-}
-
-std::vector<std::string> PromptTexts() {
-  std::vector<std::string> texts;
-  for (const auto& call : dialoglib::testing::CallsOf("ShowMessageDlg")) texts.push_back(call["args"]["text"].asString());
-  return texts;
-}
+const Json::Value& Dump(const runnertest::RunnerRun& run) { return addin_runner_testing::EndDump(run); }
 
 constexpr char kNoDocument[] = "当前应用未启用编辑文档！";
 
@@ -54,38 +31,7 @@ struct HostCase {
 const HostCase kHosts[] = {
     {"WINWORD.EXE", "word", 7}, {"WPS.EXE", "wps", 7}, {"EXCEL.EXE", "excel", 6}, {"ET.EXE", "et", 6}};
 
-class AddinRunnerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The product as shipped: the module, its type library, the dialog
-    // library with the server client it links, the device file, the pictures.
-    const QString product = setuptest::Scratch(QStringLiteral("pavo18"));
-    QDir(product).removeRecursively();
-    QFile::remove(setuptest::Scratch(QStringLiteral("VantrelInstall.pkg")));
-    QDir().mkpath(product + QStringLiteral("/Resources"));
-    const QString bin = QString::fromStdString(kBin.string());
-    for (const char* file : {"PAVO18.ocx", "PAVO18.tlb", "MVOfficeUILayer.dll", "Tellwire.dll", "DLV.xml"})
-      ASSERT_TRUE(QFile::copy(bin + "/" + file, product + "/" + file)) << file;
-    for (const QString& picture : QDir(bin + QStringLiteral("/Resources")).entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/Resources/") + picture, product + QStringLiteral("/Resources/") + picture));
-    const QString package = setuptest::Scratch(QStringLiteral("VantrelInstall.pkg"));
-    ASSERT_FALSE(setuptest::BuildPackage(package, {product}, setuptest::ShippedConfig()).isEmpty());
-    InstallPack engine;
-    ASSERT_TRUE(engine.readPackage(package));
-    engine.setPauseMs(0);
-    setuptest::InstallFolderHost();
-    ASSERT_TRUE(engine.StartInstall(setuptest::Dir())) << engine.lastFailure().toStdString();
-    ASSERT_EQ(engine.failedRegistrations(), 0);
-    dialoglib::testing::WriteAnswersText("{}");
-  }
-  static std::string Artifact(const std::string& name) {
-    const char* set = std::getenv("WINSIM_ARTIFACTS");
-    const std::filesystem::path folder =
-        set != nullptr && *set != '\0' ? std::filesystem::path(set) : kBin.parent_path() / "artifacts";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-  }
-};
+using AddinRunnerTest = addin_runner_testing::InstalledAddinTest;
 
 TEST_F(AddinRunnerTest, EachHostLoadsTheAddinAndShowsItsButtonsWithPictures) {
   for (const HostCase& host : kHosts) {

@@ -1,0 +1,25 @@
+// The runner's commands for what a person (or another program) does to a
+// document outside the add-in: taking protection off or putting it on with
+// a known password, going to a worksheet's cell, renaming a worksheet, and
+// writing the host's state to a file in the middle of a run.
+//   protect <password> | unprotect <password>   the active document (Word,
+//                                               WPS) or active worksheet
+//   goto <Sheet!A1>                             Application.Goto
+//   rename-sheet <old> <new>
+//   dump <file>                                 the host's JSON dump
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "office/host/host.h"
+
+namespace hostrunner {
+
+// Nothing when the verb is not one of these.
+std::optional<CommandResult> RunDocumentCommand(winsim::office::Host& host, const std::vector<std::string>& words,
+                                                const std::filesystem::path& artifacts);
+
+}  // namespace hostrunner
