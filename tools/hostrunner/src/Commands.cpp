@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "ProtectionCommand.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -306,6 +308,8 @@ CommandResult Commands::Run(const std::string& line) {
     winsim::office::testing::FailCall(w[1], static_cast<int>(*nth), static_cast<HRESULT>(hr));
     return {};
   }
+  // The main job: a person who knows the password stops the protection.
+  if (verb == "unprotect" && w.size() == 2) return Unprotect(host_, w[1]);
   return Fail("unknown command");
 }
 

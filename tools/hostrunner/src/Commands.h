@@ -14,6 +14,7 @@
 //   addin connect|disconnect <ProgID>
 //   plug <serial> | unplug <serial> | plug-usb <VID> <PID> <serial>
 //   fault <member> <n> <hresult> | edit on|off
+//   unprotect <password>
 // Blank lines and lines starting with "#" are skipped.
 #pragma once
 
