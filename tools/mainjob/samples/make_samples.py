@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the main job's sample documents, made fresh at build time.
 
-make_samples.py <folder> writes into the folder:
+make_samples.py <folder> [<seal picture>] writes into the folder:
   sample.docx   four pages of Chinese and English text, a table, a floating
                 text box and an inline picture
   sample.xlsx   one sheet of a small price list with a total
+  seal.png      (with a seal picture) the seal on white, as the add-in expects
+                the pictures it is given: it makes white transparent itself,
+                and a picture's own transparent pixels would come out black
 """
 import os
 import struct
@@ -58,8 +61,7 @@ TEXT_BOX = (
 def make_docx(folder):
     doc = Document()
     doc.add_heading("采购合同 Purchase Agreement", level=1)
-    intro = doc.add_paragraph("甲方 Party A: 示例科技有限公司    乙方 Party B: Example Trading Ltd.")
-    intro._p.append(parse_xml(TEXT_BOX))
+    doc.add_paragraph("甲方 Party A: 示例科技有限公司    乙方 Party B: Example Trading Ltd.")
     table = doc.add_table(rows=4, cols=3)
     table.style = "Table Grid"
     cells = [("品名 Item", "数量 Qty", "金额 Amount"), ("办公桌 Desk", "10", "12,000.00"),
@@ -70,7 +72,7 @@ def make_docx(folder):
     picture = os.path.join(folder, "chart.png")
     with open(picture, "wb") as out:
         out.write(png(160, 90))
-    doc.add_paragraph("交付进度 Delivery schedule:")
+    doc.add_paragraph("交付进度 Delivery schedule:")._p.append(parse_xml(TEXT_BOX))
     doc.add_paragraph().add_run().add_picture(picture, width=Pt(160), height=Pt(90))
     os.remove(picture)
     for page in range(1, 4):
@@ -101,11 +103,20 @@ def make_xlsx(folder):
     wb.save(os.path.join(folder, "sample.xlsx"))
 
 
-def main(folder):
+def make_seal(folder, picture):
+    from PIL import Image
+    seal = Image.open(picture).convert("RGBA")
+    white = Image.new("RGBA", seal.size, (255, 255, 255, 255))
+    Image.alpha_composite(white, seal).convert("RGB").save(os.path.join(folder, "seal.png"))
+
+
+def main(folder, picture=None):
     os.makedirs(folder, exist_ok=True)
     make_docx(folder)
     make_xlsx(folder)
+    if picture:
+        make_seal(folder, picture)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])

@@ -52,7 +52,10 @@ StepResult MainJob::StartSealServer() {
     setenv("MOVRA_HTTP_CA_BUNDLE", ca.c_str(), 1);
     const std::filesystem::path picture = s.Host(kSealPicture);
     std::filesystem::create_directories(picture.parent_path());
-    std::filesystem::copy_file(options.dataFolder / "company-seal.png", picture,
+    // The server's seal on white (made with the samples): the add-in turns
+    // white transparent itself and would draw the picture's own transparent
+    // pixels black.
+    std::filesystem::copy_file(s.options.samples / "seal.png", picture,
                                std::filesystem::copy_options::overwrite_existing);
     Json::StreamWriterBuilder writer;
     writer["emitUTF8"] = true;
