@@ -35,7 +35,7 @@ bash scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWINSIM_BUILD_TESTS=OFF -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
 
 if [ "$mode" != tellwire ]; then
-  cmake --build "$build" -j "$(nproc)" --target mainjob
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target mainjob
   echo
   args=(--out "$out" --work "$PWD/$build/demo-work")
   if [ "$mode" = file ]; then args+=(--file "$file"); fi
@@ -44,7 +44,7 @@ if [ "$mode" != tellwire ]; then
 fi
 
 # The seal-server client alone: Tellwire talking to a local seal server.
-cmake --build "$build" -j "$(nproc)" --target sealserver sealdemo
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target sealserver sealdemo
 work=$(mktemp -d)
 server_pid=""
 cleanup() {

@@ -42,6 +42,7 @@ struct MainJob::State {
   std::map<std::string, std::string> samplesDigest;  // file name -> bytes, as installed before setup
   int runCounter = 0;
 
+  // A Windows path in UTF-8 (as the runner's commands take it) on this disk.
   std::filesystem::path Host(const std::string& windowsPath) const;
   std::filesystem::path Out(const std::string& name) const { return options.out / name; }
 };

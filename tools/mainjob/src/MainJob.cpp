@@ -22,7 +22,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 }
 
 std::filesystem::path MainJob::State::Host(const std::string& windowsPath) const {
-  return winsim::ToHostPath(std::string_view(windowsPath));
+  return winsim::ToHostPath(winsim::Utf8ToUtf16(windowsPath));
 }
 
 MainJob::MainJob(JobOptions options) : state_(std::make_unique<State>()) {

@@ -77,13 +77,14 @@ FlowOutcome RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   const HostRun stamped = PlayHost(s, plan.executable, plan.label + "-stamp", stamp);
   const std::vector<Json::Value> seals = SealPictures(stamped.Dump());
   const std::size_t signatures = DialogCalls(s, "SealSignMessage", logFrom).size();
-  Expect(seals.size() >= plan.seals.size(), "after stamping " + std::to_string(plan.seals.size()) + " seals the " +
-                                                plan.label + " document holds " + std::to_string(seals.size()) +
-                                                " seal pictures; messages: " + [&] {
-                                                  std::string all;
-                                                  for (const std::string& m : stamped.MessageBoxes()) all += m + " | ";
-                                                  return all;
-                                                }());
+  if (seals.size() < plan.seals.size()) {
+    // What the add-in told the person says why.
+    std::string told;
+    for (const Json::Value& call : DialogCalls(s, "ShowMessageDlg", logFrom)) told += " \"" + call["args"]["text"].asString() + "\"";
+    for (const std::string& text : stamped.MessageBoxes()) told += " \"" + text + "\"";
+    throw StepFailure("after stamping " + std::to_string(plan.seals.size()) + " seals the " + plan.label + " document holds " +
+                      std::to_string(seals.size()) + " seal pictures; the add-in said:" + (told.empty() ? " nothing" : told));
+  }
   const std::filesystem::path stampedCopy = folder / (stem + "-stamped" + extension);
   std::filesystem::copy_file(s.Host(plan.document), stampedCopy, std::filesystem::copy_options::overwrite_existing);
   std::string kinds;

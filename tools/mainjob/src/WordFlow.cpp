@@ -101,11 +101,13 @@ StepResult MainJob::UserFileFlow() {
     plan.label = "yourfile";
     plan.full = false;
     plan.pictures = word ? PagePictures(s.Out(plan.label)) : SheetPictures(s.Out(plan.label));
-    // A person's file may have a single page: every seal goes on page 1.
-    if (word)
-      plan.seals = {{"BtEleSeal", "a single seal", "page 1 420 620"},
-                    {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"},
-                    {"BtQRCode", "a QR seal", "page 1 120 640"}};
+    // Every seal goes on page 1; a cross-page seal needs two pages at least.
+    if (word) {
+      const HostRun look = PlayHost(s, plan.executable, "yourfile-pages", {"open " + document});
+      const int pages = look.Dump()["model"]["documents"][0]["pages"].asInt();
+      plan.seals = {{"BtEleSeal", "a single seal", "page 1 420 620"}, {"BtQRCode", "a QR seal", "page 1 120 640"}};
+      if (pages >= 2) plan.seals.insert(plan.seals.begin() + 1, {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"});
+    }
     result.summary.push_back("your file " + file.string() + " was copied; the copy is stamped, the file is not touched");
     for (const std::string& line : RunSealFlow(s, plan).summary) result.summary.push_back(line);
   });
