@@ -1,4 +1,4 @@
-// Step 8's logs: the dialog library's call log and the add-in's log files,
+// The logs: the dialog library's call log and the add-in's log files,
 // copied out of the machine before uninstalling takes the install folder.
 #include "JobState.h"
 #include "StepGuard.h"

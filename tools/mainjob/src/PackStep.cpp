@@ -1,4 +1,4 @@
-// Step 1a: the product's package, built by VantrelPack from the modules as
+// The product's package, built by VantrelPack from the modules as
 // built, the way a release is made: the add-in and its type library, the
 // dialog library with the server client and HTTP client it links, both soft
 // USB-key libraries, the device file, the settings file, the pictures and

@@ -1,6 +1,7 @@
 #include "SealFlow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -32,6 +33,12 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 void AddAll(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
+// A seal picture's order: "WLSI&<seal code>_<order>[_<piece>]".
+int SealOrder(const std::string& name) {
+  const std::size_t at = name.find('_', name.find('&'));
+  return at == std::string::npos ? -1 : std::atoi(name.c_str() + at + 1);
+}
+
 // A right click on a seal opens its menu a few frames after the press.
 std::vector<std::string> SealMenu(int command, const std::string& place) {
   return {"answer menu " + std::to_string(command), "mouse press right " + place, "wait 100",
@@ -61,8 +68,8 @@ std::vector<Json::Value> SealPictures(const Json::Value& dump) {
   return seals;
 }
 
-FlowOutcome RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
-  FlowOutcome outcome;
+std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
+  std::vector<std::string> summary;
   const std::filesystem::path folder = s.Out(plan.label);
   std::filesystem::create_directories(folder);
   const std::string stem = Stem(plan.document);
@@ -89,7 +96,7 @@ FlowOutcome RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   std::filesystem::copy_file(s.Host(plan.document), stampedCopy, std::filesystem::copy_options::overwrite_existing);
   std::string kinds;
   for (const SealToStamp& seal : plan.seals) kinds += (kinds.empty() ? "" : ", ") + seal.what;
-  outcome.summary.push_back("stamped " + kinds + " by ribbon button and click (" +
+  summary.push_back("stamped " + kinds + " by ribbon button and click (" +
                             Count(seals.size(), "seal picture", "seal pictures") + " on the document" +
                             (signatures > 0 ? ", " + Count(signatures, "signature", "signatures") + " by the server" : "") +
                             "), saved as " + stampedCopy.string());
@@ -111,24 +118,24 @@ FlowOutcome RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   const std::vector<Json::Value> batches = DialogCalls(s, "BatchVerificationDlg", logFrom);
   Expect(!batches.empty(), "verifying all seals showed no result");
   const std::vector<int> first = Results(batches.front());
-  Expect(first.size() == seals.size() || first.size() >= plan.seals.size(),
-         "verifying all listed " + std::to_string(first.size()) + " seals");
+  Expect(first.size() == plan.seals.size(), "verifying all listed " + std::to_string(first.size()) + " seals");
   Expect(std::all_of(first.begin(), first.end(), [](int r) { return r == 0; }),
          "a seal of the freshly stamped " + plan.label + " document did not verify");
-  outcome.summary.push_back("verified all: " + Count(first.size(), "seal is", "seals are") + " valid");
-  if (!plan.full) return outcome;
+  summary.push_back("verified all: " + Count(first.size(), "seal is", "seals are") + " valid");
+  if (!plan.full) return summary;
 
   const std::vector<Json::Value> singles = DialogCalls(s, "SingleVerificationDlg", logFrom);
   Expect(singles.size() == 1, "the seal menu's verify showed " + std::to_string(singles.size()) + " results");
+  Expect(singles.front()["args"]["seal"]["SealOrder"].asInt() == 1, "the seal menu verified another seal");
   Expect(singles.front()["args"]["seal"]["VerifyResult"].asInt() == 0, "the seal verified through its menu is invalid");
-  outcome.summary.push_back("verified " + plan.seals.front().what + " through its right-click menu: valid");
+  summary.push_back("verified " + plan.seals.front().what + " through its right-click menu: valid");
 
   Expect(batches.size() == 2, "verifying all after the change showed " + std::to_string(batches.size() - 1) + " results");
   const std::vector<int> second = Results(batches.back());
   Expect(second.size() == first.size(), "after the change verifying all listed " + std::to_string(second.size()) + " seals");
   Expect(std::none_of(second.begin(), second.end(), [](int r) { return r == 0; }),
          "a seal still verified after the document's text was changed");
-  outcome.summary.push_back("changed the text and verified all again: " + Count(second.size(), "seal is", "seals are") +
+  summary.push_back("changed the text and verified all again: " + Count(second.size(), "seal is", "seals are") +
                             " reported invalid and redrawn with the invalid mark");
 
   // The seals still there were redrawn: their pictures are not the stamped ones.
@@ -137,12 +144,20 @@ FlowOutcome RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   for (const Json::Value& seal : SealPictures(verified.Dump()))
     Expect(stampedPictures[seal["name"].asString()] != seal["picture"]["sha256"].asString(),
            seal["name"].asString() + " was not redrawn after it failed to verify");
-  const std::size_t left = SealPictures(verified.Dump()).size();
-  Expect(left < seals.size(), "undoing " + plan.seals.back().what + " left every seal picture in place");
-  outcome.summary.push_back("undid " + plan.seals.back().what + " through its right-click menu (" +
+  // Undone: the last seal's pictures (and its pieces) are gone, the others stay.
+  const int undone = static_cast<int>(plan.seals.size());
+  std::size_t expected = 0;
+  for (const Json::Value& seal : seals) expected += SealOrder(seal["name"].asString()) != undone;
+  const std::vector<Json::Value> kept = SealPictures(verified.Dump());
+  const std::size_t left = kept.size();
+  Expect(left == expected && std::none_of(kept.begin(), kept.end(),
+                                          [&](const Json::Value& seal) { return SealOrder(seal["name"].asString()) == undone; }),
+         "undoing " + plan.seals.back().what + " left " + std::to_string(left) + " seal pictures, not " +
+             std::to_string(expected));
+  summary.push_back("undid " + plan.seals.back().what + " through its right-click menu (" +
                             Count(left, "seal picture", "seal pictures") + " left); saved as " +
                             (folder / (stem + "-tampered" + extension)).string());
-  return outcome;
+  return summary;
 }
 
 }  // namespace mainjob

@@ -32,12 +32,8 @@ struct FlowPlan {
   bool full = true;                 // false: stamp and verify only (a person's own file)
 };
 
-struct FlowOutcome {
-  std::vector<std::string> summary;
-  std::vector<std::string> pictures;  // PNG files written
-};
-
-FlowOutcome RunSealFlow(MainJob::State& s, const FlowPlan& plan);
+// Runs the plan, checking each result; answers what happened in plain words.
+std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan);
 
 // The seal pictures ("WLSI&...") among the shapes of a dump's document or sheets.
 std::vector<Json::Value> SealPictures(const Json::Value& dump);

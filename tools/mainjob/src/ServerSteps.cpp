@@ -1,4 +1,4 @@
-// Step 2: the local seal server (in this process; it makes its seal key at
+// The local seal server (in this process; it makes its seal key at
 // each start), the dialog library's answers that name it, the account and
 // the seal whose certificate is the running server's own, so that every
 // signature in the stamped files verifies; then one soft USB key plugged.

@@ -1,4 +1,4 @@
-// Steps 1b and 7: VantrelInstall and VantrelUnInstall unattended, as an
+// VantrelInstall and VantrelUnInstall unattended, as an
 // administrator deploying the product runs them, each a process of its own;
 // what they did is read from the machine's disk, registry and menus.
 #include <filesystem>

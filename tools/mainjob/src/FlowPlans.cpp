@@ -1,6 +1,6 @@
-// Steps 3-5 in Word, step 6 in Excel, and steps 3-4 on a person's own file:
-// the plans of the seal flow for each host. Places are in points on a page
-// (Word) or in a cell (Excel).
+// The seal flow's plans for Word, Excel and a person's own file (stamped as
+// a copy): what is stamped where, how the pages are pictured and how the
+// text is changed. Places are in points on a page (Word) or in a cell (Excel).
 #include <set>
 #include <string>
 
@@ -77,7 +77,7 @@ StepResult MainJob::WordFlow() {
   return GuardStep("word", [&](StepResult& result) {
     State& s = *state_;
     CopyIntoDocuments(s, s.Host(std::string(kSamplesFolder) + "\\sample.docx"), "contract.docx");
-    result.summary = RunSealFlow(s, WordPlan(s, std::string(kDocumentsFolder) + "\\contract.docx")).summary;
+    result.summary = RunSealFlow(s, WordPlan(s, std::string(kDocumentsFolder) + "\\contract.docx"));
   });
 }
 
@@ -85,7 +85,7 @@ StepResult MainJob::ExcelFlow() {
   return GuardStep("excel", [&](StepResult& result) {
     State& s = *state_;
     CopyIntoDocuments(s, s.Host(std::string(kSamplesFolder) + "\\sample.xlsx"), "pricelist.xlsx");
-    result.summary = RunSealFlow(s, ExcelPlan(s, std::string(kDocumentsFolder) + "\\pricelist.xlsx")).summary;
+    result.summary = RunSealFlow(s, ExcelPlan(s, std::string(kDocumentsFolder) + "\\pricelist.xlsx"));
   });
 }
 
@@ -109,7 +109,7 @@ StepResult MainJob::UserFileFlow() {
       if (pages >= 2) plan.seals.insert(plan.seals.begin() + 1, {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"});
     }
     result.summary.push_back("your file " + file.string() + " was copied; the copy is stamped, the file is not touched");
-    for (const std::string& line : RunSealFlow(s, plan).summary) result.summary.push_back(line);
+    for (const std::string& line : RunSealFlow(s, plan)) result.summary.push_back(line);
   });
 }
 
