@@ -6,6 +6,7 @@
 
 #include "SealFlow.h"
 #include "StepGuard.h"
+#include "skf/testing.h"
 
 namespace mainjob {
 
@@ -46,29 +47,25 @@ std::function<std::vector<std::string>(const Json::Value&, const std::string&)> 
 }
 
 FlowPlan WordPlan(MainJob::State& s, const std::string& document) {
-  FlowPlan plan;
-  plan.label = "word";
-  plan.executable = "WINWORD.EXE";
-  plan.document = document;
-  plan.seals = {{"BtEleSeal", "a single seal", "page 1 420 620"},
-                {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"},
-                {"BtQRCode", "a QR seal", "page 3 120 640"}};
-  plan.pictures = PagePictures(s.Out(plan.label));
-  plan.tamper = {std::string("unprotect ") + kLockPassword, "mouse click page 1 80 110", "type 已篡改 changed "};
-  return plan;
+  return {"word",
+          "WINWORD.EXE",
+          document,
+          {{"BtEleSeal", "a single seal", "page 1 420 620"},
+           {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"},
+           {"BtQRCode", "a QR seal", "page 3 120 640"}},
+          PagePictures(s.Out("word")),
+          {std::string("unprotect ") + kLockPassword, "mouse click page 1 80 110", "type 已篡改 changed "}};
 }
 
+// Well below the sheet's top: a seal reaching above row 1 does not keep its
+// place through saving and no longer verifies.
 FlowPlan ExcelPlan(MainJob::State& s, const std::string& document) {
-  FlowPlan plan;
-  plan.label = "excel";
-  plan.executable = "EXCEL.EXE";
-  plan.document = document;
-  // Well below the sheet's top: a seal reaching above row 1 does not keep its
-  // place through saving and no longer verifies.
-  plan.seals = {{"BtEleSeal", "a single seal", "cell F9 10 10"}, {"BtQRCode", "a QR seal", "cell F20 10 10"}};
-  plan.pictures = SheetPictures(s.Out(plan.label));
-  plan.tamper = {std::string("unprotect ") + kLockPassword, "mouse click cell B3 5 5", "type 1500", "key RETURN"};
-  return plan;
+  return {"excel",
+          "EXCEL.EXE",
+          document,
+          {{"BtEleSeal", "a single seal", "cell F9 10 10"}, {"BtQRCode", "a QR seal", "cell F20 10 10"}},
+          SheetPictures(s.Out("excel")),
+          {std::string("unprotect ") + kLockPassword, "mouse click cell B3 5 5", "type 1500", "key RETURN"}};
 }
 
 }  // namespace
@@ -78,6 +75,11 @@ StepResult MainJob::WordFlow() {
     State& s = *state_;
     CopyIntoDocuments(s, s.Host(std::string(kSamplesFolder) + "\\sample.docx"), "contract.docx");
     result.summary = RunSealFlow(s, WordPlan(s, std::string(kDocumentsFolder) + "\\contract.docx"));
+    // The key came blank; the add-in set it up when Word opened the document.
+    const auto key = skf::testing::ReadKey(kKeySerial);
+    Expect(key && !key->applications.empty() && key->applications.front().name == "HLVNAPP",
+           "the add-in did not set the USB key up");
+    result.summary.insert(result.summary.begin() + 1, "the add-in set the plugged USB key up (its application HLVNAPP)");
   });
 }
 

@@ -82,6 +82,12 @@ std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
     AddAll(stamp, {"ribbon " + seal.button, "wait 200", "mouse click " + seal.click, "wait 500"});
   stamp.push_back("save");
   const HostRun stamped = PlayHost(s, plan.executable, plan.label + "-stamp", stamp);
+  std::size_t buttons = 0;
+  for (const Json::Value& button : stamped.Dump()["ribbon"])
+    buttons += button["progId"].asString() == "PAVO18.SealAddin" && button["visible"].asBool();
+  Expect(buttons > 0, plan.executable + " shows no button of the add-in");
+  summary.push_back(plan.executable + " loaded the add-in from the registry and showed its " + std::to_string(buttons) +
+                    " ribbon buttons");
   const std::vector<Json::Value> seals = SealPictures(stamped.Dump());
   const std::size_t signatures = DialogCalls(s, "SealSignMessage", logFrom).size();
   if (seals.size() < plan.seals.size()) {
@@ -126,7 +132,11 @@ std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
 
   const std::vector<Json::Value> singles = DialogCalls(s, "SingleVerificationDlg", logFrom);
   Expect(singles.size() == 1, "the seal menu's verify showed " + std::to_string(singles.size()) + " results");
-  Expect(singles.front()["args"]["seal"]["SealOrder"].asInt() == 1, "the seal menu verified another seal");
+  // The menu's record names no seal order: the signed digest tells which seal it was.
+  std::string firstDigest;
+  for (const Json::Value& seal : batches.front()["args"]["seals"])
+    if (seal["SealOrder"].asInt() == 1) firstDigest = seal["DocDigest"].asString();
+  Expect(singles.front()["args"]["seal"]["DocDigest"].asString() == firstDigest, "the seal menu verified another seal");
   Expect(singles.front()["args"]["seal"]["VerifyResult"].asInt() == 0, "the seal verified through its menu is invalid");
   summary.push_back("verified " + plan.seals.front().what + " through its right-click menu: valid");
 
