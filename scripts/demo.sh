@@ -1,25 +1,50 @@
 #!/usr/bin/env bash
-# The system's main job, as far as it stands: the server client Tellwire
-# talking to a local seal server. Installs what is missing, builds (Release,
-# no tests), starts the local seal server on 127.0.0.1 over https with its own
-# test CA, runs the demo client through Tellwire.dll (log in, list and save the
-# cloud seals, sign a document digest, check signature and time stamp, read
-# the server time) and stops the server again.
+# The system's main job on a fresh simulated machine. Installs what is
+# missing, builds (Release, no tests) and runs tools/mainjob: the product is
+# packed by VantrelPack and installed by "VantrelInstall --unattended", a local
+# seal server starts, a soft USB key is plugged, the simulated Word and Excel
+# stamp, verify, get changed, verify again and undo a seal, and
+# "VantrelUnInstall --unattended" removes the product. Each step says in plain
+# words what happened; the first step that goes wrong ends the job with a
+# non-zero status.
 #
-#   scripts/demo.sh          over https (the client trusts only the server's test CA)
-#   scripts/demo.sh --http   over plain http
+#   scripts/demo.sh                    the whole job on the built-in samples
+#   scripts/demo.sh FILE.docx|.xlsx    install and stamp a COPY of your file
+#                                      (your file itself is never written)
+#   scripts/demo.sh --tellwire         the seal-server client demo only (https)
+#   scripts/demo.sh --tellwire --http  the same over plain http
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=build-demo
+out="$PWD/$build/demo-output"
 
+mode=job
+file=""
 scheme=https
-if [ "${1:-}" = "--http" ]; then scheme=http; fi
+case "${1:-}" in
+  --tellwire) mode=tellwire; if [ "${2:-}" = "--http" ]; then scheme=http; fi ;;
+  --http) mode=tellwire; scheme=http ;;  # the earlier demo's own flag still works
+  "") ;;
+  -*) echo "usage: scripts/demo.sh [FILE.docx|FILE.xlsx | --tellwire [--http]]" >&2; exit 2 ;;
+  *) mode=file; file=$(realpath "$1")
+     case "$file" in *.docx|*.xlsx) ;; *) echo "scripts/demo.sh: only .docx and .xlsx files" >&2; exit 2 ;; esac
+     [ -f "$file" ] || { echo "scripts/demo.sh: no file $1" >&2; exit 2; } ;;
+esac
 
 bash scripts/install-deps.sh
-build=build-demo
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWINSIM_BUILD_TESTS=OFF -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target sealserver sealdemo
 
-out="$PWD/$build/demo-output"
+if [ "$mode" != tellwire ]; then
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target mainjob
+  echo
+  args=(--out "$out" --work "$PWD/$build/demo-work")
+  if [ "$mode" = file ]; then args+=(--file "$file"); fi
+  export QT_QPA_PLATFORM=offscreen
+  exec "$build/bin/mainjob" "${args[@]}"
+fi
+
+# The seal-server client alone: Tellwire talking to a local seal server.
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target sealserver sealdemo
 work=$(mktemp -d)
 server_pid=""
 cleanup() {

@@ -1,0 +1,118 @@
+// The seal flow's plans for Word, Excel and a person's own file (stamped as
+// a copy): what is stamped where, how the pages are pictured and how the
+// text is changed. Places are in points on a page (Word) or in a cell (Excel).
+#include <set>
+#include <string>
+
+#include "SealFlow.h"
+#include "StepGuard.h"
+#include "skf/testing.h"
+
+namespace mainjob {
+
+namespace {
+
+// The lock the add-in puts on a stamped document carries the password of its
+// default setting; the person who changes the text here knows it.
+constexpr char kLockPassword[] = "QMRL7358_pkav62hn47";
+
+std::filesystem::path CopyIntoDocuments(MainJob::State& s, const std::filesystem::path& from, const std::string& name) {
+  const std::filesystem::path to = s.Host(std::string(kDocumentsFolder) + "\\" + name);
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+  return to;
+}
+
+// Every page: a cross-page seal puts a piece on each of them.
+std::function<std::vector<std::string>(const Json::Value&, const std::string&)> PagePictures(const std::filesystem::path& folder) {
+  return [folder](const Json::Value& dump, const std::string& prefix) {
+    std::vector<std::string> commands;
+    const int pages = dump["model"]["documents"][0]["pages"].asInt();
+    for (int page = 1; page <= pages; ++page)
+      commands.push_back("render page " + std::to_string(page) + " " +
+                         (folder / (prefix + "-page-" + std::to_string(page) + ".png")).string());
+    return commands;
+  };
+}
+
+std::function<std::vector<std::string>(const Json::Value&, const std::string&)> SheetPictures(const std::filesystem::path& folder) {
+  return [folder](const Json::Value& dump, const std::string& prefix) {
+    std::vector<std::string> commands;
+    std::set<std::string> sheets;
+    for (const Json::Value& seal : SealPictures(dump)) sheets.insert(seal["sheet"].asString());
+    for (const std::string& sheet : sheets)
+      commands.push_back("render sheet " + sheet + " A1:J30 " + (folder / (prefix + "-" + sheet + ".png")).string());
+    return commands;
+  };
+}
+
+FlowPlan WordPlan(MainJob::State& s, const std::string& document) {
+  return {"word",
+          "WINWORD.EXE",
+          document,
+          {{"BtEleSeal", "a single seal", "page 1 420 620"},
+           {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"},
+           {"BtQRCode", "a QR seal", "page 3 120 640"}},
+          PagePictures(s.Out("word")),
+          {std::string("unprotect ") + kLockPassword, "mouse click page 1 80 110", "type 已篡改 changed "}};
+}
+
+// Well below the sheet's top: a seal reaching above row 1 does not keep its
+// place through saving and no longer verifies.
+FlowPlan ExcelPlan(MainJob::State& s, const std::string& document) {
+  return {"excel",
+          "EXCEL.EXE",
+          document,
+          {{"BtEleSeal", "a single seal", "cell F9 10 10"}, {"BtQRCode", "a QR seal", "cell F20 10 10"}},
+          SheetPictures(s.Out("excel")),
+          {std::string("unprotect ") + kLockPassword, "mouse click cell B3 5 5", "type 1500", "key RETURN"}};
+}
+
+}  // namespace
+
+StepResult MainJob::WordFlow() {
+  return GuardStep("word", [&](StepResult& result) {
+    State& s = *state_;
+    CopyIntoDocuments(s, s.Host(std::string(kSamplesFolder) + "\\sample.docx"), "contract.docx");
+    result.summary = RunSealFlow(s, WordPlan(s, std::string(kDocumentsFolder) + "\\contract.docx"));
+    // The key came blank; the add-in set it up when Word opened the document.
+    const auto key = skf::testing::ReadKey(kKeySerial);
+    Expect(key && !key->applications.empty() && key->applications.front().name == "HLVNAPP",
+           "the add-in did not set the USB key up");
+    result.summary.insert(result.summary.begin() + 1, "the add-in set the plugged USB key up (its application HLVNAPP)");
+  });
+}
+
+StepResult MainJob::ExcelFlow() {
+  return GuardStep("excel", [&](StepResult& result) {
+    State& s = *state_;
+    CopyIntoDocuments(s, s.Host(std::string(kSamplesFolder) + "\\sample.xlsx"), "pricelist.xlsx");
+    result.summary = RunSealFlow(s, ExcelPlan(s, std::string(kDocumentsFolder) + "\\pricelist.xlsx"));
+  });
+}
+
+StepResult MainJob::UserFileFlow() {
+  return GuardStep("your file", [&](StepResult& result) {
+    State& s = *state_;
+    const std::filesystem::path& file = s.options.userFile;
+    const bool word = file.extension() == ".docx";
+    const std::string name = file.filename().string();
+    CopyIntoDocuments(s, file, name);
+    const std::string document = std::string(kDocumentsFolder) + "\\" + name;
+    FlowPlan plan = word ? WordPlan(s, document) : ExcelPlan(s, document);
+    plan.label = "yourfile";
+    plan.full = false;
+    plan.pictures = word ? PagePictures(s.Out(plan.label)) : SheetPictures(s.Out(plan.label));
+    // Every seal goes on page 1; a cross-page seal needs two pages at least.
+    if (word) {
+      const HostRun look = PlayHost(s, plan.executable, "yourfile-pages", {"open " + document});
+      const int pages = look.Dump()["model"]["documents"][0]["pages"].asInt();
+      plan.seals = {{"BtEleSeal", "a single seal", "page 1 420 620"}, {"BtQRCode", "a QR seal", "page 1 120 640"}};
+      if (pages >= 2) plan.seals.insert(plan.seals.begin() + 1, {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"});
+    }
+    result.summary.push_back("your file " + file.string() + " was copied; the copy is stamped, the file is not touched");
+    for (const std::string& line : RunSealFlow(s, plan)) result.summary.push_back(line);
+  });
+}
+
+}  // namespace mainjob
