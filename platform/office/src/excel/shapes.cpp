@@ -18,6 +18,10 @@ void RefuseIfProtected(const model::Sheet& sheet) {
   if (sheet.protection.drawingObjects) Raise(kExcelError, u"The sheet is protected: its shapes cannot be changed.");
 }
 
+// The hosts keep a shape on the sheet: a place above or left of the first
+// cell becomes its edge (and a negative place would not survive the file).
+float OnSheet(float pt) { return pt < 0 ? 0.0f : pt; }
+
 class TextRange final : public HostObject<Excel::TextRange2> {
  public:
   explicit TextRange(std::u16string text) : HostObject(u"Excel.TextRange2", Excel::IID_TextRange2), text_(std::move(text)) {
@@ -114,10 +118,12 @@ class Shape final : public HostObject<Excel::Shape> {
     return Get("Excel.Shape.Height", out, &model::SheetShape::heightPt);
   }
   HRESULT STDMETHODCALLTYPE put_Left(float v) override {
-    return Change("Excel.Shape.Left=", {ArgumentText(static_cast<double>(v))}, [&](model::SheetShape& s) { s.leftPt = v; });
+    return Change("Excel.Shape.Left=", {ArgumentText(static_cast<double>(v))},
+                  [&](model::SheetShape& s) { s.leftPt = OnSheet(v); });
   }
   HRESULT STDMETHODCALLTYPE put_Top(float v) override {
-    return Change("Excel.Shape.Top=", {ArgumentText(static_cast<double>(v))}, [&](model::SheetShape& s) { s.topPt = v; });
+    return Change("Excel.Shape.Top=", {ArgumentText(static_cast<double>(v))},
+                  [&](model::SheetShape& s) { s.topPt = OnSheet(v); });
   }
   // A locked aspect ratio makes the other side follow, as the hosts do.
   HRESULT STDMETHODCALLTYPE put_Width(float v) override {
@@ -324,7 +330,7 @@ class Shapes final : public HostObject<Excel::Shapes> {
                     auto size = [](float v) { return v < 0 ? std::nullopt : std::optional<double>(v); };
                     try {
                       const model::SheetShape& s =
-                          book_->book.AddPicture(index, bytes.str(), Left, Top, size(Width), size(Height));
+                          book_->book.AddPicture(index, bytes.str(), OnSheet(Left), OnSheet(Top), size(Width), size(Height));
                       return HandOut(Make(s.id), out);
                     } catch (const FileError& error) {
                       Raise(kExcelError, Utf16(error.what()));
@@ -342,7 +348,7 @@ class Shapes final : public HostObject<Excel::Shapes> {
                     const std::size_t index = Prepare();
                     if (Orientation != Excel::msoTextOrientationHorizontal)
                       Log().info("Shapes.AddTextbox: orientation {} is kept as horizontal", Orientation);
-                    const model::SheetShape& s = book_->book.AddTextBox(index, Left, Top, Width, Height);
+                    const model::SheetShape& s = book_->book.AddTextBox(index, OnSheet(Left), OnSheet(Top), Width, Height);
                     return HandOut(Make(s.id), out);
                   });
   }

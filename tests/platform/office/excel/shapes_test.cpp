@@ -177,5 +177,32 @@ TEST_F(ExcelShapes, ProtectionGuardsTheSheetAndItsPassword) {
   EXPECT_FALSE(sheet->GetProtectContents());
 }
 
+
+// A seal centred on a click near the first row or column asks for a place
+// above or left of the sheet: the shape sits at the edge, in the session and
+// after a save, so a digest over the shapes' places reads the same both times.
+TEST_F(ExcelShapes, APlaceOffTheSheetBecomesItsEdgeAndSurvivesTheFile) {
+  ASSERT_EQ(model->New(), S_OK);
+  auto shapes = Worksheet(1)->GetShapes();
+  auto picture = shapes->DoAddPicture(Png().u16string(), 0, -1, -12.5f, -16.44f, 40, 40);
+  auto box = shapes->DoAddTextbox(1, -3, -4, 5, 5);
+  auto moved = shapes->DoAddTextbox(1, 10, 10, 5, 5);
+  moved->PutLeft(-1);
+  moved->PutTop(-2);
+  for (auto& shape : {picture, box, moved}) {
+    EXPECT_FLOAT_EQ(shape->GetLeft(), 0);
+    EXPECT_FLOAT_EQ(shape->GetTop(), 0);
+  }
+  const auto saved = TempPath("edge.xlsx");
+  shell.saveAsAnswers.push_back(saved);
+  ActiveBook()->DoSave();
+  Reopen(saved);
+  shapes = Worksheet(1)->GetShapes();
+  for (LONG i = 1; i <= shapes->GetCount(); ++i) {
+    EXPECT_FLOAT_EQ(shapes->GetItem(Var(i))->GetLeft(), 0) << i;
+    EXPECT_FLOAT_EQ(shapes->GetItem(Var(i))->GetTop(), 0) << i;
+  }
+}
+
 }  // namespace
 }  // namespace winsim::office::test
