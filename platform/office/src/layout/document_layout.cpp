@@ -23,11 +23,15 @@ class Builder {
     setup_ = doc_.sections.front();
     NewPage();
     bool sectionEnded = false;
-    for (const model::Block& block : doc_.body) {
+    for (std::size_t b = 0; b < doc_.body.size(); ++b) {
+      const model::Block& block = doc_.body[b];
       if (sectionEnded) {
         StartSection();
         sectionEnded = false;
       }
+      if (breakPending_ && !PageEmpty()) NewPage();
+      breakPending_ = false;
+      moreBlocks_ = b + 1 < doc_.body.size();
       if (const auto* p = std::get_if<model::Paragraph>(&block)) {
         if (p->pageBreakBefore && !PageEmpty()) NewPage();
         y_ += p->spaceBeforePt;
@@ -106,6 +110,17 @@ class Builder {
       segments.back().push_back(std::move(piece));
     }
     if (!sized && segments.front().empty()) segments.front().push_back(TextPiece{{}, firstSize, {}});
+    // A paragraph mark right after a page break stays on the break's line, as
+    // the hosts show it since 2013: the next page then starts with the next
+    // paragraph, so a position found there lies in a paragraph that begins on
+    // that page. The last paragraph keeps its mark on a page of its own.
+    const auto blank = [](const std::vector<TextPiece>& segment) {
+      return std::all_of(segment.begin(), segment.end(), [](const TextPiece& piece) { return piece.text.empty(); });
+    };
+    if (breaksPages && moreBlocks_ && segments.size() > 1 && blank(segments.back())) {
+      segments.pop_back();
+      breakPending_ = true;
+    }
 
     std::vector<Line> out;
     std::size_t at = start;
@@ -229,6 +244,8 @@ class Builder {
   std::size_t section_ = 0;
   std::size_t position_ = 0;
   double y_ = 0;
+  bool moreBlocks_ = false;    // the block being laid is not the body's last
+  bool breakPending_ = false;  // the last paragraph ended with a page break
 };
 
 }  // namespace

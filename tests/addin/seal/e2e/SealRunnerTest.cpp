@@ -159,15 +159,10 @@ TEST_F(SealRunnerTest, CrossPageAndQRSealsAreSavedWholeAndVerify) {
 
 // The halves as laid out and rendered: the left half on the earlier page's
 // right edge, the right half on the later page's left edge.
-// DISABLED: pieces 1 to 3 land one page early (pages 1, 1, 1, 2; see
-// stamp-crosspage-halves-page1.png, where page 1 shows both halves). A
-// later piece is anchored at Selection.GoTo(page), the first position of
-// its page, which here is the mark of the page-break paragraph that begins
-// on the page before; the host lays an anchored shape out on the page where
-// its paragraph begins. The in-process stamp test reads the anchor's page
-// with Information(3), the page of the range's last character, and so
-// passes.
-TEST_F(SealRunnerTest, DISABLED_CrossPageHalvesAreLaidOutOnTheirOwnPages) {
+// Each later piece is anchored at the first position of its page, which
+// must lie in a paragraph that begins there: the pages are read from the
+// saved file's layout, not from the anchor's last character.
+TEST_F(SealRunnerTest, CrossPageHalvesAreLaidOutOnTheirOwnPages) {
   Json::Value answers = StampingAnswers();
   answers["pagingOptions"]["IsSplitHalf"] = 1;
   dialoglib::testing::WriteAnswers(answers);
