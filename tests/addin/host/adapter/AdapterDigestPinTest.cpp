@@ -10,6 +10,7 @@
 
 #include "AdapterHostFixture.h"
 #include "foundation/crypto/MD5Checksum.h"
+#include "host/adapter/DocumentDigest.h"
 #include "host/adapter/SealFieldHash.h"
 #include "office_test_support.h"
 
@@ -48,6 +49,48 @@ TEST_F(AdapterDigestPinTest, DigestOfAChineseAndEnglishDocumentIsPinned) {
   const std::string inlineInfo = Adapter().GetInlineShapesInfo();
   const auto parts = adapter_testing::WordDigestParts(Adapter(), shapesInfo, inlineInfo, "WLSD&C1_001");
   EXPECT_EQ(u"446a71dd0895814b1eb67994da706a70", host_adapter::DigestOfParts(parts));
+  // The same document read in one pass, its text streamed into the hash.
+  EXPECT_EQ(u"446a71dd0895814b1eb67994da706a70",
+            host_adapter::WordDocumentDigest(Adapter(), shapesInfo, inlineInfo, "WLSD&C1_001"));
+}
+
+// The one-pass digest against the eight parts read as texts, in the hosts
+// and states that change how the text is read: WPS Writer, a protected
+// document in Word 12 (unlocked around the fingerprint), a table's cell and
+// row marks, a mostly Chinese story (its part feeds fewer bytes than its ANSI
+// form holds, so where the cut falls matters).
+class AdapterOnePassDigestTest : public AdapterHostTest {};
+
+TEST_F(AdapterOnePassDigestTest, GivesTheDigestOfThePartsReadAsTexts) {
+  struct Case {
+    const char* name;
+    HostKind kind;
+    std::u16string version;
+    bool protect;
+    std::string body;
+  };
+  std::string chinese;
+  for (int i = 0; i < 500; ++i) chinese += "签章文档印章中文";
+  const Case cases[] = {
+      {"wps", HostKind::WpsWriter, u"16.0", false, Body()},
+      {"word 12 protected", HostKind::Word, u"12.0", true, Body()},
+      {"table", HostKind::Word, u"16.0", false,
+       "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>"
+       "<w:tc><w:p><w:r><w:t>格一</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc>"
+       "</w:tr></w:tbl><w:p><w:r><w:t>after 表格</w:t></w:r></w:p>"},
+      {"chinese", HostKind::Word, u"16.0", false, "<w:p><w:r><w:t>" + chinese + "</w:t></w:r></w:p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartHost(c.kind, c.version);
+    ASSERT_EQ(S_OK, Model().Open(office_test::WriteDocx("one-pass.docx", c.body)));
+    if (c.protect) ASSERT_TRUE(Adapter().ProtectDocument(0));
+    const auto parts = adapter_testing::WordDigestParts(Adapter(), "", "", "WLSD&C1_001");
+    ASSERT_GT(parts[4].size(), 3u);
+    EXPECT_EQ(host_adapter::DigestOfParts(parts), host_adapter::WordDocumentDigest(Adapter(), "", "", "WLSD&C1_001"));
+    if (c.protect) EXPECT_TRUE(Adapter().IsDocumentProtected(Adapter().GetWordApplication()->GetActiveDocument().Get()));
+    TearDown();
+  }
 }
 
 }  // namespace
