@@ -18,6 +18,7 @@
 
 #include "foundation/crypto/MD5Checksum.h"
 #include "foundation/text/StringUtility.h"
+#include "host/adapter/DocumentDigest.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/adapter/SealFieldHash.h"
 #include "office/testing/host_testing.h"
@@ -111,22 +112,17 @@ void Report(benchmark::State& state, std::size_t bytes, double digestSeconds) {
   state.counters["ratio_to_md5"] = digestSeconds / md5;
 }
 
-// Times reading the parts and hashing them; the MD5 of as many bytes is
-// measured beside it for the ratio.
-template <class ReadParts>
-void TimeDigest(benchmark::State& state, COfficeDocAdapter& adapter, ReadParts readParts) {
-  std::size_t bytes = 0;
+// Times `digest` (reading the parts and hashing them); the MD5 of as many
+// bytes as the parts' ANSI forms hold is measured beside it for the ratio.
+template <class Digest, class ReadParts>
+void TimeDigest(benchmark::State& state, COfficeDocAdapter& adapter, Digest digest, ReadParts readParts) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const auto parts = readParts(adapter);
-    benchmark::DoNotOptimize(host_adapter::DigestOfParts(parts));
+    benchmark::DoNotOptimize(digest(adapter));
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    bytes = AnsiBytes(parts);
-    state.ResumeTiming();
   }
-  Report(state, bytes, seconds);
+  Report(state, AnsiBytes(readParts(adapter)), seconds);
 }
 
 void BM_WordDigest(benchmark::State& state) {
@@ -136,16 +132,36 @@ void BM_WordDigest(benchmark::State& state) {
     return;
   }
   auto open = Open(HostKind::Word, file);
-  TimeDigest(state, open->adapter, WordParts);
+  // The document's text streamed into the hash, as verification reads it.
+  TimeDigest(
+      state, open->adapter,
+      [](COfficeDocAdapter& a) { return host_adapter::WordDocumentDigest(a, "", "", "WLSD&C1_001"); }, WordParts);
+}
+
+// The same digest from the eight parts read as texts first (each text part
+// a copy of the document's text), for comparison.
+void BM_WordDigestOfTexts(benchmark::State& state) {
+  const auto file = Folder() / ("text-" + std::to_string(state.range(0)) + "mb.docx");
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError("size not made (ADAPTER_BENCH_MB)");
+    return;
+  }
+  auto open = Open(HostKind::Word, file);
+  TimeDigest(
+      state, open->adapter, [](COfficeDocAdapter& a) { return host_adapter::DigestOfParts(WordParts(a)); },
+      WordParts);
 }
 
 void BM_SheetDigest(benchmark::State& state) {
   auto open = Open(HostKind::Excel, Folder() / "cells-100k.xlsx");
-  TimeDigest(state, open->adapter, SheetParts);
+  TimeDigest(
+      state, open->adapter, [](COfficeDocAdapter& a) { return host_adapter::DigestOfParts(SheetParts(a)); },
+      SheetParts);
 }
 
 }  // namespace
 
 BENCHMARK(BM_WordDigest)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WordDigestOfTexts)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SheetDigest)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

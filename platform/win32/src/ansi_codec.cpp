@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "gbk_encode_table.h"
 #include "log.h"
 
 namespace winsim::detail {
@@ -16,11 +18,9 @@ class ThreadConverters {
  public:
   ~ThreadConverters() {
     if (toWide_ != Invalid()) iconv_close(toWide_);
-    if (toAnsi_ != Invalid()) iconv_close(toAnsi_);
   }
 
   iconv_t ToWide() { return Open(toWide_, "UTF-16LE", kAnsiName); }
-  iconv_t ToAnsi() { return Open(toAnsi_, kAnsiName, "UTF-16LE"); }
 
  private:
   static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
@@ -36,7 +36,6 @@ class ThreadConverters {
   }
 
   iconv_t toWide_ = Invalid();
-  iconv_t toAnsi_ = Invalid();
 };
 
 thread_local ThreadConverters t_converters;
@@ -94,44 +93,10 @@ void EncodeAnsi(std::u16string_view text, std::string_view defaultChar, std::str
     out.assign(text.begin(), text.end());
     return;
   }
-  const iconv_t cd = t_converters.ToAnsi();
-  if (cd == reinterpret_cast<iconv_t>(-1)) return;
-  out.resize(text.size() * 2 + 4 + text.size() * defaultChar.size());
-  char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
-  std::size_t inLeft = text.size() * sizeof(char16_t);
-  char* target = out.data();
-  std::size_t targetLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &target, &targetLeft) != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      const std::size_t used = out.size() - targetLeft;
-      out.resize(out.size() * 2);
-      target = out.data() + used;
-      targetLeft = out.size() - used;
-      continue;
-    }
-    // A character GBK cannot hold, or a lone surrogate.
-    const char16_t unit = *reinterpret_cast<const char16_t*>(in);
-    std::size_t units = 1;
-    if (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4) {
-      const char16_t next = *reinterpret_cast<const char16_t*>(in + 2);
-      if (next >= 0xDC00 && next <= 0xDFFF) units = 2;
-    }
-    in += units * sizeof(char16_t);
-    inLeft -= units * sizeof(char16_t);
-    if (targetLeft < defaultChar.size()) {
-      const std::size_t used = out.size() - targetLeft;
-      out.resize(out.size() * 2 + defaultChar.size());
-      target = out.data() + used;
-      targetLeft = out.size() - used;
-    }
-    defaultChar.copy(target, defaultChar.size());
-    target += defaultChar.size();
-    targetLeft -= defaultChar.size();
-    usedDefault = true;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  out.resize(out.size() - targetLeft);
+  const GbkEncodeTable& table = GbkEncodeTable::Get();
+  if (!table.Usable()) return;
+  out.resize(text.size() * std::max<std::size_t>(2, defaultChar.size()) + 1);
+  out.resize(table.Encode(text, defaultChar, out.data(), usedDefault));
 }
 
 }  // namespace winsim::detail

@@ -1,7 +1,8 @@
-// GBK (the ANSI code page) <-> UTF-16 over iconv, with one pair of iconv
-// descriptors per thread: iconv keeps shift state in its descriptor, so a
+// GBK (the ANSI code page) <-> UTF-16. Decoding goes through iconv with one
+// descriptor per thread: iconv keeps shift state in its descriptor, so a
 // descriptor is never shared between threads, and opening one per call would
-// cost more than the conversion.
+// cost more than the conversion. Encoding goes through a table made once
+// from iconv (gbk_encode_table.h).
 #pragma once
 
 #include <string>

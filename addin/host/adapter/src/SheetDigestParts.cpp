@@ -27,7 +27,7 @@ host_adapter::CellValue CellOf(const VARIANT& v) {
     case VT_R8:
       return v.dblVal;
     case VT_BSTR:
-      return std::u16string(v.bstrVal == nullptr ? u"" : v.bstrVal, SysStringLen(v.bstrVal));
+      return std::u16string_view(v.bstrVal == nullptr ? u"" : v.bstrVal, SysStringLen(v.bstrVal));
     default:
       return std::monostate{};
   }
@@ -108,12 +108,18 @@ std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName)
   SafeArrayGetLBound(array, 2, &columnLow);
   SafeArrayGetUBound(array, 2, &columnHigh);
   std::u16string out;
+  Word::detail::Check(SafeArrayLock(array));  // elements are read in place
+  struct Unlock {
+    SAFEARRAY* array;
+    ~Unlock() { SafeArrayUnlock(array); }
+  } unlock{array};
   for (LONG row = rowLow; row <= rowHigh; ++row) {
     for (LONG column = columnLow; column <= columnHigh; ++column) {
+      // Read in place: a copy of each element would copy each text again.
       LONG indices[2] = {row, column};
-      HeldVariant element{};
-      if (SafeArrayGetElement(array, indices, &element.value) < 0) continue;
-      host_adapter::AppendCellValue(out, CellOf(element.value));
+      void* element = nullptr;
+      if (SafeArrayPtrOfIndex(array, indices, &element) < 0 || element == nullptr) continue;
+      host_adapter::AppendCellValue(out, CellOf(*static_cast<const VARIANT*>(element)));
     }
   }
   return out;

@@ -87,7 +87,7 @@ void AppendCellValue(std::u16string& out, const CellValue& value) {
     AppendDecimal(out, *number);
   } else if (const auto* real = std::get_if<double>(&value)) {
     AppendDecimal(out, TruncateToInt32(*real));
-  } else if (const auto* text = std::get_if<std::u16string>(&value)) {
+  } else if (const auto* text = std::get_if<std::u16string_view>(&value)) {
     out += *text;
   }
 }

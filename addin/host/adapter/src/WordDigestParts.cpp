@@ -5,6 +5,7 @@
 #include <seal/store/SealInfoStore.h>
 
 #include "Version12Unlock.h"
+#include "WordTextFeed.h"
 #include "host/adapter/DigestPartText.h"
 #include "AdapterHelpers.h"
 #include "host/adapter/OfficeDocAdapter.h"
@@ -13,32 +14,12 @@ using winsim::com::Ptr;
 using host_adapter::detail::Wide;
 using host_adapter::detail::IsSealObject;
 
-namespace {
-
-template <class Collection>
-std::int32_t CountOf(Word::_Document& document, HRESULT (STDMETHODCALLTYPE Word::_Document::*get)(Collection**)) {
-  Collection* collection = nullptr;
-  Word::detail::Check((document.*get)(&collection));
-  const auto held = Ptr<Collection>::Adopt(collection);
-  return static_cast<std::int32_t>(held->GetCount());
-}
-
-}  // namespace
-
 std::u16string COfficeDocAdapter::BuildDocumentFingerprint() {
   if (!IsWordLike() || GetOpenDocumentCount() == 0) return {};
   const auto document = wordApplication_->GetActiveDocument();
   Version12Unlock unlock(*this);
   const std::u16string text = document->GetRange()->GetText();
-  Word::_Document& d = *document.Get();
-  using D = Word::_Document;
-  const host_adapter::FingerprintCounts counts = {
-      CountOf(d, &D::get_Bookmarks),       CountOf(d, &D::get_Characters),     CountOf(d, &D::get_Comments),
-      CountOf(d, &D::get_Endnotes),        CountOf(d, &D::get_Fields),         CountOf(d, &D::get_Footnotes),
-      CountOf(d, &D::get_Hyperlinks),      CountOf(d, &D::get_ListParagraphs), CountOf(d, &D::get_Paragraphs),
-      CountOf(d, &D::get_Sections),        CountOf(d, &D::get_Tables),         CountOf(d, &D::get_TablesOfContents),
-      CountOf(d, &D::get_TablesOfFigures), CountOf(d, &D::get_Frames),         CountOf(d, &D::get_Variables)};
-  return host_adapter::FormatDocumentFingerprint(text, counts);
+  return host_adapter::FormatDocumentFingerprint(text, host_adapter::detail::ReadFingerprintCounts(*document.Get()));
 }
 
 std::u16string COfficeDocAdapter::DigestShapes(const std::string& shapesInfo) {

@@ -100,10 +100,11 @@ HRESULT Range::get_Value(VARIANT RangeValueDataType, VARIANT* out) {
       if (ref.row < area_.first.row || ref.row > area_.last.row || ref.column < area_.first.column ||
           ref.column > area_.last.column)
         continue;
+      // Moved into its (empty) slot: putting a copy would make each text
+      // twice and free one.
       LONG index[2] = {ref.row - area_.first.row + 1, ref.column - area_.first.column + 1};
-      VARIANT v = ValueOf(value);
-      SafeArrayPutElement(array, index, &v);
-      VariantClear(&v);
+      void* slot = nullptr;
+      if (SafeArrayPtrOfIndex(array, index, &slot) == S_OK) *static_cast<VARIANT*>(slot) = ValueOf(value);
     }
     out->vt = VT_ARRAY | VT_VARIANT;
     out->parray = array;

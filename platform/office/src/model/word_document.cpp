@@ -141,6 +141,15 @@ std::size_t WordDocument::CopyText(std::size_t start, std::size_t end, char16_t*
   return end - start;
 }
 
+std::size_t WordDocument::VisitText(std::size_t start, std::size_t end,
+                                    const std::function<void(std::u16string_view)>& visit) const {
+  const std::size_t length = CharacterCount();
+  start = std::min(start, length);
+  end = std::clamp(end, start, length);
+  ForEachTextPart(body, start, end, visit);
+  return end - start;
+}
+
 std::size_t WordDocument::SectionOf(ElementId paragraph) const {
   std::size_t section = 0;
   bool found = false;

@@ -45,12 +45,13 @@ HRESULT GiveOut(T** out, U* object) {
   return S_OK;
 }
 
-template <class Interface, const IID& Iid>
-class WordObject : public com::DispatchObject<Interface> {
+// More: further interfaces the object answers besides its dual one.
+template <class Interface, const IID& Iid, class... More>
+class WordObject : public com::DispatchObject<Interface, More...> {
  public:
   // "Word.Range": the prefix of its members in the call log.
   WordObject(std::string memberPrefix, std::shared_ptr<DocState> doc)
-      : com::DispatchObject<Interface>(std::u16string(memberPrefix.begin(), memberPrefix.end())),
+      : com::DispatchObject<Interface, More...>(std::u16string(memberPrefix.begin(), memberPrefix.end())),
         prefix_(std::move(memberPrefix)),
         doc_(doc) {}
 

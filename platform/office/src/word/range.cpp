@@ -16,7 +16,7 @@ constexpr long kHorizontalPositionRelativeToPage = 5;
 constexpr long kVerticalPositionRelativeToPage = 6;
 constexpr long kWithInTable = 12;
 
-class RangeObject final : public WordObject<Word::Range, Word::IID_Range>, public ScreenTarget {
+class RangeObject final : public WordObject<Word::Range, Word::IID_Range, Word::RangeTextViews>, public ScreenTarget {
  public:
   RangeObject(const DocPtr& doc, std::size_t start, std::size_t end, model::ElementId shape)
       : WordObject("Word.Range", doc), start_(start), end_(end), shape_(shape) {
@@ -41,6 +41,33 @@ class RangeObject final : public WordObject<Word::Range, Word::IID_Range>, publi
       *text = SysAllocStringLen(nullptr, static_cast<UINT>(end - start));
       if (*text == nullptr) return E_OUTOFMEMORY;
       doc->doc.CopyText(start, end, *text);
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE get_TextLength(long* length) override {
+    return Call("TextLength", {}, [&] {
+      if (length == nullptr) return E_POINTER;
+      auto doc = Doc();
+      if (shape_ != 0) {
+        *length = static_cast<long>(Shape(*doc).text.size());
+      } else {
+        const auto [start, end] = Bounds(*doc);
+        *length = static_cast<long>(end - start);
+      }
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE VisitText(Word::RangeTextViews::Visitor visit, void* context) override {
+    return Call("VisitText", {}, [&] {
+      if (visit == nullptr) return E_POINTER;
+      auto doc = Doc();
+      if (shape_ != 0) {
+        const std::u16string& text = Shape(*doc).text;
+        visit(context, text.data(), text.size());
+        return S_OK;
+      }
+      const auto [start, end] = Bounds(*doc);
+      doc->doc.VisitText(start, end, [&](std::u16string_view view) { visit(context, view.data(), view.size()); });
       return S_OK;
     });
   }
@@ -105,6 +132,11 @@ class RangeObject final : public WordObject<Word::Range, Word::IID_Range>, publi
     if (shape_ != 0) return geometry.ShapeRect(Shape(doc));
     const auto [start, end] = Bounds(doc);
     return geometry.RangeRect(start, end);
+  }
+
+  void* FindInterface(REFIID riid) override {
+    if (riid == Word::IID_RangeTextViews) return static_cast<Word::RangeTextViews*>(this);
+    return WordObject::FindInterface(riid);
   }
 
   bool MainStory() const { return shape_ == 0; }

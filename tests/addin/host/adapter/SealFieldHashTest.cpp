@@ -5,6 +5,7 @@
 
 #include "foundation/crypto/MD5Checksum.h"
 #include "foundation/text/StringUtility.h"
+#include "host/adapter/DigestPartFeed.h"
 #include "host/adapter/SealFieldHash.h"
 #include "seal/record/SealInfo.h"
 
@@ -13,6 +14,18 @@ namespace {
 using namespace host_adapter;
 
 std::u16string Md5Of(const std::string& bytes) { return Md5HexOfBuffer(bytes.data(), bytes.size()); }
+
+// Chinese text of at least `units` units with a surrogate pair (one "?" in
+// GBK) across every 1024-unit edge.
+std::u16string LongPart(std::size_t units) {
+  std::u16string part;
+  while (part.size() < units) part += u"签章 seal 文档 ";
+  for (std::size_t at = 1023; at + 1 < part.size(); at += 1024) {
+    part[at] = 0xD83D;
+    part[at + 1] = 0xDE00;
+  }
+  return part;
+}
 
 TEST(SealFieldHash, HashTextIsTheMd5OfTheAnsiBytes) {
   EXPECT_EQ(u"d41d8cd98f00b204e9800998ecf8427e", HashText(u""));
@@ -52,12 +65,7 @@ TEST(SealFieldHash, APartFeedsAsManyAnsiBytesAsItHasUtf16Units) {
 // the part converted whole: surrogate pairs (one "?" in GBK) at every place a
 // slice could end, an unpaired half, Chinese text all along.
 TEST(SealFieldHash, ALongPartFeedsTheBytesOfItsWholeConversion) {
-  std::u16string part;
-  while (part.size() < 300000) part += u"签章 seal 文档 ";
-  for (std::size_t at = 1023; at + 1 < part.size(); at += 1024) {
-    part[at] = 0xD83D;
-    part[at + 1] = 0xDE00;
-  }
+  std::u16string part = LongPart(300000);
   part[777] = 0xDC00;
   const std::string whole = GetStringUtility().WideToMultiByte(CP_ACP, part);
   ASSERT_GT(whole.size(), part.size()) << "Chinese text has more bytes than units";
@@ -65,6 +73,25 @@ TEST(SealFieldHash, ALongPartFeedsTheBytesOfItsWholeConversion) {
   const std::u16string half = part.substr(0, part.size() / 2);
   EXPECT_EQ(Md5Of(whole.substr(0, part.size()) + GetStringUtility().WideToMultiByte(CP_ACP, half).substr(0, half.size())),
             DigestOfParts({part, half}));
+}
+
+// A part read chunk by chunk, as a document's runs come, feeds the bytes of
+// the part converted whole, wherever the chunks end: inside a pair, next to
+// the feed's own slice edge, one unit at a time.
+TEST(SealFieldHash, APartFedInChunksFeedsTheBytesOfItsWholeConversion) {
+  std::u16string part = LongPart(70000);
+  part[16383] = 0xD83D;  // the last unit of the feed's first slice, paired
+  part[16384] = 0xDE00;
+  part.back() = 0xD800;  // unpaired at the very end
+  const std::string whole = GetStringUtility().WideToMultiByte(CP_ACP, part);
+  const std::u16string expected = Md5Of(whole.substr(0, part.size()));
+  for (const std::size_t chunkSize : {1u, 7u, 1024u, 16383u, 16385u, 70000u}) {
+    CMD5Checksum md5;
+    DigestPartFeed feed(md5, part.size());
+    for (std::size_t at = 0; at < part.size(); at += chunkSize) feed.Append(std::u16string_view(part).substr(at, chunkSize));
+    feed.Finish();
+    EXPECT_EQ(expected, md5.Final()) << "chunks of " << chunkSize;
+  }
 }
 
 }  // namespace

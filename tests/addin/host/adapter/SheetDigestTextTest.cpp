@@ -90,7 +90,7 @@ TEST(SheetDigestText, CellValues) {
   AppendCellValue(out, std::int32_t{3});
   EXPECT_EQ(u"23", out);
   out.clear();
-  for (const CellValue& value : {CellValue{std::u16string(u"ab")}, CellValue{}, CellValue{7.0}}) {
+  for (const CellValue& value : {CellValue{std::u16string_view(u"ab")}, CellValue{}, CellValue{7.0}}) {
     AppendCellValue(out, value);
   }
   EXPECT_EQ(u"ab7", out);

@@ -4,6 +4,7 @@
 // (docx/) fills and writes it; layout/ and render/ read it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ class WordDocument {
   // The same part written to out, which has room for end - start
   // characters (both clamped to the story); answers how many were written.
   std::size_t CopyText(std::size_t start, std::size_t end, char16_t* out) const;
+  // The same part handed in order as views of the runs' own text (valid
+  // until the document changes); answers how many characters were handed.
+  std::size_t VisitText(std::size_t start, std::size_t end,
+                        const std::function<void(std::u16string_view)>& visit) const;
   // The section index a paragraph belongs to.
   std::size_t SectionOf(ElementId paragraph) const;
   // Counts as Word's collections answer them.

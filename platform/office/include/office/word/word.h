@@ -10,6 +10,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "comdef.h"
 #include "office/common/office_ids.h"
@@ -71,6 +73,8 @@ inline constexpr IID IID_Paragraphs = WINSIM_WORD_OWN_GUID(27);
 inline constexpr IID IID_Tables = WINSIM_WORD_OWN_GUID(28);
 inline constexpr IID IID_TablesOfContents = WINSIM_WORD_OWN_GUID(29);
 inline constexpr IID IID_TablesOfFigures = WINSIM_WORD_OWN_GUID(30);
+// The simulated host's own: no Word interface has this identity.
+inline constexpr IID IID_RangeTextViews = WINSIM_WORD_OWN_GUID(40);
 
 #undef WINSIM_WORD_GUID
 #undef WINSIM_WORD_OWN_GUID
@@ -188,6 +192,37 @@ struct PageSetup : IDispatch {
     long v = 0;
     detail::Check(get_Orientation(&v));
     return v;
+  }
+};
+
+// Not a member of Word's object model but the simulated host's own door
+// on a range (QueryInterface with IID_RangeTextViews): the range's text
+// handed as views of the document's storage, one after another, with no copy
+// made. Range.Text has to make a copy the length of the range (a BSTR), and
+// for a whole story of tens of megabytes that copy is most of the cost of a
+// caller that only reads the text through once. A caller that does not find
+// this door reads Range.Text, as it would in Word.
+struct RangeTextViews : IUnknown {
+  // Called with each view in order; the view lives until the call returns.
+  using Visitor = void (*)(void* context, const char16_t* text, std::size_t length);
+
+  // The number of UTF-16 code units Range.Text would answer.
+  virtual HRESULT STDMETHODCALLTYPE get_TextLength(long* length) = 0;
+  virtual HRESULT STDMETHODCALLTYPE VisitText(Visitor visit, void* context) = 0;
+
+  long GetTextLength() {
+    long length = 0;
+    detail::Check(get_TextLength(&length));
+    return length;
+  }
+  // f(std::u16string_view) for each view, in order; f must not raise.
+  template <class F>
+  void ForEachTextView(F&& f) {
+    detail::Check(VisitText(
+        [](void* context, const char16_t* text, std::size_t length) {
+          (*static_cast<std::remove_reference_t<F>*>(context))(std::u16string_view(text, length));
+        },
+        &f));
   }
 };
 

@@ -105,9 +105,11 @@ struct StampRectangle {
 void AppendSheetSealPicture(std::u16string& out, std::u16string_view name, float left, float top, float width,
                             float height, const StampRectangle& stamp);
 
-// One cell value of the used range as the host gives it in its array.
+// One cell value of the used range as the host gives it in its array; a
+// text is viewed where the array holds it (100,000 cells would otherwise
+// each be copied once more on their way into the part).
 using CellValue = std::variant<std::monostate,  // empty, Boolean, date, currency, error: adds nothing
-                               std::int32_t, double, std::u16string>;
+                               std::int32_t, double, std::u16string_view>;
 // Integers "%ld", doubles truncated toward zero "%d", texts themselves.
 void AppendCellValue(std::u16string& out, const CellValue& value);
 

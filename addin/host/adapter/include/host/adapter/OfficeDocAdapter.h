@@ -31,6 +31,8 @@ class SES_ESealInfo1;
 // shipped value protected the documents already sealed.
 inline constexpr char16_t kDefaultProtectionPassword[] = u"QMRL7358_pkav62hn47";
 
+class CMD5Checksum;
+
 class COfficeDocAdapter : public ISealDocumentAdapter {
  public:
   template <class T>
@@ -133,6 +135,11 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   // without a current record (during verification) and on any host error.
   std::u16string GetDocumentVariable();
   std::u16string DigestShapeTexts();
+  // Parts 1 and 5 fed into a digest as FeedDigestPart feeds
+  // BuildDocumentFingerprint() and GetContentText(), the story streamed
+  // rather than copied (see DocumentDigest.h).
+  void FeedDocumentFingerprint(CMD5Checksum& md5);
+  void FeedContentText(CMD5Checksum& md5);
 
   // ---- spreadsheet digest parts (host errors reach the caller) ----
   std::u16string DigestSheetProperties(const std::string& sheetName);
