@@ -1,5 +1,6 @@
 #include "host/verifyflow/SealDocumentDigest.h"
 
+#include <foundation/crypto/MD5Checksum.h>
 #include <foundation/text/StringUtility.h>
 #include <host/adapter/DigestPartText.h>
 #include <host/adapter/OfficeDocAdapter.h>
@@ -24,12 +25,13 @@ std::string CSealOperationController::ComputeDocumentDigest(const SES_ESealInfo2
 std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
   COfficeDocAdapter& adapter = GetThreadDocContext();
   if (adapter.IsWordLike()) {
-    if (!wordParts_) {
-      wordParts_ = std::vector<std::u16string>{adapter.BuildDocumentFingerprint(), adapter.GetContentText(),
-                                               adapter.DigestFrameTexts(), adapter.GetDocumentVariable(),
+    if (!fingerprint_) {
+      // Part 1 comes first: the digest's state after it serves every record.
+      fingerprint_.emplace();
+      adapter.FeedDocumentFingerprint(*fingerprint_);
+      wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(), adapter.GetDocumentVariable(),
                                                adapter.DigestShapeTexts()};
     }
-    const std::vector<std::u16string>& fixed = *wordParts_;
     std::u16string shapes;
     std::u16string sealShapes;
     if (adapter.IsVersion12()) {
@@ -45,8 +47,16 @@ std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
       sealShapes =
           host_adapter::CollectSealPictureNames(all.names, GetStringUtility().StringToWide(record.DataId, CP_ACP));
     }
-    return Narrow(host_adapter::DigestOfParts({fixed[0], shapes, adapter.DigestInlineShapes(record.InlineShapesInfo),
-                                               sealShapes, fixed[1], fixed[2], fixed[3], fixed[4]}));
+    CMD5Checksum md5 = *fingerprint_;
+    host_adapter::FeedDigestPart(md5, shapes);
+    host_adapter::FeedDigestPart(md5, adapter.DigestInlineShapes(record.InlineShapesInfo));
+    host_adapter::FeedDigestPart(md5, sealShapes);
+    // The main text is streamed from the host for each record rather than
+    // held: it is the whole document, and converting it costs what reading
+    // it again does.
+    adapter.FeedContentText(md5);
+    for (const std::u16string& part : wordTexts_) host_adapter::FeedDigestPart(md5, part);
+    return Narrow(md5.Final());
   }
   if (adapter.IsSpreadsheetHost()) {
     const std::string& sheet = record.XlsSheetName;

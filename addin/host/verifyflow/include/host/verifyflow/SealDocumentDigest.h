@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <foundation/crypto/MD5Checksum.h>
 #include <host/adapter/ShapeInfo.h>
 
 class SES_ESealInfo1;
@@ -20,12 +21,12 @@ std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record);
 
 // The same digests for many records of one document, as a batch
 // verification takes them: what does not depend on the record is read from
-// the host once (the Word-like fingerprint, content, frame, variable and
-// shape texts, and the document's shape names and records; a sheet's
-// properties, cells and shape texts), so that a batch does not read the
-// whole document once per seal. Between two records only seal pictures may
-// change (a redraw), which the texts do not read; ForgetShapes drops the
-// shape list after one.
+// the host once (the Word-like fingerprint, frame, variable and shape texts,
+// and the document's shape names and records; a sheet's properties, cells
+// and shape texts). The Word-like main text is streamed again for each
+// record instead of held. Between two records only seal pictures may change
+// (a redraw), which the texts do not read; ForgetShapes drops the shape list
+// after one.
 class CDocumentDigestSession {
  public:
   std::string Digest(const SES_ESealInfo2& record);
@@ -43,8 +44,9 @@ class CDocumentDigestSession {
     std::u16string cells;
     std::u16string shapeTexts;
   };
-  // Word-like parts 1, 5, 6, 7 and 8, in that order.
-  std::optional<std::vector<std::u16string>> wordParts_;
+  // The Word-like digest's state after part 1, and parts 6, 7 and 8.
+  std::optional<CMD5Checksum> fingerprint_;
+  std::vector<std::u16string> wordTexts_;
   std::optional<WordShapes> wordShapes_;
   std::map<std::string, SheetParts> sheetParts_;
 };
