@@ -153,40 +153,39 @@ UINT Image::GetWidth() { return raster_ != nullptr ? static_cast<UINT>(raster_->
 UINT Image::GetHeight() { return raster_ != nullptr ? static_cast<UINT>(raster_->height) : 0; }
 PixelFormat Image::GetPixelFormat() { return PixelFormat32bppPARGB; }
 
-Status Image::Save(IStream* stream, const CLSID* encoder, const EncoderParameters*) {
+namespace {
+
+// The picture as PNG bytes for either Save; a status other than Ok says why
+// there are none.
+Status EncodeForSave(winsim::gdi::Raster* raster, const CLSID* encoder, std::vector<std::uint8_t>& bytes) {
+  if (raster == nullptr) return InvalidParameter;
+  if (encoder == nullptr || *encoder != PngEncoderClsid()) {
+    Log().warn("Image::Save: only the PNG encoder is modelled");
+    return FileNotFound;
+  }
+  return winsim::gdi::EncodePng(raster->View(), winsim::gdi::AlphaMeaning::Premultiplied, bytes) ? Ok : GenericError;
+}
+
+}  // namespace
+
+Status Image::SaveEncoded(const CLSID* encoder, const std::function<bool(const std::vector<std::uint8_t>&)>& write) {
   const auto body = [&]() -> Status {
-    if (raster_ == nullptr) return SetStatus(InvalidParameter);
-    if (encoder == nullptr || *encoder != PngEncoderClsid()) {
-      Log().warn("Image::Save: only the PNG encoder is modelled");
-      return SetStatus(FileNotFound);
-    }
     std::vector<std::uint8_t> bytes;
-    if (!winsim::gdi::EncodePng(raster_->View(), winsim::gdi::AlphaMeaning::Premultiplied, bytes)) {
-      return SetStatus(GenericError);
-    }
-    return SetStatus(winsim::gdi::WriteStream(stream, bytes) ? Ok : Win32Error);
+    const Status encoded = EncodeForSave(raster_.get(), encoder, bytes);
+    if (encoded != Ok) return SetStatus(encoded);
+    return SetStatus(write(bytes) ? Ok : Win32Error);
   };
   return winsim::gdi::LoggedEntry(
       "Image::Save", body, [this](long code) { return SetStatus(static_cast<Status>(code)); },
       [](Status status) { return status == Ok; });
 }
 
+Status Image::Save(IStream* stream, const CLSID* encoder, const EncoderParameters*) {
+  return SaveEncoded(encoder, [stream](const std::vector<std::uint8_t>& bytes) { return winsim::gdi::WriteStream(stream, bytes); });
+}
+
 Status Image::Save(const WCHAR* path, const CLSID* encoder, const EncoderParameters*) {
-  const auto body = [&]() -> Status {
-    if (raster_ == nullptr) return SetStatus(InvalidParameter);
-    if (encoder == nullptr || *encoder != PngEncoderClsid()) {
-      Log().warn("Image::Save: only the PNG encoder is modelled");
-      return SetStatus(FileNotFound);
-    }
-    std::vector<std::uint8_t> bytes;
-    if (!winsim::gdi::EncodePng(raster_->View(), winsim::gdi::AlphaMeaning::Premultiplied, bytes)) {
-      return SetStatus(GenericError);
-    }
-    return SetStatus(winsim::gdi::WriteFileBytes(path, bytes) ? Ok : Win32Error);
-  };
-  return winsim::gdi::LoggedEntry(
-      "Image::Save", body, [this](long code) { return SetStatus(static_cast<Status>(code)); },
-      [](Status status) { return status == Ok; });
+  return SaveEncoded(encoder, [path](const std::vector<std::uint8_t>& bytes) { return winsim::gdi::WriteFileBytes(path, bytes); });
 }
 
 Image* Image::Clone() {

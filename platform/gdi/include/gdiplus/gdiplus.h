@@ -5,7 +5,10 @@
 // (cairo ARGB32); drawing is done by cairo.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "gdi/gdi.h"
 #include "gdiplus/imaging_formats.h"
@@ -269,6 +272,10 @@ class Image {
 
   std::shared_ptr<winsim::gdi::Raster> raster_;
   mutable Status lastStatus_ = Ok;
+
+ private:
+  // Both Saves: encodes as PNG and hands the bytes to write, logged as one entry.
+  Status SaveEncoded(const CLSID* encoder, const std::function<bool(const std::vector<std::uint8_t>&)>& write);
 };
 
 class Bitmap : public Image {
