@@ -57,8 +57,8 @@ FlowPlan WordPlan(MainJob::State& s, const std::string& document) {
           {std::string("unprotect ") + kLockPassword, "mouse click page 1 80 110", "type 已篡改 changed "}};
 }
 
-// Well below the sheet's top: a seal reaching above row 1 does not keep its
-// place through saving and no longer verifies.
+// Cells with room around them, so that each seal lies wholly on the sheet
+// and away from the edited cell.
 FlowPlan ExcelPlan(MainJob::State& s, const std::string& document) {
   return {"excel",
           "EXCEL.EXE",
