@@ -125,13 +125,20 @@ void TimeDigest(benchmark::State& state, COfficeDocAdapter& adapter, Digest dige
   Report(state, AnsiBytes(readParts(adapter)), seconds);
 }
 
-void BM_WordDigest(benchmark::State& state) {
+// The text-heavy document of the size the run names, open in Word; null
+// (the run skipped) when that size was not made.
+std::unique_ptr<OpenHost> OpenTextDocument(benchmark::State& state) {
   const auto file = Folder() / ("text-" + std::to_string(state.range(0)) + "mb.docx");
   if (!std::filesystem::exists(file)) {
     state.SkipWithError("size not made (ADAPTER_BENCH_MB)");
-    return;
+    return nullptr;
   }
-  auto open = Open(HostKind::Word, file);
+  return Open(HostKind::Word, file);
+}
+
+void BM_WordDigest(benchmark::State& state) {
+  auto open = OpenTextDocument(state);
+  if (!open) return;
   // The document's text streamed into the hash, as verification reads it.
   TimeDigest(
       state, open->adapter,
@@ -141,12 +148,8 @@ void BM_WordDigest(benchmark::State& state) {
 // The same digest from the eight parts read as texts first (each text part
 // a copy of the document's text), for comparison.
 void BM_WordDigestOfTexts(benchmark::State& state) {
-  const auto file = Folder() / ("text-" + std::to_string(state.range(0)) + "mb.docx");
-  if (!std::filesystem::exists(file)) {
-    state.SkipWithError("size not made (ADAPTER_BENCH_MB)");
-    return;
-  }
-  auto open = Open(HostKind::Word, file);
+  auto open = OpenTextDocument(state);
+  if (!open) return;
   TimeDigest(
       state, open->adapter, [](COfficeDocAdapter& a) { return host_adapter::DigestOfParts(WordParts(a)); },
       WordParts);
