@@ -81,8 +81,12 @@ HRESULT CSealAddin::StartupSteps() {
 }
 
 bool CSealAddin::InitLog() {
-  char16_t temp[MAX_PATH + 1] = {};
+  char16_t temp[MAX_PATH] = {};
   const DWORD length = GetTempPathW(MAX_PATH, temp);
+  // A temporary path longer than the buffer leaves it unset and answers the
+  // size it would need: no log then, rather than one in whatever folder the
+  // rest of the buffer makes.
+  if (length == 0 || length >= MAX_PATH) return false;
   // The temporary path ends in a backslash already; the doubled one is
   // accepted by the file system and is the folder the log always had.
   const std::u16string folder = std::u16string(temp, length) + u"\\WL_ESeal\\Log";

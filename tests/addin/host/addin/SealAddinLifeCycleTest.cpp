@@ -3,12 +3,15 @@
 // privilege and the add-in log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include <winsim/token_testing.h>
 
 #include "AddinFixture.h"
 #include "foundation/environment/AppEnvironment.h"
+#include "foundation/logging/LogManager.h"
 #include "foundation/timing/TimingProcessManager.h"
 #include "host/events/MouseHook.h"
 #include "host/timer/FrameTimer.h"
@@ -59,6 +62,19 @@ TEST_F(SealAddinLifeCycleTest, ShutdownStopsTheTimerAndUserRemovalShutsDownFirst
   EXPECT_FALSE(HasMouseHook());
 }
 
+// With a document open at start-up the hook exists; the shutdown takes it
+// away again with the timer.
+TEST_F(SealAddinLifeCycleTest, BeginShutdownRemovesTheInstalledMouseHook) {
+  StartHost(HostKind::Word);
+  NewDocument();
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, Addin().OnStartupComplete(nullptr));
+  ASSERT_TRUE(HasMouseHook()) << "a document was open at start-up";
+  EXPECT_EQ(S_OK, Addin().OnBeginShutdown(nullptr));
+  EXPECT_FALSE(HasMouseHook());
+  EXPECT_EQ(0u, Addin().GetTimerId());
+}
+
 TEST_F(SealAddinLifeCycleTest, AHostShutdownLeavesTheTimerToBeginShutdown) {
   ConnectAndStart(HostKind::Word);
   ASSERT_NE(0u, Addin().GetTimerId());
@@ -88,6 +104,32 @@ TEST_F(SealAddinLifeCycleTest, AFileInTheWayOfTheLogFolderKeepsTheLogClosed) {
   std::filesystem::remove(temp / "WL_ESeal");
   EXPECT_TRUE(CSealAddin::InitLog());
   EXPECT_TRUE(std::filesystem::is_directory(temp / "WL_ESeal" / "Log"));
+}
+
+// A temporary path longer than MAX_PATH: no log at all, and nothing made
+// anywhere else in its place.
+TEST_F(SealAddinLifeCycleTest, ATemporaryPathThatDoesNotFitKeepsTheLogClosed) {
+  const std::string formerTemp = std::getenv("TMPDIR");
+  std::filesystem::path longTemp = winsim::testing::Sandbox() / "tmp";
+  while (longTemp.string().size() < 323) longTemp /= "a-rather-long-folder-name";
+  std::filesystem::create_directories(longTemp);
+  const auto logsUnder = [](const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> logs;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+      if (entry.path().filename().string().rfind("PAVO18_", 0) == 0) logs.push_back(entry.path());
+    return logs;
+  };
+  const auto before = logsUnder(winsim::testing::Sandbox());
+  const spdlog::logger* formerLogger = GetThreadLogManager().GetLogger();
+
+  setenv("TMPDIR", longTemp.c_str(), 1);
+  const bool opened = CSealAddin::InitLog();
+  setenv("TMPDIR", formerTemp.c_str(), 1);
+
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(formerLogger, GetThreadLogManager().GetLogger()) << "no log opened";
+  EXPECT_EQ(before, logsUnder(winsim::testing::Sandbox())) << "no log file anywhere";
+  EXPECT_FALSE(std::filesystem::exists(longTemp / "WL_ESeal"));
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ class CSealAddin final
 
   // ---- life-cycle helpers ----
   // Opens the add-in log "PAVO18" in "<temp>\WL_ESeal\Log"; false when a
-  // file of that name blocks the folder.
+  // file of that name blocks the folder or the temporary path does not fit
+  // in MAX_PATH characters.
   static bool InitLog();
   // SeDebugPrivilege for the process; true when the adjustment succeeded.
   static bool EnableDebugPrivilege();
