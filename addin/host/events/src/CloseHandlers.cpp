@@ -11,6 +11,7 @@
 #include "host/events/HostEventHandlers.h"
 #include "host/refresh/HostCallGuard.h"
 #include "host/events/MouseHook.h"
+#include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 #include "shell/shellapi.h"
 #include "win32/user.h"
@@ -107,7 +108,15 @@ std::optional<bool> SaveWorkbookForClose(COfficeDocAdapter& adapter, IDispatch* 
   return saved;
 }
 
+// A seal placement set up on the closing document ends first, as a cancel
+// puts it back: its document gets the protection it had, and the recorded
+// protection is never put on whichever document comes next.
+void EndPlacementOnClosingDocument(IDispatch* document) {
+  GetThreadSealController().CancelOperationOnClosingDocument(host_events::DocumentKey(document));
+}
+
 void CloseWordDocument(IDispatch* document, VARIANT_BOOL* cancel) {
+  EndPlacementOnClosingDocument(document);
   COfficeDocAdapter& adapter = GetThreadDocContext();
   const std::int32_t openBefore = adapter.GetOpenDocumentCount();
   bool cancelled = false;
@@ -140,6 +149,7 @@ void CloseWordDocument(IDispatch* document, VARIANT_BOOL* cancel) {
 }
 
 void CloseWorkbook(IDispatch* workbook, VARIANT_BOOL* cancel) {
+  EndPlacementOnClosingDocument(workbook);
   COfficeDocAdapter& adapter = GetThreadDocContext();
   const std::int32_t openBefore = adapter.GetOpenDocumentCount();
   bool cancelled = false;

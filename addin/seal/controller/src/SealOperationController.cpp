@@ -29,8 +29,10 @@ void CSealOperationController::SaveProtectionState() {
   ISealDocumentAdapter* adapter = GetThreadSealDocumentAdapter();
   if (adapter == nullptr) {
     protectionState.Clear();
+    protectedDocument = nullptr;
     return;
   }
+  protectedDocument = adapter->GetActiveDocumentPtr();
   adapter->GetProtectionState(-1, protectionState);
 }
 

@@ -35,9 +35,35 @@ bool CSealOperationController::CancelOperation() { return EndOperation(false); }
 
 bool CSealOperationController::CompleteOperation() { return EndOperation(true); }
 
+bool CSealOperationController::EndFailedStamp() {
+  const bool reachedDocument = stampReachedDocument;
+  const bool result = EndOperation(false);
+  ISealStampDocument* document = GetThreadStampDocument();
+  if (!reachedDocument || document == nullptr || !document->IsWordLike() || !IsOnProtectedDocument(*document))
+    return result;
+  try {
+    document->GetWordApplication()->GetActiveDocument()->UndoClear();
+  } catch (const _com_error&) {
+    // The stamp is over either way; only the undo list keeps its entries.
+  }
+  return result;
+}
+
+void CSealOperationController::CancelOperationOnClosingDocument(void* documentKey) {
+  if (mode == SealMode_None || documentKey == nullptr || documentKey != protectedDocument) return;
+  CancelOperation();
+}
+
+bool CSealOperationController::IsOnProtectedDocument(ISealStampDocument& document) const {
+  return protectedDocument != nullptr && document.GetActiveDocumentPtr() == protectedDocument;
+}
+
 bool CSealOperationController::FinishWordOperation(bool completed) {
   ISealStampDocument* document = GetThreadStampDocument();
   if (document == nullptr) return true;
+  // The protection recorded is another document's: that one is gone or no
+  // longer active, and this one must be neither locked nor unlocked by it.
+  if (!IsOnProtectedDocument(*document)) return true;
   try {
     document->ReprotectDocument(0, protectionState);
     if (!completed) return true;
@@ -56,7 +82,7 @@ bool CSealOperationController::FinishWordOperation(bool completed) {
 
 bool CSealOperationController::FinishSheetOperation(bool completed) {
   ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return true;
+  if (document == nullptr || !IsOnProtectedDocument(*document)) return true;
   try {
     document->ReprotectDocument(-1, protectionState);
     if (completed && GetSealSettings().GetIsLockDocumentAfterSealing()) document->ProtectDocument(0);

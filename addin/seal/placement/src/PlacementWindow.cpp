@@ -48,13 +48,12 @@ std::optional<LRESULT> SharedPlacementMessage(ISealStampDocument& document, UINT
 }
 
 // Every way out of a click ends the operation; a stamp that did not happen
-// ends like a cancel, so that the document keeps its protection and its
-// undo list as they were.
+// ends like a cancel, so that the document keeps its protection as it was.
 void FinishClick(CSealOperationController& controller, bool stamped) {
   if (stamped) {
     controller.CompleteOperation();
   } else {
-    controller.CancelOperation();
+    controller.EndFailedStamp();
   }
 }
 
@@ -77,6 +76,7 @@ void CSealOperationController::BeginPlacement(HWND hostWindow) {
   if (document->IsWordLike() && mode == SealMode_PagingSeal) document->MoveSelectionToStart();
   savedWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(documentWindow, GWLP_WNDPROC));
   stampInProgress = false;
+  stampReachedDocument = false;
   const WNDPROC placement = document->IsWordLike() ? &PlacementWndProcWord : &PlacementWndProcSheet;
   SetWindowLongPtrW(documentWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(placement));
   SetFocus(documentWindow);

@@ -18,7 +18,20 @@ namespace {
 // The account is logged in on another device: one new login, one retry.
 constexpr std::int32_t kLoggedInElsewhere = 51003;
 
+// Codes of our own for a signing that answered success but cannot be used,
+// shown in the signing-failure message so the user learns why the seal went
+// away. Negative, unlike every code of the seal server, and apart from -1
+// (the server was not reached) and -10 (the dialog library lacks the
+// entry).
+constexpr std::int32_t kSignatureMissing = -101;  // no r or no s in the answer
+constexpr std::int32_t kSealTimeMissing = -102;   // no seal time came
+
 std::string Ansi(std::u16string_view text) { return GetStringUtility().WideToMultiByte(CP_ACP, text); }
+
+void ShowSigningFailure(MVUILayer& dialogs, HWND parent, std::int32_t code) {
+  CloseProgressWindow();
+  dialogs.ShowMessageUILayer(parent, Ansi(u"签名失败，请重试，错误码：") + std::to_string(code), 0);
+}
 
 }  // namespace
 
@@ -56,21 +69,20 @@ bool CSealOperationController::SignSealData(HWND parent, SES_ESealInfo2& record)
     result = dialogs.SealSignMessageUILayer(request);
     if (result != 0) return false;
   } else if (result != 0) {
-    CloseProgressWindow();
-    dialogs.ShowMessageUILayer(parent, Ansi(u"签名失败，请重试，错误码：") + std::to_string(result), 0);
+    ShowSigningFailure(dialogs, parent, result);
     return false;
   }
   // A signing that answers success without a signature, or a seal time that
   // does not come, would store a seal that can never be checked.
   if (request.r.empty() || request.s.empty()) {
     WL_LOG(Error, "SignSealData: the signing answered without r or s");
-    CloseProgressWindow();
+    ShowSigningFailure(dialogs, parent, kSignatureMissing);
     return false;
   }
   std::string sealTime = dialogs.GetSealTimeUILayer();
   if (sealTime.empty()) {
     WL_LOG(Error, "SignSealData: no seal time");
-    CloseProgressWindow();
+    ShowSigningFailure(dialogs, parent, kSealTimeMissing);
     return false;
   }
   const std::string signature = request.r + "|" + request.s;

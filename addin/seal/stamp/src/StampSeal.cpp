@@ -42,6 +42,7 @@ bool CSealOperationController::StampSeal(float x, float y) {
   document->ExitFormsDesignMode();
 
   if (record->OnlineMode == 1 && GetUILayer().SmsSignVerUILayer(documentWindow) != 0) return false;
+  MarkStampReachedDocument();
 
   // The placement subclassing ends here: the rest is the stamp's own work.
   if (savedWindowProc != nullptr)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include <atlimage/CImage.h>
 #include <foundation/codec/Units.h>
@@ -50,6 +51,18 @@ class StampSealTest : public StampTest {
  protected:
   Ptr<Word::_Document> Document() { return Adapter().GetWordApplication()->GetActiveDocument(); }
   bool Protected() { return Document()->GetProtectionType() != -1; }
+  // The entries of the active document's undo list, as the host holds them.
+  int UndoCount() {
+    Json::Value dump;
+    std::istringstream text(Model().Dump());
+    std::string errors;
+    if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &dump, &errors)) return -1;
+    const Json::Value& documents = dump.isMember("documents") ? dump["documents"] : dump["model"]["documents"];
+    const std::u16string name = Document()->GetName();
+    for (const Json::Value& document : documents)
+      if (document["name"].asString() == std::string(name.begin(), name.end())) return document["undoCount"].asInt();
+    return documents.size() == 1 ? documents[0]["undoCount"].asInt() : -1;
+  }
 
   void StartSingleSeal() {
     HWND hostWindow = nullptr;
@@ -108,10 +121,12 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   tampered.DocDigest[0] = tampered.DocDigest[0] == '0' ? '1' : '0';
   EXPECT_FALSE(SignatureVerifiesWithTheSealCertificate(tampered)) << "a check that cannot fail proves nothing";
 
-  // The store holds the record; the document is locked, the progress gone.
+  // The store holds the record; the document is locked, its undo list
+  // empty (an undo would take the seal's shapes apart), the progress gone.
   EXPECT_NE(nullptr, GetThreadSealInfoStore().FindSealInfo(record.DataId));
   EXPECT_EQ(nullptr, GetThreadSealInfoStore().GetCurrentSealInfo());
   EXPECT_TRUE(Protected());
+  EXPECT_EQ(0, UndoCount());
   EXPECT_EQ(nullptr, GetProgressWindow());
   // The digest taken now is the one stored: the record shape is not part of it.
   EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
@@ -398,21 +413,52 @@ TEST_F(StampSealTest, AWorksheetStampThatFailsLeavesTheSheetAsItWas) {
   EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
 }
 
+// Signing answers of the dialog library itself (no seal server): a success
+// that lacks part of what a seal needs.
+void SignWithoutTheServer(Json::Value& answers, const char* r, const char* sealTime) {
+  answers.removeMember("sealServer");
+  answers["sign"]["code"] = 0;
+  answers["sign"]["r"] = r;
+  answers["sign"]["s"] = "5678";
+  answers["sign"]["timestamp"] = "TS";
+  answers["sealTime"] = sealTime;
+}
+
 // Each way a click can fail to stamp: nothing of it stays in the document,
-// which keeps its protection and its undo list as before.
+// which keeps its protection, and the user is told why the seal went. A
+// stamp that reached the document leaves an empty undo list (an undo would
+// bring back the picture it took out again); one stopped before keeps the
+// user's entries.
 TEST_F(StampSealTest, AStampThatFailsLeavesTheDocumentAsItWas) {
   struct Case {
     const char* name;
     std::function<void(Json::Value&)> answers;
+    std::vector<std::string> prompts;
+    bool reachedDocument;
   };
   const Case cases[] = {
       {"SMS check refused",
        [](Json::Value& a) {
          a["seal"]["OnlineMode"] = 1;
          a["smsCheck"] = 1;
-       }},
-      {"SMS check closed", [](Json::Value& a) { a["seal"]["OnlineMode"] = 1; }},
-      {"signing refused", [](Json::Value& a) { a["sealServer"]["url"] = "http://127.0.0.1:9"; }},
+       },
+       {}, false},
+      {"SMS check closed", [](Json::Value& a) { a["seal"]["OnlineMode"] = 1; }, {}, false},
+      {"server unreachable", [](Json::Value& a) { a["sealServer"]["url"] = "http://127.0.0.1:9"; },
+       {"签名失败，请重试，错误码：-1"}, true},
+      {"signing refused by the server",
+       [](Json::Value& a) {
+         a.removeMember("sealServer");
+         a["sign"]["code"] = 40021;
+       },
+       {"签名失败，请重试，错误码：40021"}, true},
+      {"no r in the answer", [](Json::Value& a) { SignWithoutTheServer(a, "", "2026-12-17 09:00:00"); },
+       {"签名失败，请重试，错误码：-101"}, true},
+      {"no seal time", [](Json::Value& a) { SignWithoutTheServer(a, "1234", ""); },
+       {"签名失败，请重试，错误码：-102"}, true},
+      {"the host refuses the picture's set-up",
+       [](Json::Value&) { winsim::office::testing::FailCall("Word.Shape.ZOrder", 1, E_FAIL); },
+       {"盖章操作失败"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -422,8 +468,13 @@ TEST_F(StampSealTest, AStampThatFailsLeavesTheDocumentAsItWas) {
     c.answers(answers);
     dialoglib::testing::WriteAnswers(answers);
     StartSingleSeal();
+    const int undoBefore = UndoCount();
+    ASSERT_LT(0, undoBefore) << "the document has undoable changes of its own";
+    ClearPrompts();
     const POINT at = PointOnFirstPage();
     ClickAt(at.x, at.y);
+    EXPECT_EQ(c.prompts, ShownPrompts());
+    EXPECT_EQ(c.reachedDocument ? 0 : undoBefore, UndoCount());
     EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
     EXPECT_TRUE(IsWindowEnabled(DocumentWindow())) << "the window takes input again";
     EXPECT_EQ(nullptr, GetThreadSealController().GetSavedWindowProc());

@@ -35,6 +35,7 @@ struct Shape;
 }
 class SES_ESealInfo1;
 class SES_ESealInfo2;
+class ISealStampDocument;
 
 // The kinds of seal operation (the controller's mode).
 inline constexpr std::int32_t SealMode_None = 0;
@@ -83,9 +84,13 @@ class CSealOperationController {
   // The record's piece count and width fractions from the pieces.
   void StorePagingSealRatios(SES_ESealInfo& record) const;
 
-  // Records which targets (every worksheet) are protected now.
+  // Records which targets (every worksheet) of the active document are
+  // protected now, and which document that is.
   void SaveProtectionState();
   ProtectionState& GetProtectionStateRecord() { return protectionState; }
+  // The key (ISealDocumentAdapter::GetActiveDocumentPtr) of the document
+  // whose protection is recorded; null before the first record.
+  void* GetProtectedDocument() const { return protectedDocument; }
 
   void SetStampInProgress(bool inProgress) { stampInProgress = inProgress; }
   bool IsStampInProgress() const { return stampInProgress; }
@@ -217,6 +222,17 @@ class CSealOperationController {
   bool EndOperation(bool completed);
   bool CancelOperation();
   bool CompleteOperation();
+  // A click whose stamp failed: ends like a cancel (the document keeps the
+  // protection it had and is not locked), and in Word-like hosts clears the
+  // undo list once the stamp has reached the document, so that an undo
+  // cannot bring back a seal picture that was taken out again.
+  bool EndFailedStamp();
+  // Cancels a pending operation set up on the closing document (key as
+  // GetProtectedDocument); one on another document stays pending.
+  void CancelOperationOnClosingDocument(void* documentKey);
+  // The stamp of the current click got past its checks and may have
+  // inserted shapes (cleared when a placement begins).
+  void MarkStampReachedDocument() { stampReachedDocument = true; }
   void RestoreDocumentWindow();
   bool FinishWordOperation(bool completed);
   bool FinishSheetOperation(bool completed);
@@ -254,6 +270,8 @@ class CSealOperationController {
 
  private:
   void BeginMode(std::int32_t newMode, std::int32_t pageIndex);
+  // The active document is the one whose protection is recorded.
+  bool IsOnProtectedDocument(ISealStampDocument& document) const;
 
   WNDPROC savedWindowProc = nullptr;
   ProtectionState protectionState;
@@ -268,6 +286,8 @@ class CSealOperationController {
   CImage* currentPieceImage = nullptr;
   std::vector<SealShapeRef> placedShapes;
   bool stampInProgress = false;
+  bool stampReachedDocument = false;
+  void* protectedDocument = nullptr;
   HWND menuWindow = nullptr;
   WNDPROC menuOldWindowProc = nullptr;
   bool refreshEnabled = false;
