@@ -108,6 +108,10 @@ SES_ESealInfo* CSealInfoStore::FindSealInfo(const std::string& dataId) const {
 
 bool CSealInfoStore::HasDocumentEntry() const { return ActiveRecords() != nullptr; }
 
+bool CSealInfoStore::HasDocumentEntryOf(void* documentKey) const {
+  return documentKey != nullptr && documents_.count(documentKey) != 0;
+}
+
 void CSealInfoStore::RemoveDocumentSeals() { RemoveDocumentSealsOf(ActiveDocumentKey()); }
 
 void CSealInfoStore::RemoveDocumentSealsOf(void* documentKey) {

@@ -8,9 +8,12 @@
 
 #include "AddinFixture.h"
 #include "foundation/settings/SealConfig.h"
+#include "seal/controller/SealOperationController.h"
 #include "office_test_support.h"
 #include "win32/message.h"
 #include "win32/window.h"
+#include "winsim/machine.h"
+#include "winsim/testing.h"
 
 namespace {
 
@@ -168,6 +171,102 @@ TEST_F(SealAddinCommandsTest, CrossPageRefusesMixedOrientationsAndPutsProtection
   EXPECT_EQ(std::vector<std::string>{kMixedOrientation}, ShownPrompts());
   EXPECT_NE(-1, Document()->GetProtectionType());
   EXPECT_TRUE(Document()->GetSaved());
+}
+
+// A seal the dialog library offers (a picture at C:\\seal.png) to an account
+// that is logged in: a stamp command then arms its placement.
+void AnswerWithASeal() {
+  office_test::WriteBytes(winsim::ToHostPath(std::string_view("C:\\seal.png")),
+                          office_test::SolidPng(160, 160, 0xD02020));
+  Json::Value answers(Json::objectValue);
+  answers["account"]["userAccount"] = "demo";
+  answers["account"]["authenName"] = "demo";
+  Json::Value& seal = answers["seal"];
+  seal["SealName"] = "Seal";
+  seal["SealCode"] = "S1";
+  seal["SealImageFile"] = "C:\\seal.png";
+  seal["SealPicWidthMM"] = 40.0;
+  seal["SealPicHeightMM"] = 40.0;
+  answers["pagingOptions"]["IsSplitHalf"] = 1;
+  dialoglib::testing::WriteAnswers(answers);
+}
+
+// Each stamp command opens its own seal dialog and arms its own kind of
+// placement.
+TEST_F(SealAddinCommandsTest, EachStampCommandStartsItsOwnMode) {
+  struct Case {
+    const char* name;
+    Action action;
+    const char* dialog;
+    std::int32_t mode;
+  };
+  const Case cases[] = {
+      {"single", &CSealAddin::OnXMLBtEleSeal, "StartSealDlg", SealMode_SingleSeal},
+      {"cross-page", &CSealAddin::OnXMLBtPagPaperSeal, "PaginSealDlg", SealMode_PagingSeal},
+      {"QR code", &CSealAddin::OnXMLBtQRCode, "QRCodeSealDlg", SealMode_QRCodeSeal},
+  };
+  const std::string twoPages = "<w:p><w:r><w:t>one</w:t><w:br w:type=\"page\"/><w:t>two</w:t></w:r></w:p>";
+  OpenWord(twoPages);
+  AnswerWithASeal();
+  SetForegroundWindow(Host().MainWindow());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialoglib::testing::ClearCalls();
+    EXPECT_EQ(S_OK, Run(c.action));
+    for (const char* dialog : {"StartSealDlg", "PaginSealDlg", "QRCodeSealDlg"})
+      EXPECT_EQ(std::string(dialog) == c.dialog ? 1u : 0u, CallCount(dialog)) << dialog;
+    EXPECT_EQ(c.mode, GetThreadSealController().GetMode()) << ::testing::PrintToString(ShownPrompts());
+    EXPECT_NE(nullptr, GetThreadSealController().GetSavedWindowProc()) << "armed";
+    GetThreadSealController().CancelOperation();
+  }
+}
+
+// A placement still pending when its document closes ends with it: nothing
+// is left armed, and the protection recorded for it never reaches the
+// document that is active next. Closing another document leaves it pending.
+TEST_F(SealAddinCommandsTest, ClosingTheDocumentOfAPendingPlacementCancelsItAndTouchesNoOther) {
+  StartHost(HostKind::Word);
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, Addin().OnStartupComplete(nullptr));
+  ASSERT_EQ(S_OK, Host().Model().Open(office_test::WriteDocx("other.docx", "<w:p><w:r><w:t>B</w:t></w:r></w:p>")));
+  const Ptr<Word::_Document> other = Document();
+  ASSERT_EQ(S_OK, Host().Model().Open(office_test::WriteDocx("sealed.docx", "<w:p><w:r><w:t>A</w:t></w:r></w:p>")));
+  const Ptr<Word::_Document> sealed = Document();
+  // Sealed before: protected, as every document with seals is.
+  ASSERT_TRUE(GetThreadDocContext().ProtectDocument(0));
+  AnswerWithASeal();
+  SetForegroundWindow(Host().MainWindow());
+  CSealOperationController& controller = GetThreadSealController();
+
+  // Another document closes: the placement on this one stays.
+  EXPECT_EQ(S_OK, Addin().OnXMLBtEleSeal(nullptr));
+  ASSERT_TRUE(controller.IsSingleSealMode()) << ::testing::PrintToString(ShownPrompts());
+  other->PutSaved(false);
+  winsim::testing::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(S_OK, Host().Model().Close(u"other.docx"));
+  EXPECT_TRUE(controller.IsSingleSealMode());
+  EXPECT_NE(nullptr, controller.GetSavedWindowProc());
+  controller.CancelOperation();
+  EXPECT_NE(-1, sealed->GetProtectionType()) << "the cancel gives it its protection back";
+
+  // Its own document closes: the placement ends, the next document opened
+  // is neither locked by it nor does the next command find it pending.
+  EXPECT_EQ(S_OK, Addin().OnXMLBtEleSeal(nullptr));
+  ASSERT_TRUE(controller.IsSingleSealMode()) << ::testing::PrintToString(ShownPrompts());
+  sealed->PutSaved(false);
+  winsim::testing::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(S_OK, Host().Model().Close(u"sealed.docx"));
+  EXPECT_FALSE(controller.IsOperationArmed());
+  EXPECT_EQ(nullptr, controller.GetSavedWindowProc());
+  ASSERT_EQ(S_OK, Host().Model().Open(office_test::WriteDocx("next.docx", "<w:p><w:r><w:t>C</w:t></w:r></w:p>")));
+  const Ptr<Word::_Document> next = Document();
+  dialoglib::testing::ClearCalls();
+  SetForegroundWindow(Host().MainWindow());
+  EXPECT_EQ(S_OK, Addin().OnXMLBtEleSeal(nullptr));
+  EXPECT_TRUE(ShownPrompts().empty()) << "no pending operation to cancel first";
+  EXPECT_TRUE(controller.IsSingleSealMode());
+  controller.CancelOperation();
+  EXPECT_EQ(-1, next->GetProtectionType()) << "never locked with the closed document's protection";
 }
 
 TEST_F(SealAddinCommandsTest, AHostErrorInsideACommandStaysInside) {

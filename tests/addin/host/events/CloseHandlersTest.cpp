@@ -77,6 +77,8 @@ TEST_F(WordCloseTest, TheQuestionIsAboutTheClosingDocumentAndEachAnswerActsOnIt)
   for (const Case& c : cases) {
     SCOPED_TRACE("answer " + std::to_string(c.answer));
     OpenTwoChangedDocuments();
+    void* const aKey = static_cast<IUnknown*>(a_.Get());
+    ASSERT_TRUE(GetThreadSealInfoStore().HasDocumentEntryOf(aKey));
     winsim::testing::QueueMessageBoxAnswer(c.answer);
     office_testing::ClearCalls();
     Model().Close(u"A.docx");
@@ -94,6 +96,10 @@ TEST_F(WordCloseTest, TheQuestionIsAboutTheClosingDocumentAndEachAnswerActsOnIt)
     EXPECT_FALSE(b_->GetSaved()) << "the active document is neither saved nor closed";
     EXPECT_NE(nullptr, GetThreadSealInfoStore().FindSealInfo(FormatDataShapeName("B1", 1)))
         << "the active document keeps its seal records";
+    // Dropping its changes drops the closing document's records with it;
+    // kept open, it keeps them.
+    if (c.answer == IDNO) EXPECT_FALSE(GetThreadSealInfoStore().HasDocumentEntryOf(aKey));
+    if (c.answer == IDCANCEL) EXPECT_TRUE(GetThreadSealInfoStore().HasDocumentEntryOf(aKey));
     EXPECT_EQ(c.answer == IDYES ? 1 : 0, CallsOf("Word.Document.Save"));
     if (c.aStaysOpen) EXPECT_FALSE(a_->GetSaved());
     EXPECT_TRUE(HasMouseHook()) << "another document is still open";

@@ -42,6 +42,8 @@ class CSealInfoStore {
   SES_ESealInfo* FindSealInfo(const std::string& dataId) const;
   bool HasSealInfo(const std::string& dataId) const { return FindSealInfo(dataId) != nullptr; }
   bool HasDocumentEntry() const;
+  // The document of that key (need not be the active one) has an entry.
+  bool HasDocumentEntryOf(void* documentKey) const;
   // Destroys every record of the active document and drops its entry.
   void RemoveDocumentSeals();
   // The same for the document of that key (the adapter's key of a document
