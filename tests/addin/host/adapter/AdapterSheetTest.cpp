@@ -95,6 +95,23 @@ TEST_F(AdapterSheetTest, EveryWorksheetIsProtectedAndUnlockedAgain) {
   EXPECT_TRUE(Adapter().GetScreenUpdating()) << "screen updating is back on";
 }
 
+// A record of every worksheet taken before a sheet came or went no longer
+// says which sheet was which: it is refused whole, and no sheet is locked
+// by it.
+TEST_F(AdapterSheetTest, ARecordOfAnotherSheetCountIsNotPutBack) {
+  OpenWorkbook();
+  const std::vector<std::vector<bool>> records = {{true, true, true, true}, {true, true}};
+  for (const std::vector<bool>& flags : records) {
+    SCOPED_TRACE(flags.size());
+    ProtectionState state;
+    state.flags = flags;
+    EXPECT_FALSE(Adapter().ReprotectDocument(-1, state));
+    for (const std::u16string name : {u"Sheet1", u"Row", u"Data"})
+      EXPECT_FALSE(Adapter().IsSheetProtected(Adapter().FindWorksheetByName(name).Get()))
+          << std::string(name.begin(), name.end());
+  }
+}
+
 TEST_F(AdapterSheetTest, IdentityTexts) {
   OpenWorkbook(HostKind::Et);
   EXPECT_EQ("Kingsoft ET", Adapter().GetHostDisplayName());

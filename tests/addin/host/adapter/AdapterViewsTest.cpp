@@ -74,6 +74,35 @@ TEST_F(AdapterViewsTest, PageIndexWithoutPagesOrWindowIsZero) {
   EXPECT_EQ(1, Adapter().GetPageIndexAtScroll(10, 700)) << "one page: clamped to it";
 }
 
+// The page under a point is the page at the window's top until the point
+// lies more than 0.2 window heights below that page's end.
+TEST_F(AdapterViewsTest, APointCountsForTheNextPageOnlyAFifthOfAWindowBelowThePageEnd) {
+  StartHost(HostKind::Word);
+  std::string body;
+  for (int page = 1; page <= 10; ++page)
+    body += "<w:p><w:r><w:t>page " + std::to_string(page) + "</w:t>" + (page < 10 ? "<w:br w:type=\"page\"/>" : "") +
+            "</w:r></w:p>";
+  ASSERT_EQ(S_OK, Model().Open(office_test::WriteDocx("ten-pages.docx", body)));
+  ASSERT_TRUE(Adapter().UpdateOfficeHWNDs(host_->MainWindow()));
+  ASSERT_EQ(10, Adapter().RefreshPageCount());
+  ASSERT_LT(0, Adapter().RefreshScrollBarSize());
+  Adapter().SetVerticalScroll(0);
+  ASSERT_EQ(0, Adapter().GetVerticalScroll());
+  // Page 1 ends `end` window heights below the window's top.
+  const float end = (100.0f / 10.0f) / static_cast<float>(Adapter().GetScrollBarSize());
+  RECT window{};
+  GetWindowRect(Adapter().GetDocumentWindow(), &window);
+  const float height = static_cast<float>(window.bottom - window.top);
+  const auto pageAt = [&](float belowEnd) {
+    return Adapter().GetPageIndexAtScroll(10.0f, static_cast<float>(window.top) + (end + belowEnd) * height);
+  };
+  EXPECT_EQ(1, pageAt(-0.1f));
+  EXPECT_EQ(1, pageAt(0.1f)) << "a tenth below the end still counts for the page";
+  EXPECT_EQ(1, pageAt(0.19f));
+  EXPECT_EQ(2, pageAt(0.21f));
+  EXPECT_EQ(2, pageAt(0.5f));
+}
+
 TEST_F(AdapterViewsTest, ViewSettingsComeBackUnlessTheUserChangedThem) {
   OpenDocument();
   ASSERT_TRUE(Adapter().SetWordViewType(3));

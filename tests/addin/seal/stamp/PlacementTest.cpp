@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <foundation/bridge/MVUILayer.h>
 #include <seal/controller/SealOperationController.h>
@@ -153,6 +154,72 @@ TEST_F(PlacementTest, ACrossPageSetUpCutsTheSealForThePages) {
   for (float ratio : record->PagingSealPartRatio) total += ratio;
   EXPECT_NEAR(1.0f, total, 0.01f) << "the pieces make up the whole seal";
   for (const auto& piece : controller.GetPieceImages()) EXPECT_NE(nullptr, piece.get());
+}
+
+// A view the placement cannot measure refuses the start with its prompt
+// (23 outside print layout, 24 with frozen panes); nothing is asked or armed.
+TEST_F(PlacementTest, AStartInAViewThatCannotBeStampedShowsItsPrompt) {
+  OpenThreePageDocument();
+  ASSERT_TRUE(Adapter().SetWordViewType(1));
+  ClearPrompts();
+  Start();
+  EXPECT_EQ(std::vector<std::string>{"先切换成页面视图！"}, ShownPrompts());
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  EXPECT_EQ(0u, DialogCalls("StartSealDlg"));
+  TearDown();
+  SetUp();
+
+  OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+  ASSERT_EQ(S_OK, Model().View("freeze", "on"));
+  ClearPrompts();
+  Start();
+  EXPECT_EQ(std::vector<std::string>{"存在冻结行或列！"}, ShownPrompts());
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  EXPECT_EQ(0u, DialogCalls("StartSealDlg"));
+}
+
+// A cross-page seal starts on page 1: a click on page 2 is refused with its
+// prompt and the placement stays armed; a click on page 1 then stamps it.
+TEST_F(PlacementTest, ACrossPageClickAwayFromPageOneIsRefusedAndThePlacementStays) {
+  OpenThreePageDocument();
+  Json::Value answers = Answers();
+  answers["pagingOptions"]["IsSplitHalf"] = 1;
+  dialoglib::testing::WriteAnswers(answers);
+  Start(SealMode_PagingSeal);
+  ASSERT_TRUE(GetThreadSealController().IsPagingSealMode());
+  ClearPrompts();
+  const auto clickOnPage = [&](int page) {
+    const std::optional<POINT> screen = Model().PagePoint(page, 200.0, 300.0);
+    ASSERT_TRUE(screen.has_value());
+    POINT client = *screen;
+    ScreenToClient(DocumentWindow(), &client);
+    ClickAt(client.x, client.y);
+  };
+  clickOnPage(2);
+  EXPECT_EQ(std::vector<std::string>{"请前往第一页加盖骑缝章"}, ShownPrompts());
+  EXPECT_TRUE(GetThreadSealController().IsPagingSealMode()) << "still armed";
+  EXPECT_NE(nullptr, GetThreadSealController().GetSavedWindowProc());
+  EXPECT_EQ(1, ShapeCount());
+  clickOnPage(1);
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  EXPECT_LT(1, ShapeCount()) << "stamped from page 1";
+}
+
+// A worksheet that stays locked at the click: prompt 6, nothing placed, the
+// operation over.
+TEST_F(PlacementTest, AWorksheetThatCannotBeUnlockedAtTheClickShowsPromptSix) {
+  OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+  Start();
+  ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+  ClearPrompts();
+  winsim::office::testing::FailCall("Excel.Worksheet.Unprotect", 1, E_FAIL, true);
+  ClickAt(300, 200);
+  winsim::office::testing::ClearFaults();
+  EXPECT_EQ(std::vector<std::string>{"文档被其它方式锁定，无法进行后续操作！"}, ShownPrompts());
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  const auto sheet = Adapter().FindWorksheetByName(u"Sheet2");
+  EXPECT_EQ(0, sheet->GetShapes()->GetCount());
+  EXPECT_TRUE(Adapter().IsSheetProtected(sheet.Get()));
 }
 
 // Signed in elsewhere meanwhile: the user is told, logs in again, and the

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "SealedDocumentFixture.h"
+#include "StoredTexts.h"
+#include "office_test_support.h"
+#include "seal/record/SealInfo.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 #include "ui/progress/ProgressWindow.h"
@@ -112,6 +117,77 @@ TEST_P(WordVerificationTest, ARedrawTheHostRefusesLeavesTheOldPictureAndTheVerdi
   EXPECT_EQ((std::vector<int>{1}), Results(CallsOf("BatchVerificationDlg")[0]));
   EXPECT_EQ(before, PictureSha(u"WLSI&A1_001")) << "the seal stays visible";
   EXPECT_FALSE(DocumentProtected()) << "the protection is put back as the redraw found it";
+}
+
+// The record text of a seal stamped by an add-in up to 8.0.2.15 (the
+// form-1 record as such add-ins stored it), with its digest.
+std::string LegacyRecordText(const std::string& sealValue) {
+  std::ifstream in(std::string(SEAL_RECORD_FIXTURES) + "/legacy_8_0_2_15.json", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stored = "9f86d081884c7d659a2feaa0c55ad015";
+  const std::size_t at = text.find(stored);
+  if (at == std::string::npos) return {};
+  return text.replace(at, stored.size(), sealValue);
+}
+
+// The members of that text the legacy digest takes in, set by hand rather
+// than read by the record's loader.
+void FillLegacyRecordByHand(SES_ESealInfo1& record) {
+  record.DataId = "WLSD&OLD_002";
+  record.UnitName = "Unit";
+  record.UnitType = "UT";
+  record.QyCode = "QY";
+  record.KeySerialNumber = "KEY-7";
+  record.LegalPerson = "LP";
+  record.LegalCert = "LC";
+  record.SealName = "\xb2\xe2\xca\xd4\xd5\xc2";
+  record.SealCode = "OLD";
+  record.SealType = "ST";
+  record.SealShape = "round";
+  record.SealExt = "EXT";
+  record.SealAuditUnitCode = "AUC";
+  record.SealAuditDate = "2018-01-01";
+  record.SealMakeUnitCode = "MUC";
+  record.SealMakeDate = "2018-02-02";
+  record.SealApplyPerson = "SAP";
+  record.SealApplyPersonCert = "SAPC";
+  record.SealLeft = 10;
+  record.SealTop = 20;
+  record.SealWidth = 113;
+  record.SealHeight = 114;
+}
+
+// A legacy seal read from its stored text verifies against the document it
+// was stamped on, and no longer once the document changes.
+TEST_P(WordVerificationTest, ALegacySealVerifiesFromItsStoredText) {
+  OpenDocument(GetParam());
+  const auto png = winsim::office::test::TempPath("legacy-seal.png");
+  winsim::office::test::WriteBytes(png, winsim::office::test::SolidPng(120, 120, 0xD02020));
+  const auto shapes = Document()->GetShapes();
+  shapes->AddPictureFrom(png.u16string())->PutName(u"WLSI&OLD_002");
+  auto data = shapes->AddTextboxAt(1, 0.0f, 0.0f, 1.0f, 1.0f);
+  data->PutName(u"WLSD&OLD_002");
+  data->PutVisible(0);
+  SES_ESealInfo1 byHand;
+  FillLegacyRecordByHand(byHand);
+  const std::string digest = GetThreadSealController().ComputeLegacyDigest(byHand);
+  ASSERT_EQ(32u, digest.size());
+  const std::string text = LegacyRecordText(digest);
+  ASSERT_FALSE(text.empty());
+  data->GetTextFrame()->GetTextRange()->PutText(EncipherForTest(text));
+
+  ASSERT_TRUE(GetThreadSealController().LoadSealsFromDocument());
+  ASSERT_NE(nullptr, dynamic_cast<SES_ESealInfo1*>(GetThreadSealInfoStore().FindSealInfo("WLSD&OLD_002")))
+      << "read as a legacy record";
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ((std::vector<int>{0}), Results(CallsOf("BatchVerificationDlg")[0]));
+
+  TamperWithBody(u"X");
+  ClearCalls();
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ((std::vector<int>{1}), Results(CallsOf("BatchVerificationDlg")[0])) << "a check that cannot fail proves nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(WordLikeHosts, WordVerificationTest, ::testing::Values(HostKind::Word, HostKind::WpsWriter));
