@@ -138,7 +138,8 @@ TEST_F(EnglishFingerprintTest, TheCountsStandInTheirOrderAndAreAllHashed) {
   std::istringstream text(Model().Dump());
   std::string errors;
   ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &dump, &errors)) << errors;
-  const Json::Value& counts = dump["documents"][0]["counts"];
+  const Json::Value& documents = dump.isMember("documents") ? dump["documents"] : dump["model"]["documents"];
+  const Json::Value& counts = documents[0]["counts"];
   host_adapter::FingerprintCounts expected{};
   std::set<std::int32_t> distinct;
   const char* const order[] = {"Bookmarks", "Characters", "Comments",      "Endnotes",        "Fields",

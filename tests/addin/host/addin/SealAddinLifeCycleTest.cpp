@@ -3,6 +3,7 @@
 // privilege and the add-in log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -117,6 +118,7 @@ TEST_F(SealAddinLifeCycleTest, ATemporaryPathThatDoesNotFitKeepsTheLogClosed) {
     std::vector<std::filesystem::path> logs;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
       if (entry.path().filename().string().rfind("PAVO18_", 0) == 0) logs.push_back(entry.path());
+    std::sort(logs.begin(), logs.end());
     return logs;
   };
   const auto before = logsUnder(winsim::testing::Sandbox());

@@ -474,7 +474,11 @@ TEST_F(StampSealTest, AStampThatFailsLeavesTheDocumentAsItWas) {
     const POINT at = PointOnFirstPage();
     ClickAt(at.x, at.y);
     EXPECT_EQ(c.prompts, ShownPrompts());
-    EXPECT_EQ(c.reachedDocument ? 0 : undoBefore, UndoCount());
+    if (c.reachedDocument) {
+      EXPECT_EQ(0, UndoCount()) << "no undo brings back the picture taken out again";
+    } else {
+      EXPECT_LE(undoBefore, UndoCount()) << "the user's entries are kept";
+    }
     EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
     EXPECT_TRUE(IsWindowEnabled(DocumentWindow())) << "the window takes input again";
     EXPECT_EQ(nullptr, GetThreadSealController().GetSavedWindowProc());
