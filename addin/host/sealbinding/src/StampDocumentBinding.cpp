@@ -78,7 +78,9 @@ class CStampDocumentBinding final : public ISealStampDocument {
   std::string GetInlineShapesInfo() override { return a_.GetInlineShapesInfo(); }
   std::string GetShapesInfo() override { return a_.GetShapesInfo(); }
   // Both over the thread's adapter, which is the one bound here.
-  std::string ComputeDocumentDigest(const SES_ESealInfo2& record) override { return ComputeSealDocumentDigest(record); }
+  SealDocumentDigests ComputeDocumentDigests(const SES_ESealInfo2& record) override {
+    return ComputeSealDocumentDigests(record);
+  }
   void SetUpSheetPictureShape(Excel::Shape* shape, const std::u16string& name, float width, float height) override {
     GetThreadSealController().SetUpSheetPictureShape(shape, name, width, height);
   }

@@ -48,7 +48,9 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
   try {
     record.InlineShapesInfo = document->GetInlineShapesInfo();
     record.ShapesInfo = document->GetShapesInfo();
-    record.DocDigest = document->ComputeDocumentDigest(record);
+    const SealDocumentDigests digests = document->ComputeDocumentDigests(record);
+    record.DocDigest = digests.digest;
+    record.DocDigestFull = digests.fullDigest;
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShape: the document could not be digested (0x%08X)", static_cast<unsigned>(error.Error()));
     return {};

@@ -94,7 +94,9 @@ bool CSealOperationController::WriteSealShapeSheet(HWND parent, SES_ESealInfo2& 
   if (document == nullptr) return false;
   try {
     record.ShapesInfo = document->GetShapesInfo();
-    record.DocDigest = document->ComputeDocumentDigest(record);
+    const SealDocumentDigests digests = document->ComputeDocumentDigests(record);
+    record.DocDigest = digests.digest;
+    record.DocDigestFull = digests.fullDigest;
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShapeSheet: the sheet could not be digested (0x%08X)",
            static_cast<unsigned>(error.Error()));

@@ -19,6 +19,7 @@
 
 #include <seal/adapter/ProtectionState.h>
 #include <seal/adapter/SealDocumentAdapter.h>
+#include <seal/record/DocumentDigests.h>
 #include <winsim/com/object.h>
 
 #include "office/excel/excel.h"
@@ -94,9 +95,9 @@ class ISealStampDocument : public ISealDocumentAdapter {
   // ---- shape records (host errors reach the caller) ----
   virtual std::string GetInlineShapesInfo() = 0;
   virtual std::string GetShapesInfo() = 0;
-  // The current form's digest of the active document for the record; empty
-  // in a host of neither family.
-  virtual std::string ComputeDocumentDigest(const SES_ESealInfo2& record) = 0;
+  // The current form's digest and the full digest of the active document
+  // for the record; empty in a host of neither family.
+  virtual SealDocumentDigests ComputeDocumentDigests(const SES_ESealInfo2& record) = 0;
   // Names, sizes and clears a new seal picture on a sheet as every sheet
   // seal picture is set up.
   virtual void SetUpSheetPictureShape(Excel::Shape* shape, const std::u16string& name, float width, float height) = 0;
