@@ -15,6 +15,7 @@
 
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
+#include "office/package/package.h"
 #include "office/xlsx/xlsx_file.h"
 
 namespace {
@@ -106,6 +107,42 @@ void BM_DocxSave(benchmark::State& state) {
   for (auto _ : state) office::docx::Save(doc, Folder() / "big-saved.docx");
 }
 
+// A main document of nothing but empty paragraphs, state.range(0) MiB of
+// XML: what the model costs per element. The package carries a part of
+// noise beside it so that its inflation ratio is one a real document has.
+std::filesystem::path EmptyParagraphsDocx(std::size_t mebibytes) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("office-bench-empty-" + std::to_string(getpid()) + "-" + std::to_string(mebibytes) + ".docx");
+  std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                    R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
+  while (xml.size() < (mebibytes << 20)) xml += "<w:p/>";
+  xml += "</w:body></w:document>";
+  std::string noise(xml.size() / 100, '\0');
+  std::uint32_t seed = 1;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+  office::package::Package p;
+  p.Write("[Content_Types].xml",
+          R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+          R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
+  p.Write("_rels/.rels",
+          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)");
+  p.Write("word/document.xml", std::move(xml));
+  p.Write("word/media/noise.bin", std::move(noise));
+  p.Save(path);
+  return path;
+}
+
+void BM_DocxOpenEmptyParagraphs(benchmark::State& state) {
+  const auto source = EmptyParagraphsDocx(static_cast<std::size_t>(state.range(0)));
+  std::size_t blocks = 0;
+  for (auto _ : state) blocks = office::docx::Open(source).body.size();
+  std::filesystem::remove(source);
+  state.counters["paragraphs"] = static_cast<double>(blocks);
+  state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
+}
+
 void BM_UnzipDocx(benchmark::State& state) { Unzip(state, "big.docx"); }
 void BM_UnzipXlsx(benchmark::State& state) { Unzip(state, "big.xlsx"); }
 
@@ -114,6 +151,7 @@ BENCHMARK(BM_UnzipDocx)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocxOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocxLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocxSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocxOpenEmptyParagraphs)->Arg(16)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_XlsxOpenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnzipXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -28,6 +28,26 @@ struct BadCase {
 };
 
 const std::string kNotXml = "<w:document><w:body>";
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Far past any depth Word writes: readers that follow the tree by recursion
+// run out of stack long before the end.
+constexpr std::size_t kHostileDepth = 50000;
+
+std::filesystem::path NestedDocx(const char* name, std::string_view open, std::string_view inner,
+                                 std::string_view close) {
+  return test::WriteDocx(name, Repeat(open, kHostileDepth) + std::string(inner) + Repeat(close, kHostileDepth));
+}
+
+const std::string kNestedSheet =
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+    Repeat("<row>", kHostileDepth) + Repeat("</row>", kHostileDepth) + "</sheetData></worksheet>";
 const std::string kNotPng = "this is not a picture";
 
 const BadCase kCases[] = {
@@ -65,6 +85,18 @@ const BadCase kCases[] = {
      "XML does not parse in xl/worksheets/sheet1.xml"},
     {"sheet picture that is not a picture", [] { return Damaged("sample.xlsx", "xl/media/image1.png", &kNotPng); },
      "is not a png picture"},
+    {"blocks nested in custom XML", [] { return NestedDocx("deep-customxml.docx", "<w:customXml>", "<w:p/>", "</w:customXml>"); },
+     "XML nested too deeply in word/document.xml"},
+    {"blocks nested in content controls", [] {
+       return NestedDocx("deep-sdt.docx", "<w:sdt><w:sdtContent>", "<w:p/>", "</w:sdtContent></w:sdt>");
+     }, "XML nested too deeply in word/document.xml"},
+    {"runs nested in hyperlinks", [] {
+       return test::WriteDocx("deep-hyperlink.docx", "<w:p>" + Repeat("<w:hyperlink>", kHostileDepth) +
+                                                         "<w:r><w:t>x</w:t></w:r>" +
+                                                         Repeat("</w:hyperlink>", kHostileDepth) + "</w:p>");
+     }, "XML nested too deeply in word/document.xml"},
+    {"sheet nested deep", [] { return Damaged("sample.xlsx", "xl/worksheets/sheet1.xml", &kNestedSheet); },
+     "XML nested too deeply in xl/worksheets/sheet1.xml"},
 };
 
 TEST(OfficeBadInput, ClearErrorAndTheFileUntouched) {

@@ -30,6 +30,25 @@ unsigned Pixel(const std::filesystem::path& png, int x, int y) {
   return value;
 }
 
+// Page sizes anyone can write in a file: a picture past a sane size is
+// refused with a clear error rather than allocated.
+TEST(OfficeRender, PagePastASaneSizeIsRefused) {
+  const auto file = test::WriteDocx("huge-page.docx", R"(<w:p/><w:sectPr><w:pgSz w:w="200000" w:h="200000"/></w:sectPr>)");
+  model::WordDocument doc = docx::Open(file);
+  const auto layout = layout::DocumentLayout::Build(doc);
+  const auto png = test::TempPath("huge-page.png");
+  try {
+    render::RenderPage(doc, layout, 1, {}, 96.0 / 72.0, png);
+    ADD_FAILURE() << "rendered";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("too large to draw"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(png));
+  // The same page drawn small enough is fine.
+  render::RenderPage(doc, layout, 1, {}, 0.05, png);
+  EXPECT_TRUE(std::filesystem::exists(png));
+}
+
 TEST(OfficeRender, PageShowsTextPicturesAndTransparentSeal) {
   model::WordDocument doc = docx::Open(test::Fixtures() / "sample.docx");
   // A "seal": blue with a white background made transparent, over text.

@@ -98,6 +98,13 @@ bool ReadContext::InFieldInstruction() const {
 
 void ReadBody(ReadContext& ctx, pugi::xml_node body) {
   ctx.doc.sections.clear();
+  // The body's blocks, counted first: grown by doubling, a long body's
+  // vector held three times its size at its last move.
+  const std::string paragraphName = ctx.W("p"), tableName = ctx.W("tbl");
+  std::size_t blocks = 0;
+  for (pugi::xml_node child : body.children()) blocks += child.name() == paragraphName || child.name() == tableName;
+  ctx.doc.body.reserve(blocks);
+  ctx.source.nodes.reserve(blocks);
   ReadBlocks(ctx, body);
   // A body without its own w:sectPr still has a section: Word's defaults.
   if (!body.child(ctx.W("sectPr").c_str())) ctx.doc.sections.emplace_back();

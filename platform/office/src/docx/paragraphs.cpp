@@ -102,8 +102,13 @@ model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p) {
     }
   }
   ReadInline(ctx, p, paragraph);
-  auto& runIds = ctx.source.runsOfParagraph[paragraph.id];
-  for (const model::Run& run : paragraph.runs) runIds.push_back(run.id);
+  // Only paragraphs with runs get an entry: a document of millions of empty
+  // paragraphs must not cost a map node and a vector each.
+  if (!paragraph.runs.empty()) {
+    auto& runIds = ctx.source.runsOfParagraph[paragraph.id];
+    runIds.reserve(paragraph.runs.size());
+    for (const model::Run& run : paragraph.runs) runIds.push_back(run.id);
+  }
   return paragraph;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "office/package/owner_file.h"
 #include "office/excel/excel.h"
 #include "office/host/member_call.h"
 #include "office/host/object_model.h"
@@ -96,6 +97,9 @@ class Workbook final : public HostObject<Excel::_Workbook> {
   std::filesystem::path file;  // empty: never saved
   std::u16string name;
   bool open = true;
+  // The owner file beside the workbook while it is open; read-only when
+  // another host had it open first.
+  package::OwnerFile owner;
   HWND window = nullptr;  // its "EXCEL7"
   std::optional<model::ElementId> selectedShape;
   // EnableCalculation and EnablePivotTable by sheet, where a test set them.

@@ -96,6 +96,7 @@ void Host::Activate(Workbook& book) {
 void Host::Remove(Workbook& book) {
   if (!book.open) return;
   book.open = false;
+  book.owner.Release();
   if (editMode && active == &book) EndCellEdit(*this, false);
   DestroyBookWindow(book);
   Ptr<Workbook> keep(&book);  // the caller may still be inside it
@@ -181,12 +182,26 @@ Ptr<IDispatch> Workbook::SheetObject(std::size_t index) {
 }
 
 void Workbook::WriteTo(const std::filesystem::path& target) {
+  // Over its own file a workbook needs its claim to be ours; another file
+  // is claimed first, and refused while someone else has it open.
+  std::error_code ec;
+  const bool sameFile = !file.empty() && std::filesystem::weakly_canonical(file, ec) ==
+                                             std::filesystem::weakly_canonical(target, ec);
+  package::OwnerFile claim;
+  if (!sameFile) claim = package::OwnerFile::Claim(target, package::OwnerNaming::Excel);
+  const package::OwnerFile& holder = sameFile ? owner : claim;
+  if (holder.ReadOnly()) {
+    Log().error("saving {} failed: {} has it open", Utf8(name), holder.Owner());
+    Raise(kExcelError, target.filename().u16string() + u" is locked for editing by " + Utf16(holder.Owner()) +
+                           u": it was opened read-only. Save it under another name.");
+  }
   try {
     xlsx::Save(book, target);
   } catch (const FileError& error) {
     Log().error("saving {} failed: {}", Utf8(name), error.what());
     Raise(kExcelError, Utf16(error.what()));
   }
+  if (!sameFile) owner = std::move(claim);
   file = target;
   name = target.filename().u16string();
 }

@@ -66,8 +66,10 @@ class ExcelModel final : public ObjectModel {
         Log().error("open {}: only .xlsx workbooks are offered", file.string());
         return kExcelError;
       }
+      package::OwnerFile owner = package::OwnerFile::Claim(file, package::OwnerNaming::Excel);
       model::Workbook book = xlsx::Open(file);
       Ptr<Workbook> made = host_->Add(std::move(book), file, file.filename().u16string());
+      made->owner = std::move(owner);
       host_->FireBookEvent(Excel::DISPID_WorkbookOpen, *made.Get(), std::nullopt, false);
       return S_OK;
     });

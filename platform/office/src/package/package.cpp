@@ -17,7 +17,16 @@ namespace winsim::office::package {
 
 namespace {
 
+// What a package may inflate to, judged from its directory before anything
+// is inflated or allocated. Real documents stay far below both: a novel's
+// text is a few megabytes of XML, and XML deflates some ten to one; a
+// package claiming more is a bomb or damaged.
 constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxInflatedBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxInflationRatio = 200;
+// Small packages may inflate at any ratio (a blank document of a few
+// kilobytes deflates a hundred to one).
+constexpr std::uint64_t kInflatedBytesAnyRatio = std::uint64_t{16} << 20;
 
 struct UnzCloser {
   void operator()(void* file) const { unzClose(file); }
@@ -35,8 +44,11 @@ Package Package::Open(const std::filesystem::path& path) {
   if (!std::filesystem::is_regular_file(path, ec)) Fail(path, "no such file");
   std::unique_ptr<void, UnzCloser> zip(unzOpen64(path.c_str()));
   if (!zip) Fail(path, "not a zip package (damaged or another format)");
+  const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
+  if (ec) Fail(path, "cannot read the file's size");
   Package package;
   package.path_ = path;
+  std::uint64_t inflatedBytes = 0;
   int status = unzGoToFirstFile(zip.get());
   while (status == UNZ_OK) {
     unz_file_info64 info{};
@@ -45,6 +57,15 @@ Package Package::Open(const std::filesystem::path& path) {
       Fail(path, "damaged zip directory");
     if (info.uncompressed_size > kMaxEntryBytes || info.compressed_size > kMaxEntryBytes)
       Fail(path, std::string("entry too large: ") + name);
+    // The claimed sizes decide the buffers below: a claim the file cannot
+    // hold is refused before it is believed.
+    if (info.compressed_size > fileBytes) Fail(path, std::string("damaged zip entry (size past the file): ") + name);
+    inflatedBytes += info.uncompressed_size;
+    if (inflatedBytes > kMaxInflatedBytes ||
+        (inflatedBytes > kInflatedBytesAnyRatio && inflatedBytes / kMaxInflationRatio > fileBytes)) {
+      Fail(path, "the package inflates to more than a document may (" + std::to_string(inflatedBytes) +
+                     " bytes from a file of " + std::to_string(fileBytes) + ")");
+    }
     Entry entry;
     entry.name = name;
     int method = 0;

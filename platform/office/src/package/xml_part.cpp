@@ -1,5 +1,6 @@
 #include "office/package/xml_part.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -15,6 +16,40 @@ namespace {
 // declaration, so a part written back says what it said.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration;
 
+// Far deeper than anything Word or Excel writes (nested tables, text boxes
+// in shapes in cells), and shallow enough that the readers, which follow
+// the tree by recursion, stay well inside a thread's stack.
+constexpr std::size_t kMaxDepth = 1000;
+
+// The deepest element below the document, walked without recursion: a
+// hostile part may be nested hundreds of thousands deep.
+std::size_t DepthOf(const pugi::xml_document& doc) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  pugi::xml_node node = doc.first_child();
+  while (node) {
+    deepest = std::max(deepest, depth);
+    if (deepest > kMaxDepth) break;
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (node == doc) return deepest;
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return deepest;
+}
+
+[[noreturn]] void Refuse(std::string what) {
+  Log().error("{}", what);
+  throw FileError(what);
+}
+
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
@@ -26,10 +61,13 @@ void LoadXml(const Package& package, std::string_view part, pugi::xml_document& 
   const std::string bytes = package.Read(part);
   const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
   if (!result || !doc.document_element()) {
-    const std::string what = std::string("XML does not parse in ") + std::string(part) + ": " +
-                             result.description() + " at offset " + std::to_string(result.offset);
-    Log().error("{}", what);
-    throw FileError(what);
+    Refuse(std::string("XML does not parse in ") + std::string(part) + ": " + result.description() + " at offset " +
+           std::to_string(result.offset));
+  }
+  if (DepthOf(doc) > kMaxDepth) {
+    doc.reset();
+    Refuse(std::string("XML nested too deeply in ") + std::string(part) + ": more than " +
+           std::to_string(kMaxDepth) + " levels");
   }
 }
 

@@ -99,9 +99,7 @@ void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& la
   if (page == 0 || page > layout.PageCount())
     throw FileError("page " + std::to_string(page) + " does not exist (" + std::to_string(layout.PageCount()) + ")");
   const layout::Page& p = layout.Pages()[page - 1];
-  const int width = static_cast<int>(std::ceil(p.setup.widthPt * pixelsPerPoint));
-  const int height = static_cast<int>(std::ceil(p.setup.heightPt * pixelsPerPoint));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_t* surface = detail::NewCanvas(p.setup.widthPt * pixelsPerPoint, p.setup.heightPt * pixelsPerPoint);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);

@@ -1,5 +1,8 @@
 #include "picture_surface.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <cstring>
 
 #include "office/package/file_error.h"
@@ -22,7 +25,30 @@ cairo_status_t Read(void* closure, unsigned char* data, unsigned int length) {
   return CAIRO_STATUS_SUCCESS;
 }
 
+// A poster-sized page at 300 dpi is well inside; 64 megapixels is 256 MB.
+constexpr long long kMaxCanvasSide = 16384;
+constexpr long long kMaxCanvasPixels = 64LL << 20;
+
 }  // namespace
+
+cairo_surface_t* NewCanvas(double width, double height) {
+  // Compared as doubles: a size past int (or NaN) must not be converted first.
+  const double w = std::ceil(width), h = std::ceil(height);
+  if (!(w >= 1 && h >= 1 && w <= kMaxCanvasSide && h <= kMaxCanvasSide && w * h <= kMaxCanvasPixels)) {
+    const std::string what = "a picture of " + fmt::format("{:.0f}x{:.0f}", width, height) +
+                             " pixels is too large to draw (at most " + std::to_string(kMaxCanvasSide) +
+                             " pixels a side and " + std::to_string(kMaxCanvasPixels) + " in all)";
+    Log().error("{}", what);
+    throw FileError(what);
+  }
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    throw FileError("no memory for a picture of " + fmt::format("{:.0f}x{:.0f}", w, h) + " pixels");
+  }
+  return surface;
+}
 
 cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uint32_t> transparencyColor) {
   if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return nullptr;

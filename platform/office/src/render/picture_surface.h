@@ -12,6 +12,12 @@
 
 namespace winsim::office::render::detail {
 
+// A white canvas of that many pixels; throws FileError past a sane size
+// (page sizes and zoom come from files and callers, and a page of a few
+// metres would otherwise ask for gigabytes).
+// Sizes are rounded up to whole pixels.
+cairo_surface_t* NewCanvas(double width, double height);
+
 // Null when the bytes are not a PNG cairo can read. The caller destroys it.
 cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uint32_t> transparencyColor);
 

@@ -32,9 +32,8 @@ void RenderSheetArea(const model::Workbook& book, std::size_t sheetIndex, const 
   const model::Sheet& sheet = book.sheets[sheetIndex];
   const double left = sheet.ColumnLeftPt(area.first.column), top = sheet.RowTopPt(area.first.row);
   const double right = sheet.ColumnLeftPt(area.last.column + 1), bottom = sheet.RowTopPt(area.last.row + 1);
-  const int width = std::max(1, static_cast<int>(std::ceil((right - left) * pixelsPerPoint)));
-  const int height = std::max(1, static_cast<int>(std::ceil((bottom - top) * pixelsPerPoint)));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_t* surface = detail::NewCanvas(std::max(1.0, (right - left) * pixelsPerPoint),
+                                               std::max(1.0, (bottom - top) * pixelsPerPoint));
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);

@@ -14,6 +14,17 @@ namespace winsim::office::word {
 
 std::u16string FileNameOf(const std::filesystem::path& path) { return Utf8ToUtf16(path.filename().string()); }
 
+namespace {
+
+// The target of a save may not exist yet, so equivalent() cannot tell.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+}  // namespace
+
 // --- DocState ----------------------------------------------------------------------
 
 DocState::DocState(WordSession& owner, model::WordDocument document, std::filesystem::path file, std::u16string title)
@@ -59,6 +70,7 @@ void WordSession::Start() { application_ = com::Ptr<ApplicationObject>::Adopt(ne
 void WordSession::Shutdown() {
   for (const auto& doc : documents) {
     doc->closed = true;
+    doc->owner.Release();
     DestroyDocumentWindows(*doc);
   }
   documents.clear();
@@ -102,6 +114,7 @@ std::shared_ptr<DocState> WordSession::Open(const std::filesystem::path& file) {
     Log().warn("Word: {} is not a .docx file; only .docx files open", file.string());
     Raise(E_FAIL, u"This host opens .docx files only: " + FileNameOf(file));
   }
+  package::OwnerFile owner = package::OwnerFile::Claim(file, package::OwnerNaming::Word);
   model::WordDocument document;
   try {
     document = docx::Open(file);
@@ -110,6 +123,7 @@ std::shared_ptr<DocState> WordSession::Open(const std::filesystem::path& file) {
     Raise(E_FAIL, detail::Utf16(error.what()));
   }
   auto doc = Adopt(std::move(document), file, FileNameOf(file));
+  doc->owner = std::move(owner);
   Activate(doc);
   FireDocumentEvent(Word::kDocumentOpen, *doc);
   return doc;
@@ -130,12 +144,24 @@ void WordSession::Activate(const std::shared_ptr<DocState>& doc) {
 }
 
 bool WordSession::WriteFile(DocState& doc, const std::filesystem::path& file) {
+  // Over its own file a document needs its claim to be ours; another file
+  // is claimed first, and refused while someone else has it open.
+  const bool sameFile = !doc.path.empty() && SameFile(doc.path, file);
+  package::OwnerFile claim;
+  if (!sameFile) claim = package::OwnerFile::Claim(file, package::OwnerNaming::Word);
+  const package::OwnerFile& holder = sameFile ? doc.owner : claim;
+  if (holder.ReadOnly()) {
+    Log().warn("Word: {} is open by {}; not saved over it", file.string(), holder.Owner());
+    Raise(E_FAIL, FileNameOf(file) + u" is locked for editing by " + Utf8ToUtf16(holder.Owner()) +
+                      u": it was opened read-only. Save it under another name.");
+  }
   try {
     docx::Save(doc.doc, file);
   } catch (const FileError& error) {
     Log().warn("Word: {}", error.what());
     Raise(E_FAIL, detail::Utf16(error.what()));
   }
+  if (!sameFile) doc.owner = std::move(claim);
   doc.path = file;
   doc.name = FileNameOf(file);
   if (doc.windows.frame != nullptr) SetWindowTextW(doc.windows.frame, doc.name.c_str());
@@ -204,6 +230,7 @@ bool WordSession::Close(const std::shared_ptr<DocState>& doc, std::optional<long
 
 void WordSession::Remove(const std::shared_ptr<DocState>& doc) {
   doc->closed = true;
+  doc->owner.Release();
   DestroyDocumentWindows(*doc);
   std::erase(documents, doc);
   if (active == doc) Activate(documents.empty() ? nullptr : documents.back());

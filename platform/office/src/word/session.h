@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "office/package/owner_file.h"
 #include "office/host/object_model.h"
 #include "office/layout/document_layout.h"
 #include "office/model/word_document.h"
@@ -67,6 +68,9 @@ class DocState {
   DocumentWindows windows;
   bool formsDesign = false;
   bool closed = false;
+  // The owner file beside the document while it is open; read-only when
+  // another host had the document open first.
+  package::OwnerFile owner;
 
   // The one layout every geometric answer comes from, built on demand and
   // dropped by every change.
