@@ -74,7 +74,8 @@ StampOutcome StampSeals(MainJob::State& s, const FlowPlan& plan) {
       outcome.buttons += n == 0 && button["progId"].asString() == "PAVO18.SealAddin" && button["visible"].asBool();
     outcome.signatures += DialogCalls(s, "SealSignMessage", logFrom).size();
     const std::vector<std::string> lone = PicturesWithoutRecord(outcome.dump);
-    Expect(lone.empty(), "after stamping " + seal.what + " the seal picture " + lone.front() + " has no record beside it");
+    if (!lone.empty())
+      throw StepFailure("after stamping " + seal.what + " the seal picture " + lone.front() + " has no record beside it");
     const std::size_t now = SealShapes(outcome.dump, "WLSI").size();
     const std::vector<std::string> told = AddinMessages(s, run, logFrom);
     if (now > pictures) {
