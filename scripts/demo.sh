@@ -10,7 +10,14 @@
 #
 #   scripts/demo.sh                    the whole job on the built-in samples
 #   scripts/demo.sh FILE.docx|.xlsx    install and stamp a COPY of your file
-#                                      (your file itself is never written)
+#                                      (your file itself is never written);
+#                                      a seal the add-in refuses on it by
+#                                      design is told in its own words
+#   scripts/demo.sh --verify FILE.docx|.xlsx
+#                                      install, verify every seal of a COPY of
+#                                      a stamped document, uninstall: exit 0
+#                                      when every seal is valid, 4 when one is
+#                                      invalid, 1 when the job itself failed
 #   scripts/demo.sh --tellwire         the seal-server client demo only (https)
 #   scripts/demo.sh --tellwire --http  the same over plain http
 set -euo pipefail
@@ -25,11 +32,16 @@ case "${1:-}" in
   --tellwire) mode=tellwire; if [ "${2:-}" = "--http" ]; then scheme=http; fi ;;
   --http) mode=tellwire; scheme=http ;;  # the earlier demo's own flag still works
   "") ;;
-  -*) echo "usage: scripts/demo.sh [FILE.docx|FILE.xlsx | --tellwire [--http]]" >&2; exit 2 ;;
-  *) mode=file; file=$(realpath "$1")
-     case "$file" in *.docx|*.xlsx) ;; *) echo "scripts/demo.sh: only .docx and .xlsx files" >&2; exit 2 ;; esac
-     [ -f "$file" ] || { echo "scripts/demo.sh: no file $1" >&2; exit 2; } ;;
+  --verify) mode=verify; file="${2:-}" ;;
+  -*) echo "usage: scripts/demo.sh [FILE.docx|FILE.xlsx | --verify FILE.docx|FILE.xlsx | --tellwire [--http]]" >&2
+      exit 2 ;;
+  *) mode=file; file="$1" ;;
 esac
+if [ "$mode" = file ] || [ "$mode" = verify ]; then
+  [ -n "$file" ] && [ -f "$file" ] || { echo "scripts/demo.sh: no file ${file:-given}" >&2; exit 2; }
+  file=$(realpath "$file")
+  case "$file" in *.docx|*.xlsx) ;; *) echo "scripts/demo.sh: only .docx and .xlsx files" >&2; exit 2 ;; esac
+fi
 
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWINSIM_BUILD_TESTS=OFF -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
@@ -39,6 +51,7 @@ if [ "$mode" != tellwire ]; then
   echo
   args=(--out "$out" --work "$PWD/$build/demo-work")
   if [ "$mode" = file ]; then args+=(--file "$file"); fi
+  if [ "$mode" = verify ]; then args+=(--verify "$file"); fi
   export QT_QPA_PLATFORM=offscreen
   exec "$build/bin/mainjob" "${args[@]}"
 fi

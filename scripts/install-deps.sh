@@ -8,7 +8,7 @@ packages=(
   libssl-dev libspdlog-dev libfmt-dev libtinyxml-dev libjsoncpp-dev libcjson-dev
   zlib1g-dev libminizip-dev libpugixml-dev
   qtbase5-dev libqt5svg5-dev
-  libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libgif-dev
+  libcairo2-dev libpango1.0-dev libjpeg62-turbo-dev libgif-dev libqrencode-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei fontconfig

@@ -1,8 +1,11 @@
 // The main job on a fresh machine of its own: every step must do what it
 // should, and what a person looks at afterwards must be there. A person's own
-// file is stamped as a copy and never written.
+// file is stamped as a copy and never written; a seal the add-in refuses on
+// it by design is told in the add-in's words and the job goes on. A stamped
+// document verified on another machine gets each seal's verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +40,18 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder, const std:
   return names;
 }
 
+bool HasLine(const mainjob::StepResult& step, const std::vector<std::string>& parts) {
+  return std::any_of(step.summary.begin(), step.summary.end(), [&](const std::string& line) {
+    return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
+  });
+}
+
+std::string Lines(const mainjob::StepResult& step) {
+  std::string text = step.name + (step.ok ? "" : " FAILED: " + step.failure) + "\n";
+  for (const std::string& line : step.summary) text += "  " + line + "\n";
+  return text;
+}
+
 mainjob::JobOptions Options(const std::string& name) {
   mainjob::JobOptions options;
   options.bin = MAINJOB_BIN;
@@ -68,6 +83,28 @@ TEST(MainJob, EveryStepDoesWhatItShouldAndLeavesWhatAPersonLooksAt) {
     for (const std::string& name : before) EXPECT_EQ(Bytes(out / host / name).substr(1, 3), "PNG") << name;
   }
   EXPECT_FALSE(FilesIn(out / "addin-logs", "").empty());
+
+  // The stamped documents received on another machine: the untouched one's
+  // seals are valid, the changed ones' invalid, each named with its code.
+  mainjob::MainJob receiver(Options("receiver"));
+  for (const auto step : {&mainjob::MainJob::Pack, &mainjob::MainJob::Install, &mainjob::MainJob::StartSealServer})
+    ASSERT_TRUE((receiver.*step)().ok);
+  const struct {
+    const char* file;
+    bool invalid;
+    std::vector<std::string> line;  // one seal's line
+  } kReceived[] = {
+      {"word/contract-stamped.docx", false, {"示例科技有限公司公章", "code S1101080000001", ": valid"}},
+      {"word/contract-tampered.docx", true, {"示例科技有限公司公章", "code S1101080000001", ": INVALID"}},
+      {"excel/pricelist-tampered.xlsx", true, {"示例科技有限公司公章", "code S1101080000001", ": INVALID"}},
+  };
+  for (const auto& received : kReceived) {
+    const mainjob::StepResult verified = receiver.VerifyFileFlow(out / received.file);
+    EXPECT_TRUE(verified.ok) << Lines(verified);
+    EXPECT_EQ(received.invalid, receiver.FoundInvalidSeal()) << Lines(verified);
+    EXPECT_TRUE(HasLine(verified, received.line)) << Lines(verified);
+  }
+  EXPECT_TRUE(receiver.Uninstall().ok);
 }
 
 TEST(MainJob, APersonsOwnFileIsStampedAsACopyOnly) {
@@ -84,6 +121,32 @@ TEST(MainJob, APersonsOwnFileIsStampedAsACopyOnly) {
   EXPECT_EQ((std::vector<std::string>{"报价单.xlsx"}), FilesIn(own.parent_path(), ""));
   EXPECT_GT(std::filesystem::file_size(options.out / "yourfile" / "报价单-stamped.xlsx"), 0u);
   EXPECT_FALSE(FilesIn(options.out / "yourfile", "before-").empty());
+}
+
+// Documents the add-in refuses some seals on by design: the job tells each
+// refused kind with the add-in's own message, stamps and verifies the others.
+TEST(MainJob, APersonsFileTheAddinRefusesASealOnIsNoFailure) {
+  g_steps.clear();
+  mainjob::MainJob job(Options("refused"));
+  for (const auto step : {&mainjob::MainJob::Pack, &mainjob::MainJob::Install, &mainjob::MainJob::StartSealServer,
+                          &mainjob::MainJob::PlugKey})
+    ASSERT_TRUE((job.*step)().ok);
+  const struct {
+    const char* file;
+    std::vector<std::vector<std::string>> lines;
+  } kFiles[] = {
+      {"mixed-orientation.docx",
+       {{"refused a cross-page seal", "\"文档中存在不同的纸张方向！\""}, {"verified all: 2 seals are valid"}}},
+      {"one-page.docx", {{"refused a cross-page seal", "\"两页以上的文档才能加盖骑缝章！\""}, {"verified all: 2 seals are valid"}}},
+      {"frozen-panes.xlsx",
+       {{"refused a single seal", "\"存在冻结行或列！\""}, {"refused a QR seal", "\"存在冻结行或列！\""},
+        {"nothing to verify"}}},
+  };
+  for (const auto& file : kFiles) {
+    const mainjob::StepResult step = job.UserFileFlow(std::filesystem::path(MAINJOB_FIXTURES) / file.file);
+    EXPECT_TRUE(step.ok) << file.file << "\n" << Lines(step);
+    for (const std::vector<std::string>& line : file.lines) EXPECT_TRUE(HasLine(step, line)) << file.file << "\n" << Lines(step);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // named as in SealDialogInfo, texts in UTF-8, or "SealImageFile" for a
 // picture file); without it the user cancelled and the record stays as given.
 #include "EntryArguments.h"
+#include "QrSealPicture.h"
 #include "dialoglib/MVOfficeUILayerExports.h"
 
 using namespace dialoglib;
@@ -42,11 +43,16 @@ std::int32_t PaginSealDlg(std::int32_t pageCount, SealDialogInfo* seal, DialogOp
   });
 }
 
+// The QR seal's picture is the code of the chosen seal's identity with the
+// seal in its middle (QrSealPicture.h).
 std::int32_t QRCodeSealDlg(std::int32_t pageCount, SealDialogInfo* seal) {
   return GuardEntry("QRCodeSealDlg", [&] {
     Json::Value arguments(Json::objectValue);
     arguments["pageCount"] = pageCount;
     EntryCall call("QRCodeSealDlg", std::move(arguments));
-    return ChooseSeal(call, seal);
+    const std::int32_t chosen = ChooseSeal(call, seal);
+    if (chosen != 0) return chosen;
+    std::string error;
+    return MakeQrSealPicture(*seal, error) ? 0 : call.Fail("seal: " + error);
   });
 }

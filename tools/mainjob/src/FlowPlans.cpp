@@ -91,10 +91,11 @@ StepResult MainJob::ExcelFlow() {
   });
 }
 
-StepResult MainJob::UserFileFlow() {
+StepResult MainJob::UserFileFlow() { return UserFileFlow(state_->options.userFile); }
+
+StepResult MainJob::UserFileFlow(const std::filesystem::path& file) {
   return GuardStep("your file", [&](StepResult& result) {
     State& s = *state_;
-    const std::filesystem::path& file = s.options.userFile;
     const bool word = file.extension() == ".docx";
     const std::string name = file.filename().string();
     CopyIntoDocuments(s, file, name);
@@ -103,13 +104,12 @@ StepResult MainJob::UserFileFlow() {
     plan.label = "yourfile";
     plan.full = false;
     plan.pictures = word ? PagePictures(s.Out(plan.label)) : SheetPictures(s.Out(plan.label));
-    // Every seal goes on page 1; a cross-page seal needs two pages at least.
-    if (word) {
-      const HostRun look = PlayHost(s, plan.executable, "yourfile-pages", {"open " + document});
-      const int pages = look.Dump()["model"]["documents"][0]["pages"].asInt();
-      plan.seals = {{"BtEleSeal", "a single seal", "page 1 420 620"}, {"BtQRCode", "a QR seal", "page 1 120 640"}};
-      if (pages >= 2) plan.seals.insert(plan.seals.begin() + 1, {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"});
-    }
+    // Every seal goes on page 1; the add-in itself says when the document
+    // cannot take a cross-page seal.
+    if (word)
+      plan.seals = {{"BtEleSeal", "a single seal", "page 1 420 620"},
+                    {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"},
+                    {"BtQRCode", "a QR seal", "page 1 120 640"}};
     result.summary.push_back("your file " + file.string() + " was copied; the copy is stamped, the file is not touched");
     for (const std::string& line : RunSealFlow(s, plan)) result.summary.push_back(line);
   });

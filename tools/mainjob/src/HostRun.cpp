@@ -75,4 +75,17 @@ std::vector<Json::Value> DialogCalls(const MainJob::State& s, const std::string&
   return calls;
 }
 
+std::vector<std::string> AddinMessages(const MainJob::State& s, const HostRun& run, std::size_t from) {
+  std::vector<std::string> told;
+  for (const Json::Value& call : DialogCalls(s, "ShowMessageDlg", from)) told.push_back(call["args"]["text"].asString());
+  for (const std::string& text : run.MessageBoxes()) told.push_back(text);
+  return told;
+}
+
+std::string Quoted(const std::vector<std::string>& texts) {
+  std::string quoted;
+  for (const std::string& text : texts) quoted += " \"" + text + "\"";
+  return quoted.empty() ? " nothing" : quoted;
+}
+
 }  // namespace mainjob

@@ -35,4 +35,10 @@ HostRun PlayHost(MainJob::State& s, const std::string& executable, const std::st
 std::vector<Json::Value> DialogCalls(const MainJob::State& s, const std::string& entry, std::size_t from = 0);
 std::size_t DialogLogLines(const MainJob::State& s);
 
+// What the add-in told the person during a run: the dialog library's
+// messages since `from` lines of its log, then the run's message boxes.
+std::vector<std::string> AddinMessages(const MainJob::State& s, const HostRun& run, std::size_t from);
+// The texts quoted one after the other, or " nothing".
+std::string Quoted(const std::vector<std::string>& texts);
+
 }  // namespace mainjob

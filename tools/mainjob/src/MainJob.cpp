@@ -21,6 +21,16 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+namespace {
+
+bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  const std::filesystem::path relative = std::filesystem::weakly_canonical(file).lexically_relative(
+      std::filesystem::weakly_canonical(folder));
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
 std::filesystem::path MainJob::State::Host(const std::string& windowsPath) const {
   return winsim::ToHostPath(winsim::Utf8ToUtf16(windowsPath));
 }
@@ -30,8 +40,18 @@ MainJob::MainJob(JobOptions options) : state_(std::make_unique<State>()) {
   s.options = std::move(options);
   s.options.work = std::filesystem::absolute(s.options.work);
   s.options.out = std::filesystem::absolute(s.options.out);
+  // A document the last run left in these folders (its stamped copy, to be
+  // verified now) is kept aside before they are emptied.
+  std::string kept;
+  const bool inside = !s.options.userFile.empty() && (Inside(s.options.userFile, s.options.work) ||
+                                                      Inside(s.options.userFile, s.options.out));
+  if (inside) kept = ReadText(s.options.userFile);
   std::filesystem::remove_all(s.options.work);
   std::filesystem::remove_all(s.options.out);
+  if (inside) {
+    s.options.userFile = s.options.work / "received" / s.options.userFile.filename();
+    WriteText(s.options.userFile, kept);
+  }
   s.machine = s.options.work / "machine";
   s.dist = s.options.work / "dist";
   s.runs = s.options.work / "runs";
@@ -72,6 +92,14 @@ bool MainJob::RunUserFile(void (*report)(const StepResult&)) {
   return RunSteps(*this,
                   {&MainJob::Pack, &MainJob::Install, &MainJob::StartSealServer, &MainJob::PlugKey,
                    &MainJob::UserFileFlow, &MainJob::CollectLogs},
+                  report);
+}
+
+// A person who receives a stamped document needs no USB key to check it.
+bool MainJob::RunVerifyFile(void (*report)(const StepResult&)) {
+  return RunSteps(*this,
+                  {&MainJob::Pack, &MainJob::Install, &MainJob::StartSealServer, &MainJob::VerifyFileFlow,
+                   &MainJob::CollectLogs, &MainJob::Uninstall},
                   report);
 }
 

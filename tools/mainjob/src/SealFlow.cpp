@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "SealStamping.h"
+
 namespace mainjob {
 
 namespace {
@@ -33,12 +35,6 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 void AddAll(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
-// A seal picture's order: "WLSI&<seal code>_<order>[_<piece>]".
-int SealOrder(const std::string& name) {
-  const std::size_t at = name.find('_', name.find('&'));
-  return at == std::string::npos ? -1 : std::atoi(name.c_str() + at + 1);
-}
-
 // A right click on a seal opens its menu a few frames after the press.
 std::vector<std::string> SealMenu(int command, const std::string& place) {
   return {"answer menu " + std::to_string(command), "mouse press right " + place, "wait 100",
@@ -47,26 +43,7 @@ std::vector<std::string> SealMenu(int command, const std::string& place) {
 
 }  // namespace
 
-std::vector<Json::Value> SealPictures(const Json::Value& dump) {
-  // Shapes sit in the documents (Word) or in the workbooks' sheets (Excel).
-  std::vector<Json::Value> seals;
-  std::function<void(const Json::Value&)> walk = [&](const Json::Value& node) {
-    if (node.isArray()) {
-      for (const Json::Value& child : node) walk(child);
-      return;
-    }
-    if (!node.isObject()) return;
-    for (const Json::Value& shape : node["shapes"])
-      if (shape["name"].asString().rfind("WLSI", 0) == 0) {
-        seals.push_back(shape);
-        if (node.isMember("usedRange")) seals.back()["sheet"] = node["name"];  // a worksheet's
-      }
-    for (const char* inner : {"documents", "workbooks", "sheets"})
-      if (node.isMember(inner)) walk(node[inner]);
-  };
-  walk(dump["model"]);
-  return seals;
-}
+std::vector<Json::Value> SealPictures(const Json::Value& dump) { return SealShapes(dump, "WLSI"); }
 
 std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   std::vector<std::string> summary;
@@ -76,47 +53,41 @@ std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   const std::string extension = Extension(plan.document);
 
   // Stamping, by button and click, as a person does it.
-  std::size_t logFrom = DialogLogLines(s);
-  std::vector<std::string> stamp{"open " + plan.document, "wait 1000"};
-  for (const SealToStamp& seal : plan.seals)
-    AddAll(stamp, {"ribbon " + seal.button, "wait 200", "mouse click " + seal.click, "wait 500"});
-  stamp.push_back("save");
-  const HostRun stamped = PlayHost(s, plan.executable, plan.label + "-stamp", stamp);
-  std::size_t buttons = 0;
-  for (const Json::Value& button : stamped.Dump()["ribbon"])
-    buttons += button["progId"].asString() == "PAVO18.SealAddin" && button["visible"].asBool();
-  Expect(buttons > 0, plan.executable + " shows no button of the add-in");
-  summary.push_back(plan.executable + " loaded the add-in from the registry and showed its " + std::to_string(buttons) +
-                    " ribbon buttons");
-  const std::vector<Json::Value> seals = SealPictures(stamped.Dump());
-  const std::size_t signatures = DialogCalls(s, "SealSignMessage", logFrom).size();
-  if (seals.size() < plan.seals.size()) {
-    // What the add-in told the person says why.
-    std::string told;
-    for (const Json::Value& call : DialogCalls(s, "ShowMessageDlg", logFrom)) told += " \"" + call["args"]["text"].asString() + "\"";
-    for (const std::string& text : stamped.MessageBoxes()) told += " \"" + text + "\"";
-    throw StepFailure("after stamping " + std::to_string(plan.seals.size()) + " seals the " + plan.label + " document holds " +
-                      std::to_string(seals.size()) + " seal pictures; the add-in said:" + (told.empty() ? " nothing" : told));
+  const StampOutcome stamping = StampSeals(s, plan);
+  summary.push_back(plan.executable + " loaded the add-in from the registry and showed its " +
+                    std::to_string(stamping.buttons) + " ribbon buttons");
+  // The samples are made to take every seal: a refusal there is a fault.
+  if (plan.full && !stamping.refused.empty())
+    throw StepFailure("the add-in refused " + stamping.refused.front().first.what + " on the sample: \"" +
+                      stamping.refused.front().second + "\"");
+  for (const auto& [seal, message] : stamping.refused)
+    summary.push_back("the add-in refused " + seal.what + " on this document, as it should: \"" + message + "\"");
+  const std::vector<Json::Value> seals = SealPictures(stamping.dump);
+  if (stamping.stamped.empty()) {
+    summary.push_back("no seal went on the document, so there is nothing to verify");
+    return summary;
   }
   const std::filesystem::path stampedCopy = folder / (stem + "-stamped" + extension);
   std::filesystem::copy_file(s.Host(plan.document), stampedCopy, std::filesystem::copy_options::overwrite_existing);
   std::string kinds;
-  for (const SealToStamp& seal : plan.seals) kinds += (kinds.empty() ? "" : ", ") + seal.what;
+  for (const SealToStamp& seal : stamping.stamped) kinds += (kinds.empty() ? "" : ", ") + seal.what;
   summary.push_back("stamped " + kinds + " by ribbon button and click (" +
-                            Count(seals.size(), "seal picture", "seal pictures") + " on the document" +
-                            (signatures > 0 ? ", " + Count(signatures, "signature", "signatures") + " by the server" : "") +
-                            "), saved as " + stampedCopy.string());
+                    Count(seals.size(), "seal picture", "seal pictures") + " on the document, each beside its record" +
+                    (stamping.signatures > 0 ? ", " + Count(stamping.signatures, "signature", "signatures") +
+                                                   " by the server"
+                                             : "") +
+                    "), saved as " + stampedCopy.string());
 
   // Verification of the saved document, then the change.
-  logFrom = DialogLogLines(s);
+  const std::size_t logFrom = DialogLogLines(s);
   std::vector<std::string> verify{"open " + plan.document, "wait 1000"};
-  AddAll(verify, plan.pictures(stamped.Dump(), "before"));
+  AddAll(verify, plan.pictures(stamping.dump, "before"));
   AddAll(verify, {"ribbon BtVerSeal", "wait 200"});
   if (plan.full) {
     AddAll(verify, SealMenu(kVerifySealCommand, plan.seals.front().click));
     AddAll(verify, plan.tamper);
     AddAll(verify, {"ribbon BtVerSeal", "wait 200"});
-    AddAll(verify, plan.pictures(stamped.Dump(), "after"));
+    AddAll(verify, plan.pictures(stamping.dump, "after"));
     AddAll(verify, SealMenu(kUndoSealCommand, plan.seals.back().click));
     verify.push_back("saveas " + (folder / (stem + "-tampered" + extension)).string());
   }
@@ -124,7 +95,7 @@ std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   const std::vector<Json::Value> batches = DialogCalls(s, "BatchVerificationDlg", logFrom);
   Expect(!batches.empty(), "verifying all seals showed no result");
   const std::vector<int> first = Results(batches.front());
-  Expect(first.size() == plan.seals.size(), "verifying all listed " + std::to_string(first.size()) + " seals");
+  Expect(first.size() == stamping.stamped.size(), "verifying all listed " + std::to_string(first.size()) + " seals");
   Expect(std::all_of(first.begin(), first.end(), [](int r) { return r == 0; }),
          "a seal of the freshly stamped " + plan.label + " document did not verify");
   summary.push_back("verified all: " + Count(first.size(), "seal is", "seals are") + " valid");

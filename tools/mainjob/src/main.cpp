@@ -1,12 +1,15 @@
 // mainjob: the product's main job on a fresh simulated machine.
 //
-//   mainjob [--out DIR] [--work DIR] [--samples DIR] [--file PATH.docx|PATH.xlsx]
+//   mainjob [--out DIR] [--work DIR] [--samples DIR] [--file PATH.docx|PATH.xlsx | --verify PATH.docx|PATH.xlsx]
 //
 // Without --file: pack, install, seal server, USB key, the Word and the Excel
 // flows (stamp, verify, tamper, verify, undo), the logs, uninstall. With
 // --file: the first steps and stamping on a copy of that file; the file itself
-// is never written. Prints what happened at each step in plain words; the
-// exit status is 0 when every step did what it should, 1 when one did not
+// is never written. With --verify: install, verify every seal of a copy of a
+// stamped document in its host (each seal's name, code and verdict), uninstall.
+// Prints what happened at each step in plain words; the exit status is 0 when
+// every step did what it should (and, with --verify, every seal is valid), 4
+// when a verified seal is invalid, 1 when a step did not do what it should
 // (its name and what was wrong are printed), 2 for a bad command line.
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +32,9 @@ void Print(const mainjob::StepResult& step) {
 }
 
 int Usage() {
-  std::fputs("usage: mainjob [--out DIR] [--work DIR] [--samples DIR] [--file PATH.docx|PATH.xlsx]\n", stderr);
+  std::fputs("usage: mainjob [--out DIR] [--work DIR] [--samples DIR] "
+             "[--file PATH.docx|PATH.xlsx | --verify PATH.docx|PATH.xlsx]\n",
+             stderr);
   return 2;
 }
 
@@ -48,8 +53,11 @@ int main(int argc, char** argv) {
     if (arg == "--out") options.out = value;
     else if (arg == "--work") options.work = value;
     else if (arg == "--samples") options.samples = value;
-    else if (arg == "--file") options.userFile = std::filesystem::absolute(value);
-    else return Usage();
+    else if (arg == "--file" || arg == "--verify") {
+      if (!options.userFile.empty()) return Usage();
+      options.userFile = std::filesystem::absolute(value);
+      options.verify = arg == "--verify";
+    } else return Usage();
   }
   if (!options.userFile.empty()) {
     const std::string extension = options.userFile.extension().string();
@@ -60,9 +68,13 @@ int main(int argc, char** argv) {
     }
   }
   mainjob::MainJob job(options);
-  const bool done = options.userFile.empty() ? job.RunAll(&Print) : job.RunUserFile(&Print);
+  const bool done = options.userFile.empty() ? job.RunAll(&Print)
+                    : options.verify         ? job.RunVerifyFile(&Print)
+                                             : job.RunUserFile(&Print);
   std::printf("\n%s\n", done ? "The main job did what it should at every step."
                              : "The main job stopped at the step marked FAILED above.");
+  const bool invalid = done && options.verify && job.FoundInvalidSeal();
+  if (invalid) std::printf("A seal of %s is invalid.\n", options.userFile.c_str());
   std::printf("What it left for you to look at is in %s\n", std::filesystem::absolute(options.out).c_str());
-  return done ? 0 : 1;
+  return !done ? 1 : invalid ? 4 : 0;
 }

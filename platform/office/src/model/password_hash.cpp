@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace winsim::office::model {
@@ -30,6 +31,34 @@ std::vector<unsigned char> Unbase64(const std::string& text) {
   return out;
 }
 
+// SHA-512 looked up once: a fetch by name costs more than one round's hash
+// of 68 bytes, and a hash runs 100,000 rounds.
+const EVP_MD* Sha512() {
+  static const EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+  if (md == nullptr) throw std::runtime_error("the protection hash finds no SHA-512 in OpenSSL");
+  return md;
+}
+
+// One context for every round of a hash.
+class Sha512Rounds {
+ public:
+  Sha512Rounds() : context_(EVP_MD_CTX_new()) {
+    if (context_ == nullptr) throw std::runtime_error("the protection hash cannot make a digest context");
+  }
+  ~Sha512Rounds() { EVP_MD_CTX_free(context_); }
+  Sha512Rounds(const Sha512Rounds&) = delete;
+  Sha512Rounds& operator=(const Sha512Rounds&) = delete;
+
+  void Hash(const unsigned char* data, std::size_t size, unsigned char* out) {
+    if (EVP_DigestInit_ex2(context_, Sha512(), nullptr) != 1 || EVP_DigestUpdate(context_, data, size) != 1 ||
+        EVP_DigestFinal_ex(context_, out, nullptr) != 1)
+      throw std::runtime_error("the protection hash's SHA-512 failed");
+  }
+
+ private:
+  EVP_MD_CTX* context_;
+};
+
 std::vector<unsigned char> Derive(const std::vector<unsigned char>& salt, const std::u16string& password,
                                   std::uint32_t spinCount) {
   std::vector<unsigned char> input(salt);
@@ -37,18 +66,18 @@ std::vector<unsigned char> Derive(const std::vector<unsigned char>& salt, const 
     input.push_back(static_cast<unsigned char>(c & 0xFF));
     input.push_back(static_cast<unsigned char>(c >> 8));
   }
-  std::vector<unsigned char> hash(SHA512_DIGEST_LENGTH);
-  SHA512(input.data(), input.size(), hash.data());
+  Sha512Rounds sha512;
+  // The block holds the last hash and the round's number behind it.
   unsigned char block[SHA512_DIGEST_LENGTH + 4];
+  sha512.Hash(input.data(), input.size(), block);
   for (std::uint32_t i = 0; i < spinCount; ++i) {
-    std::copy(hash.begin(), hash.end(), block);
     block[64] = static_cast<unsigned char>(i);
     block[65] = static_cast<unsigned char>(i >> 8);
     block[66] = static_cast<unsigned char>(i >> 16);
     block[67] = static_cast<unsigned char>(i >> 24);
-    SHA512(block, sizeof block, hash.data());
+    sha512.Hash(block, sizeof block, block);
   }
-  return hash;
+  return std::vector<unsigned char>(block, block + SHA512_DIGEST_LENGTH);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // verify again and undo in Word and in Excel through the host runner, then
 // uninstall and check that nothing of the product is left. Each step checks
 // its own result; the first wrong one ends the job and says what it found.
-// Used by the mainjob program, the end-to-end test and the job's benchmark.
+// A seal the add-in refuses by design on a person's document (mixed paper
+// orientations, frozen panes, ...) is the product doing what it should: the
+// step tells the add-in's message and goes on. Used by the mainjob program,
+// the end-to-end test and the job's benchmark.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +22,8 @@ struct JobOptions {
   std::filesystem::path samples;  // sample.docx and sample.xlsx
   std::filesystem::path out;      // what a person looks at afterwards
   std::filesystem::path work;     // scratch: the machine, the package, the runs (emptied first)
-  std::filesystem::path userFile; // a person's own .docx/.xlsx: stamped as a copy only
+  std::filesystem::path userFile; // a person's own .docx/.xlsx: stamped (or verified) as a copy only
+  bool verify = false;            // userFile is a stamped document received from elsewhere: verify it
 };
 
 struct StepResult {
@@ -43,6 +47,11 @@ class MainJob {
   StepResult WordFlow();
   StepResult ExcelFlow();
   StepResult UserFileFlow();     // steps 3-4 on options.userFile's copy
+  StepResult UserFileFlow(const std::filesystem::path& file);
+  // Opens a copy of a stamped document in its host and verifies all its
+  // seals, naming each with its code and verdict.
+  StepResult VerifyFileFlow();   // on options.userFile
+  StepResult VerifyFileFlow(const std::filesystem::path& file);
   StepResult Uninstall();
   StepResult CollectLogs();
 
@@ -50,6 +59,9 @@ class MainJob {
   // handed to `report` as it comes.
   bool RunAll(void (*report)(const StepResult&));
   bool RunUserFile(void (*report)(const StepResult&));
+  bool RunVerifyFile(void (*report)(const StepResult&));
+  // Whether the last verification found a seal invalid.
+  bool FoundInvalidSeal() const;
 
   struct State;
 
