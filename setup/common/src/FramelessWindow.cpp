@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QIcon>
+#include <QVariant>
 #include <QVBoxLayout>
 
 namespace setup {
