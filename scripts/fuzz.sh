@@ -29,7 +29,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
   -DWINSIM_FUZZ=ON -DWINSIM_BUILD_TESTS=ON -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" -j 4 --target fuzz_targets
 
-fuzz_dir=$build_dir/fuzz
+# Absolute: each target runs from a folder of its own below it (run_one).
+fuzz_dir=$(realpath "$build_dir/fuzz")
 mapfile -t targets < <(grep -E "$only" "$fuzz_dir/targets.txt" || true)
 if ((${#targets[@]} == 0)); then
   echo "fuzz: no target matches" >&2
@@ -48,7 +49,10 @@ run_one() {
   local seeds=$fuzz_dir/seeds/$target corpus=$fuzz_dir/corpus/$target
   local artifacts=$fuzz_dir/artifacts/$target/ log=$fuzz_dir/logs/$target.log
   rm -rf "$seeds" "$artifacts"
-  mkdir -p "$seeds" "$corpus" "$artifacts" "$(dirname "$log")"
+  mkdir -p "$seeds" "$corpus" "$artifacts" "$(dirname "$log")" "$fuzz_dir/work/$target"
+  # What a target writes where it runs (the crypto unit's daily log under
+  # "logs") goes to the build folder, not to the source tree.
+  cd "$fuzz_dir/work/$target"
   # A target built with tests/fuzz/support writes its seeds and stops; any
   # other runs the empty input once (-runs=0) and leaves the folder empty.
   WINSIM_FUZZ_SEEDS=$seeds "$exe" -runs=0 >"$log.seeds" 2>&1 || {

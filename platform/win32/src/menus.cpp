@@ -1,6 +1,5 @@
 // Menus as item lists; TrackPopupMenu is answered from the test's queue.
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <map>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "win32/kernel.h"
 #include "win32/menu.h"
 #include "win32/window.h"
+#include "winsim/answered_calls.h"
 #include "winsim/testing.h"
 
 using winsim::detail::Log;
@@ -28,14 +28,14 @@ struct MenuState {
   std::mutex mutex;
   std::map<std::uintptr_t, std::vector<MenuItem>> menus;
   std::uintptr_t next = 0x5A000010;
-  std::deque<UINT> answers;
-  std::vector<winsim::testing::PopupMenuCall> calls;
 };
 
 MenuState& State() {
   static MenuState* const state = new MenuState;
   return *state;
 }
+
+auto& Popups() { return winsim::StandInAnswers<winsim::testing::PopupMenuCall, UINT>(); }
 
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT;
 
@@ -315,24 +315,24 @@ extern "C" BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owne
     SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);
     SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
   }
-  winsim::testing::PopupMenuCall call{menu, flags, x, y, owner, {}, 0};
+  winsim::testing::PopupMenuCall shown{menu, flags, x, y, owner, {}, 0};
   {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    Snapshot(state, menu, call.items);
-    if (!state.answers.empty()) {
-      const UINT wanted = state.answers.front();
-      state.answers.pop_front();
-      const auto item = std::find_if(call.items.begin(), call.items.end(),
-                                     [&](const winsim::testing::PopupMenuItem& i) { return i.id == wanted; });
-      if (wanted != 0 && (item == call.items.end() || !item->enabled)) {
-        Log().warn("TrackPopupMenu: the queued answer {} is not an enabled item of this menu", wanted);
-      } else {
-        call.chosen = wanted;
-      }
-    }
-    state.calls.push_back(call);
+    Snapshot(state, menu, shown.items);
   }
+  const winsim::testing::PopupMenuCall call = Popups().Take<UINT>([&](std::optional<UINT> queued) {
+    if (!queued) return shown;
+    const UINT wanted = *queued;
+    const auto item = std::find_if(shown.items.begin(), shown.items.end(),
+                                   [&](const winsim::testing::PopupMenuItem& i) { return i.id == wanted; });
+    if (wanted != 0 && (item == shown.items.end() || !item->enabled)) {
+      Log().warn("TrackPopupMenu: the queued answer {} is not an enabled item of this menu", wanted);
+    } else {
+      shown.chosen = wanted;
+    }
+    return shown;
+  });
   if (notify) SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
   if ((flags & TPM_RETURNCMD) != 0) return static_cast<BOOL>(call.chosen);
   if (call.chosen == 0) return FALSE;
@@ -346,23 +346,8 @@ extern "C" BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND o
 
 namespace winsim::testing {
 
-void QueuePopupMenuAnswer(UINT itemId) {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  state.answers.push_back(itemId);
-}
-
-std::vector<PopupMenuCall> PopupMenuCalls() {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  return state.calls;
-}
-
-void ClearPopupMenuCalls() {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  state.calls.clear();
-  state.answers.clear();
-}
+void QueuePopupMenuAnswer(UINT itemId) { Popups().Queue(itemId); }
+std::vector<PopupMenuCall> PopupMenuCalls() { return Popups().Calls(); }
+void ClearPopupMenuCalls() { Popups().Clear(); }
 
 }  // namespace winsim::testing

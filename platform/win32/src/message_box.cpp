@@ -1,29 +1,21 @@
 // Message boxes have no screen: each is recorded, shown as one line on
 // stderr, and answered from the answers a test queued, else with the box's
 // default button.
-#include <deque>
-#include <mutex>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ansi_codec.h"
 #include "log.h"
 #include "text.h"
 #include "win32/user.h"
+#include "winsim/answered_calls.h"
 #include "winsim/machine.h"
 #include "winsim/testing.h"
 
 namespace {
 
-struct MessageBoxState {
-  std::mutex mutex;
-  std::deque<int> answers;
-  std::vector<winsim::testing::MessageBoxCall> calls;
-};
-
-MessageBoxState& State() {
-  static MessageBoxState* const state = new MessageBoxState;
-  return *state;
-}
+auto& Boxes() { return winsim::StandInAnswers<winsim::testing::MessageBoxCall, int>(); }
 
 // The box's buttons, left to right.
 std::vector<int> ButtonsOf(UINT type) {
@@ -46,19 +38,19 @@ int DefaultButton(UINT type) {
 
 int Show(HWND owner, std::u16string text, std::u16string caption, UINT type) {
   winsim::detail::Log().info("MessageBox[{}]: {}", winsim::Utf16ToUtf8(caption), winsim::Utf16ToUtf8(text));
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  int answer = DefaultButton(type);
-  if (!state.answers.empty()) {
-    answer = state.answers.front();
-    state.answers.pop_front();
-    const auto buttons = ButtonsOf(type);
-    if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
-      winsim::detail::Log().warn("MessageBox: the queued answer {} is not a button of this box (type {:#x})", answer,
-                                 type);
-  }
-  state.calls.push_back({owner, std::move(text), std::move(caption), type, answer});
-  return answer;
+  return Boxes()
+      .Take<int>([&](std::optional<int> queued) {
+        int answer = DefaultButton(type);
+        if (queued) {
+          answer = *queued;
+          const auto buttons = ButtonsOf(type);
+          if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
+            winsim::detail::Log().warn("MessageBox: the queued answer {} is not a button of this box (type {:#x})",
+                                       answer, type);
+        }
+        return winsim::testing::MessageBoxCall{owner, std::move(text), std::move(caption), type, answer};
+      })
+      .answer;
 }
 
 std::u16string FromAnsi(LPCSTR text) {
@@ -80,23 +72,8 @@ extern "C" int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 namespace winsim::testing {
 
-void QueueMessageBoxAnswer(int answer) {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  state.answers.push_back(answer);
-}
-
-std::vector<MessageBoxCall> MessageBoxCalls() {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  return state.calls;
-}
-
-void ClearMessageBoxCalls() {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  state.calls.clear();
-  state.answers.clear();
-}
+void QueueMessageBoxAnswer(int answer) { Boxes().Queue(answer); }
+std::vector<MessageBoxCall> MessageBoxCalls() { return Boxes().Calls(); }
+void ClearMessageBoxCalls() { Boxes().Clear(); }
 
 }  // namespace winsim::testing

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "installer/InstallPack.h"
 #include "installer/InstallerResources.h"
 #include "installer/PackageFile.h"
+#include "setup/FramelessWindow.h"
 #include "setup/KTCustomMsgBox.h"
 #include "setup/MachinePath.h"
 #include "setup/ProgressPage.h"
@@ -37,19 +37,7 @@ const QString kResources = QStringLiteral(":/new/prefix1/Resources/");
 CorvaneInstall::CorvaneInstall(const QString& programPath, QWidget* parent)
     : QDialog(parent), programPath_(programPath) {
   installer::initInstallerResources();
-  setWindowIcon(QIcon(kResources + QStringLiteral("logo.ico")));
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_QuitOnClose);
-
-  auto* frame = new QWidget(this);
-  frame->setAttribute(Qt::WA_StyledBackground);
-  frame->setProperty("mode", QStringLiteral("white"));
-  auto* shadow = new QGraphicsDropShadowEffect(frame);
-  shadow->setBlurRadius(7);
-  shadow->setColor(QColor(QStringLiteral("#30373F")));
-  shadow->setOffset(0, 0);
-  frame->setGraphicsEffect(shadow);
+  QWidget* frame = setup::makeFramelessWindow(*this);
 
   buildPages();
   banners_ = new QStackedWidget(frame);
@@ -61,15 +49,7 @@ CorvaneInstall::CorvaneInstall(const QString& programPath, QWidget* parent)
   banners_->addWidget(buildBannerPage(QStringLiteral("bg_top5.png"), false));
   banners_->addWidget(buildBannerPage(QStringLiteral("bg_top.png"), false));  // after a failure
   pages_->setParent(frame);
-
-  auto* column = new QVBoxLayout(frame);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(banners_);
-  column->addWidget(pages_);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(7, 7, 7, 7);
-  outer->addWidget(frame);
+  setup::layOutFramelessWindow(*this, frame, banners_, pages_);
 
   engine_ = new InstallPack;
   engine_->readPackage(installer::packagePathFor(programPath));

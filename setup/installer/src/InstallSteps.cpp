@@ -7,6 +7,7 @@
 #include "setup/MachinePath.h"
 #include "setup/RegistrySettings.h"
 #include "setup/SafePath.h"
+#include "setup/ServerRegistration.h"
 #include "shell/process.h"
 #include "shell/shellapi.h"
 
@@ -78,17 +79,8 @@ void InstallPack::writeUninstallEntry(const QString& icon, const QString& displa
 
 int InstallPack::registerControl(const QString& windowsPath) {
   const std::u16string path = windowsPath.toStdU16String();
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (module == nullptr) return -2;
-  using RegisterServer = HRESULT (*)();
-  auto entry = reinterpret_cast<RegisterServer>(GetProcAddress(module, "DllRegisterServer"));
-  if (entry == nullptr) {
-    FreeLibrary(module);
-    return -2;
-  }
-  const HRESULT result = entry();
-  FreeLibrary(module);
-  return FAILED(result) ? -1 : 0;
+  return setup::callRegistrationEntry(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH),
+                                      "DllRegisterServer");
 }
 
 void InstallPack::runBatch(const QString& dirWindows, const QString& file) {

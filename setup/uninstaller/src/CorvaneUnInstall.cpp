@@ -2,7 +2,6 @@
 
 #include <QVariant>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrent>
 
+#include "setup/FramelessWindow.h"
 #include "setup/KTCustomMsgBox.h"
 #include "setup/ProgressPage.h"
 #include "setup/SetupScale.h"
@@ -25,19 +25,7 @@ using setup::scaled;
 CorvaneUnInstall::CorvaneUnInstall(const QString& installFolder, QWidget* parent)
     : QDialog(parent), installFolder_(installFolder) {
   uninstaller::initUninstallerResources();
-  setWindowIcon(QIcon(QStringLiteral(":/new/prefix1/Resources/logo.ico")));
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_QuitOnClose);
-
-  auto* frame = new QWidget(this);
-  frame->setAttribute(Qt::WA_StyledBackground);
-  frame->setProperty("mode", QStringLiteral("white"));
-  auto* shadow = new QGraphicsDropShadowEffect(frame);
-  shadow->setOffset(0, 0);
-  shadow->setColor(QColor(QStringLiteral("#30373F")));
-  shadow->setBlurRadius(7);
-  frame->setGraphicsEffect(shadow);
+  QWidget* frame = setup::makeFramelessWindow(*this);
 
   banners_ = new QStackedWidget(frame);
   banners_->setFixedHeight(scaled(275));
@@ -97,14 +85,7 @@ CorvaneUnInstall::CorvaneUnInstall(const QString& installFolder, QWidget* parent
   pages_->addWidget(progressPage_);
   pages_->addWidget(end);
 
-  auto* column = new QVBoxLayout(frame);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(banners_);
-  column->addWidget(pages_);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(7, 7, 7, 7);
-  outer->addWidget(frame);
+  setup::layOutFramelessWindow(*this, frame, banners_, pages_);
 
   connect(uninstall_, &QPushButton::clicked, this, &CorvaneUnInstall::unInstall);
   connect(think_, &QPushButton::clicked, this, &QDialog::reject);

@@ -7,6 +7,7 @@
 #include "setup/MachinePath.h"
 #include "setup/RegistrySettings.h"
 #include "setup/SafePath.h"
+#include "setup/ServerRegistration.h"
 #include "shell/process.h"
 #include "shell/shellapi.h"
 #include "shell/version.h"
@@ -64,17 +65,7 @@ void SystemDir::RunElevated(const QString& path, int show) {
 
 int SystemDir::UnregisterComServer(const QString& path) {
   const QByteArray local = setup::toLocal8(path);
-  HMODULE module = LoadLibraryA(local.constData());
-  if (module == nullptr) return -2;
-  using UnregisterServer = HRESULT (*)();
-  auto entry = reinterpret_cast<UnregisterServer>(GetProcAddress(module, "DllUnregisterServer"));
-  if (entry == nullptr) {
-    FreeLibrary(module);
-    return -2;
-  }
-  const HRESULT result = entry();
-  FreeLibrary(module);
-  return FAILED(result) ? -1 : 0;
+  return setup::callRegistrationEntry(LoadLibraryA(local.constData()), "DllUnregisterServer");
 }
 
 void SystemDir::RemoveDesktopShortcut(const QString& name) {

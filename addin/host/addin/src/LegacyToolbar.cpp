@@ -157,7 +157,7 @@ HRESULT CSealAddin::BuildLegacyToolbar() {
     }
 
     COfficeDocAdapter& adapter = GetThreadDocContext();
-    if (adapter.IsWord() || adapter.IsWPS())
+    if (adapter.IsWordLike())
       adapter.SetZoomPercent(100);
     else
       buttons[kCrossPageField]->PutVisible(false);

@@ -23,11 +23,6 @@ constexpr std::uint32_t kPromptNotPrintLayout = 23;
 constexpr std::uint32_t kPromptMixedOrientation = 25;
 constexpr std::int32_t kPrintLayoutView = 3;
 
-bool IsWordLikeHost() {
-  const COfficeDocAdapter& adapter = GetThreadDocContext();
-  return adapter.IsWord() || adapter.IsWPS();
-}
-
 // Puts back what an orientation test unprotected, on every path out of it.
 class TemporaryUnprotect {
  public:
@@ -99,7 +94,7 @@ bool CSealAddin::SectionOrientationsDiffer() {
 void CSealAddin::OnPagingSeal(IDispatch*, VARIANT_BOOL*) {
   // No button offers it in spreadsheets, and its orientation test reads the
   // Word object model only: reached there by other means, it does nothing.
-  if (!IsWordLikeHost()) {
+  if (!GetThreadDocContext().IsWordLike()) {
     WL_LOG(Info, "OnPagingSeal: not offered in this host");
     return;
   }
@@ -123,7 +118,7 @@ void CSealAddin::OnBatchVerify(IDispatch*, VARIANT_BOOL*) {
   if (adapter.CheckEditable() == 1) return;  // it has prompted
   hostWindow = GetForegroundWindow();
   if (!adapter.UpdateOfficeHWNDs(hostWindow)) return;
-  if (IsWordLikeHost() && adapter.GetWordViewType() != kPrintLayoutView) {
+  if (adapter.IsWordLike() && adapter.GetWordViewType() != kPrintLayoutView) {
     ShowErrorPrompt(kPromptNotPrintLayout);
     return;
   }

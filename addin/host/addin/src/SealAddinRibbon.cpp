@@ -40,8 +40,6 @@ constexpr std::array<RibbonImage, 7> kRibbonImages{{
     {u"SEALHELPER", u"Resources\\Account.png"},
 }};
 
-bool IsWordLike(const COfficeDocAdapter& adapter) { return adapter.IsWord() || adapter.IsWPS(); }
-
 // The picture file's bitmap for an image id; null for an id outside the
 // table or a file that does not load.
 HBITMAP LoadRibbonBitmap(std::u16string_view imageId) {
@@ -63,7 +61,7 @@ HBITMAP LoadRibbonBitmap(std::u16string_view imageId) {
 HRESULT CSealAddin::GetCustomUI(BSTR, BSTR* RibbonXml) {
   if (RibbonXml == nullptr) return E_POINTER;
   return GuardEntry("GetCustomUI", S_OK, [&] {
-    const UINT id = IsWordLike(GetThreadDocContext()) ? kRibbonWordLike : kRibbonSpreadsheet;
+    const UINT id = GetThreadDocContext().IsWordLike() ? kRibbonWordLike : kRibbonSpreadsheet;
     std::u16string text(kRibbonTextMax, u'\0');
     const int length = LoadStringW(GetResourceModule(), id, text.data(), kRibbonTextMax);
     text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
@@ -105,7 +103,7 @@ HRESULT CSealAddin::LoadImages(BSTR sImageName, IPictureDisp** ppDispImage) {
 HRESULT CSealAddin::SealInit(VARIANT_BOOL* Ret) {
   return GuardEntry("SealInit", S_OK, [&] {
     CSealOperationController& controller = GetThreadSealController();
-    const bool loaded = IsWordLike(GetThreadDocContext()) ? controller.LoadSealsFromDocument()
+    const bool loaded = GetThreadDocContext().IsWordLike() ? controller.LoadSealsFromDocument()
                                                            : controller.LoadSealsFromWorkbook();
     if (Ret != nullptr) *Ret = loaded ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;

@@ -28,11 +28,6 @@ namespace {
 constexpr std::int32_t kStartupTaskFrames = 60;  // one second
 constexpr std::int32_t kZoomPercent = 100;
 
-bool IsWordLikeHost() {
-  const COfficeDocAdapter& adapter = GetThreadDocContext();
-  return adapter.IsWord() || adapter.IsWPS();
-}
-
 }  // namespace
 
 HRESULT CSealAddin::OnStartupComplete(SAFEARRAY**) {
@@ -55,7 +50,7 @@ HRESULT CSealAddin::StartupSteps() {
   environment.SetModuleState(GetResourceModule());
   CSealOperationController& controller = GetThreadSealController();
   controller.SetRefreshTimer(true, false);
-  if (IsWordLikeHost()) adapter.SetZoomPercent(kZoomPercent);
+  if (adapter.IsWordLike()) adapter.SetZoomPercent(kZoomPercent);
   // The start-up task (or the refresh it runs) lifts the suspension.
   controller.SetHookSuspended(true);
   GetThreadTimingManager().AddTimingEvent(
