@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "HeapPeak.h"
+#include "PeakMemory.h"
 #include "SealServer.h"
 
 namespace {
@@ -167,6 +168,85 @@ void BM_CloudSealList_10MiB(benchmark::State& state) {
   thread.join();
 }
 BENCHMARK(BM_CloudSealList_10MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A seal list of 200 MiB of pictures, under the client's 256 MiB cap: the
+// memory one call adds at its peak, the caller's list included (the process's
+// resident high-water mark, so the parser's C allocations count too).
+// Arguments: the number of seals the 200 MiB are spread over, and whether the
+// server announces the length (1) or sends the reply in chunks (0).
+std::string SealListReply(int seals, size_t pictureBytes) {
+  std::string reply = "{\"code\":10000,\"msg\":\"ok\",\"data\":[";
+  reply.reserve(reply.size() + static_cast<size_t>(seals) * (pictureBytes + 128) + 2);
+  for (int i = 0; i < seals; ++i) {
+    if (i > 0) reply += ',';
+    reply += "{\"id\":\"seal-" + std::to_string(i) + "\",\"name\":\"\xE5\x85\xAC\xE7\xAB\xA0\",\"size\":\"40x40\","
+             "\"status\":1,\"base64Code\":\"";
+    reply.append(pictureBytes, 'A');
+    reply += "\"}";
+  }
+  return reply + "]}";
+}
+
+void BM_CloudSealList_200MiB(benchmark::State& state) {
+  const int seals = static_cast<int>(state.range(0));
+  const bool announced = state.range(1) != 0;
+  const std::string reply = SealListReply(seals, (size_t{200} << 20) / static_cast<size_t>(seals));
+  httplib::Server server;
+  // Sent from the one copy above in pieces, so the server adds no copy of its own.
+  server.Post("/list", [&reply, announced](const httplib::Request&, httplib::Response& response) {
+    const auto piece = [&reply](size_t offset, httplib::DataSink& sink) {
+      const size_t length = std::min<size_t>(reply.size() - offset, size_t{1} << 20);
+      sink.write(reply.data() + offset, length);
+      return true;
+    };
+    if (announced) {
+      response.set_content_provider(reply.size(), "application/json",
+                                    [piece](size_t offset, size_t, httplib::DataSink& sink) { return piece(offset, sink); });
+    } else {
+      auto sent = std::make_shared<size_t>(0);
+      response.set_chunked_content_provider("application/json", [&reply, piece, sent](size_t, httplib::DataSink& sink) {
+        if (*sent >= reply.size()) {
+          sink.done();
+          return true;
+        }
+        const size_t before = *sent;
+        *sent = std::min(reply.size(), before + (size_t{1} << 20));
+        return piece(before, sink);
+      });
+    }
+  });
+  server.set_keep_alive_timeout(1);
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&server] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Http_InitLog(BenchFolder().string() + "/", "bench");
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/list";
+
+  for (auto _ : state) {
+    malloc_trim(0);
+    const long long baseline = bench::ResetPeak();
+    {
+      std::vector<_MV_SEAL_INFO> seals_;
+      std::string message;
+      if (Http_CloudSealList(url, "token", seals_, message) != 0 || seals_.size() != static_cast<size_t>(seals)) {
+        state.SkipWithError("seal list failed");
+        break;
+      }
+      benchmark::DoNotOptimize(seals_);
+    }
+    bench::ReportPeak(state, baseline);
+  }
+  state.counters["reply_MiB"] = static_cast<double>(reply.size()) / (1 << 20);
+  server.stop();
+  thread.join();
+}
+BENCHMARK(BM_CloudSealList_200MiB)
+    ->Args({800, 1})
+    ->Args({1, 1})
+    ->Args({800, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -42,7 +42,7 @@ _MV_SEAL_INFO ReadSeal(const Json::Value& element) {
 int Http_CloudSealList(std::string url, std::string token, std::vector<_MV_SEAL_INFO>& seals,
                        std::string& message) {
   return RunOperation([&] {
-    const auto reply = ExchangeJson({url, token, "", "Http_CloudSealList end "}, RequestBody::Empty());
+    auto reply = ExchangeJson({url, token, "", "Http_CloudSealList end "}, RequestBody::Empty());
     if (!reply) return kFailed;
     std::string text = ReadText(reply->root, "msg");
     if (reply->code != kServerSuccess) {
@@ -51,11 +51,16 @@ int Http_CloudSealList(std::string url, std::string token, std::vector<_MV_SEAL_
     }
 
     std::vector<_MV_SEAL_INFO> received;
-    const Json::Value* data = reply->root.find("data", "data" + 4);
-    if (data != nullptr && !data->isNull()) {
-      if (!data->isArray()) throw ReplyShapeError("member \"data\" is not a list");
-      received.reserve(data->size());
-      for (const Json::Value& element : *data) received.push_back(ReadSeal(element));
+    Json::Value& data = *reply->root.demand("data", "data" + 4);  // an absent "data" reads as null
+    if (!data.isNull()) {
+      if (!data.isArray()) throw ReplyShapeError("member \"data\" is not a list");
+      received.reserve(data.size());
+      // Each seal's part of the parsed reply goes once it is read: the parsed
+      // reply and the list never both hold every picture.
+      for (Json::Value& element : data) {
+        received.push_back(ReadSeal(element));
+        element = Json::Value();
+      }
     }
     message = std::move(text);
     seals.insert(seals.end(), std::make_move_iterator(received.begin()), std::make_move_iterator(received.end()));

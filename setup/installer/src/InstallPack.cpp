@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include "setup/MachinePath.h"
@@ -13,6 +14,7 @@ const char16_t kUninstallKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 namespace {
 
 constexpr qint64 kCopyChunk = 1 << 20;
+constexpr char16_t kTempArchive[] = u"$$temp$$.zip";
 
 QString hostFolder(const QString& dirWindows) {
   QString host = setup::hostPath(dirWindows);
@@ -65,10 +67,24 @@ bool InstallPack::fail(Failure kind, const QString& detail) {
   lastFailure_ = detail;
   failureKind_ = kind;
   const QString message = failureMessage(kind);
-  // Whatever was written before the failure stays, and so does its record.
-  if (!manifestFolder_.isEmpty()) manifest_.save(manifestFolder_);
+  if (!manifestFolder_.isEmpty()) {
+    // Whatever of the product was written before the failure stays, and so
+    // does its record; a failure before the first of it leaves nothing.
+    if (!wroteProduct_)
+      removeOwnFiles();
+    else
+      manifest_.save(manifestFolder_);
+  }
   emit failed_signals(message);
   return false;
+}
+
+void InstallPack::removeOwnFiles() {
+  QFile::remove(manifestFolder_ + QString::fromUtf16(kTempArchive));
+  for (const QString& made : madeFiles_) QFile::remove(manifestFolder_ + made);
+  madeFiles_.clear();
+  if (installFolderCreated) QDir().rmdir(manifestFolder_);  // only when nothing else came into it
+  manifestFolder_.clear();
 }
 
 void InstallPack::beginManifest(const QString& hostFolder) {
@@ -79,8 +95,13 @@ void InstallPack::beginManifest(const QString& hostFolder) {
     manifest_.rootCreated = installFolderCreated;
   }
   manifestFolder_ = hostFolder;
-  manifest_.addFile(QString::fromUtf16(setup::kManifestName));
-  manifest_.addFile(QStringLiteral("SetupCfg.xml"));
+  // The installer's own files this run brings: they go again when the run
+  // fails before anything of the product is written.
+  madeFiles_.clear();
+  for (const QString& own : {QString::fromUtf16(setup::kManifestName), QStringLiteral("SetupCfg.xml")}) {
+    if (!QFileInfo::exists(hostFolder + own)) madeFiles_.append(own);
+    manifest_.addFile(own);
+  }
   manifest_.save(hostFolder);
 }
 
@@ -94,6 +115,7 @@ bool InstallPack::StartInstall(const QString& dir) {
   emit SetProgress_signals(1);
   failedRegistrations_ = 0;
   failureKind_ = Failure::None;
+  wroteProduct_ = false;
   beginManifest(host);
   {
     QFile copy(host + QStringLiteral("SetupCfg.xml"));
@@ -112,9 +134,9 @@ bool InstallPack::StartInstall(const QString& dir) {
   emit SetFileName_signals(QStringLiteral("正在解压文件..."));
   emit SetProgress_signals(10);
 
-  const QString tempArchive = host + QStringLiteral("$$temp$$.zip");
+  const QString tempArchive = host + QString::fromUtf16(kTempArchive);
   // Left behind when unpacking fails: noted before it is made.
-  if (!partSizes.isEmpty()) manifest_.addFile(QStringLiteral("$$temp$$.zip"));
+  if (!partSizes.isEmpty()) manifest_.addFile(QString::fromUtf16(kTempArchive));
   const int parts = partSizes.size();
   QByteArray buffer;
   for (int i = 0; i < parts; ++i) {

@@ -32,9 +32,13 @@ bool InstallPack::unzipTo(const QString& archiveHostPath, const QString& dirWind
   QString target = setup::hostPath(dirWindows);
   if (!target.endsWith(u'/')) target += u'/';
   QString reason;
-  if (installer::extractZip(archiveHostPath, target, reason, &manifest_)) return true;
-  lastFailure_ = reason;
-  return false;
+  setup::InstallManifest written;
+  const bool unpacked = installer::extractZip(archiveHostPath, target, reason, &written);
+  for (const QString& folder : written.folders()) manifest_.addFolder(folder);
+  for (const QString& file : written.files()) manifest_.addFile(file);
+  if (!written.folders().isEmpty() || !written.files().isEmpty()) wroteProduct_ = true;
+  if (!unpacked) lastFailure_ = reason;
+  return unpacked;
 }
 
 void InstallPack::createDesktopShortcut(const QString& name, const QString& target) {

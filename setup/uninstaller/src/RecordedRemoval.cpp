@@ -33,7 +33,33 @@ bool liesInside(const QString& rootCanonical, const QString& path) {
          (parent == rootCanonical || parent.startsWith(rootCanonical + u'/'));
 }
 
+// The folders an entry leads through, outermost first: every leading
+// component, and the entry itself when it is a folder.
+QStringList foldersOnTheWay(const QString& entry, bool isFolder) {
+  QStringList folders;
+  const QStringList parts = entry.split(u'/');
+  const int count = isFolder ? parts.size() : parts.size() - 1;
+  for (int i = 1; i <= count; ++i) folders.append(parts.mid(0, i).join(u'/'));
+  return folders;
+}
+
 }  // namespace
+
+// A trailing separator would make the question about the link's target.
+bool isLink(QString hostPath) {
+  while (hostPath.size() > 1 && hostPath.endsWith(u'/')) hostPath.chop(1);
+  return QFileInfo(hostPath).isSymLink();
+}
+
+QString linkOnTheWay(const QString& hostFolder, const RecordedEntries& entries) {
+  for (const bool isFolder : {true, false}) {
+    for (const QString& entry : isFolder ? entries.folders : entries.files) {
+      for (const QString& folder : foldersOnTheWay(entry, isFolder))
+        if (isLink(hostFolder + u'/' + folder)) return folder;
+    }
+  }
+  return {};
+}
 
 RecordedEntries entriesToRemove(const setup::InstallManifest& manifest, bool trusted,
                                 const setup::SetupConfig& config) {
@@ -56,6 +82,7 @@ RecordedEntries entriesToRemove(const setup::InstallManifest& manifest, bool tru
 }
 
 bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries) {
+  if (isLink(hostFolder)) return true;
   const QString root = QFileInfo(hostFolder).canonicalFilePath();
   const auto removeFile = [&](const QString& file) {
     const QString path = hostFolder + u'/' + file;

@@ -40,6 +40,13 @@ bool isRootFolder(const QString& windowsFolder) {
   return !canonical.isEmpty() && (QDir(canonical).isRoot() || canonical == drive);
 }
 
+// The record read from the folder, as the removal would use it.
+uninstaller::RecordedEntries recordedEntries(const QString& host, const setup::SetupConfig& settings) {
+  setup::InstallManifest manifest;
+  const bool trusted = setup::InstallManifest::load(host, manifest) == setup::InstallManifest::State::Valid;
+  return uninstaller::entriesToRemove(manifest, trusted, settings);
+}
+
 }  // namespace
 
 UnInstallPack::UnInstallPack() : QObject(nullptr) {}
@@ -67,8 +74,24 @@ bool UnInstallPack::mayUninstall(QString* reason) const {
               .arg(QDir::toNativeSeparators(installFolder_), recorded);
   else if (isRootFolder(installFolder_))
     why = QStringLiteral("卸载失败：不能卸载驱动器的根目录 %1！").arg(recorded);
+  else if (const QString link = linkInTheWay(recorded); !link.isEmpty())
+    why = QStringLiteral("卸载失败：%1 是指向其他位置的链接，卸载程序不会删除链接所指的文件，未做任何更改！").arg(link);
   if (reason != nullptr) *reason = why;
   return why.isEmpty();
+}
+
+// A link or junction standing for the install folder or for a folder the
+// record leads through would take the removal to whatever it points at (the
+// working folder already arrives resolved, so the recorded spelling is asked
+// too). Answers the link in the user's form, or empty.
+QString UnInstallPack::linkInTheWay(const QString& recorded) const {
+  for (const QString& folder : {plainWindows(recorded), plainWindows(installFolder_)}) {
+    if (uninstaller::isLink(setup::hostPath(folder))) return QDir::toNativeSeparators(folder);
+  }
+  const QString host = setup::hostPath(installFolder_);
+  const QString link = uninstaller::linkOnTheWay(host, recordedEntries(host, settings_));
+  if (link.isEmpty()) return {};
+  return QDir::toNativeSeparators(plainWindows(installFolder_) + u'/' + link);
 }
 
 void UnInstallPack::pause(int ms) const {
@@ -78,6 +101,8 @@ void UnInstallPack::pause(int ms) const {
 // The folder the installer made goes with everything in it (the product
 // writes its logs there while it runs). Answers whether it is still there.
 bool UnInstallPack::removeInstallFolder(const QString& host) {
+  // Turned into a link since the check: removing "its contents" would empty the target.
+  if (uninstaller::isLink(host)) return true;
   // The default listing: "." and ".." included, hidden entries not.
   QStringList entries = QDir(host).entryList(QDir::AllEntries);
   for (int p : {70, 75, 80, 85}) {
@@ -102,9 +127,7 @@ bool UnInstallPack::removeInstallFolder(const QString& host) {
 // A folder that was there before keeps everything the record does not name.
 // Answers whether something recorded is still there.
 bool UnInstallPack::removeRecorded(const QString& host) {
-  setup::InstallManifest manifest;
-  const bool trusted = setup::InstallManifest::load(host, manifest) == setup::InstallManifest::State::Valid;
-  const uninstaller::RecordedEntries entries = uninstaller::entriesToRemove(manifest, trusted, settings_);
+  const uninstaller::RecordedEntries entries = recordedEntries(host, settings_);
   bool left = uninstaller::anyRecordedEntryLeft(host, entries);
   for (int p : {70, 75, 80, 85}) {
     if (!left) break;

@@ -205,6 +205,61 @@ TEST_F(ZipPartTest, ARefusedArchiveWritesNoEntry) {
             (QStringList{QStringLiteral("SetupFiles.lst"), QStringLiteral("SetupCfg.xml"), QStringLiteral("$$temp$$.zip")}));
 }
 
+// A refused package leaves nothing of the install behind: no temporary
+// archive, record or configuration copy, and the folder the install made goes
+// too. A folder that was there keeps what was in it; a repair keeps the
+// earlier install's record and configuration.
+TEST_F(ZipPartTest, ARefusedPackageLeavesNothingOfTheInstall) {
+  struct Case {
+    const char* what;
+    bool created;
+    bool installedBefore;
+  };
+  const Case cases[] = {{"folder made for the install", true, false},
+                        {"folder that was there", false, false},
+                        {"repair of an install", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(host_).removeRecursively();
+    host_ = InstallFolderHost();
+    if (!c.created) WriteFile(host_ + QStringLiteral("neighbour.txt"), "there before");
+    if (c.installedBefore) {
+      InstallPack first;
+      first.setPauseMs(0);
+      ASSERT_TRUE(first.readPackage(
+          BuildPackage(Scratch(QStringLiteral("good.pkg")), {MakeProductFolder()}, ShippedConfig())));
+      ASSERT_TRUE(first.StartInstall(Dir()));
+    }
+    const QByteArray record = ReadFile(host_ + QStringLiteral("SetupFiles.lst"));
+    InstallPack engine;
+    engine.installFolderCreated = c.created;
+    const QString zip = Scratch(QStringLiteral("evil.zip"));
+    {
+      packer::ZipWriter writer;
+      ASSERT_TRUE(writer.open(zip.toStdString()));
+      writer.addFile("harmless.txt", "first", 6);
+      writer.addFile("../evil.txt", "evil", 6);
+      ASSERT_TRUE(writer.close());
+    }
+    ASSERT_TRUE(engine.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("evil.pkg")), {zip}, ShippedConfig())));
+    engine.setPauseMs(0);
+    EXPECT_FALSE(engine.StartInstall(Dir()));
+    EXPECT_EQ(engine.lastFailureKind(), InstallPack::Failure::Unpack);
+    EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("$$temp$$.zip")));
+    EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("harmless.txt")));
+    if (c.created) {
+      EXPECT_FALSE(QFileInfo::exists(host_));
+    } else if (!c.installedBefore) {
+      EXPECT_EQ(QDir(host_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList{QStringLiteral("neighbour.txt")});
+    } else {
+      EXPECT_EQ(ReadFile(host_ + QStringLiteral("SetupFiles.lst")), record);
+      EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("SetupCfg.xml")));
+      EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("DLV.xml")));
+    }
+  }
+}
+
 // The record names what the install made: folders that were missing, every
 // file written, the installer's own files; not a folder that was there.
 TEST_F(ZipPartTest, TheRecordNamesWhatTheInstallMade) {

@@ -246,15 +246,84 @@ TEST_F(UnInstallPackTest, WhatCannotBeRemovedIsReportedAndKeepsTheKey) {
   EXPECT_FALSE(UninstallKey().exists());
 }
 
-TEST_F(UnInstallPackTest, ALinkThatReplacedARecordedFolderIsNotFollowed) {
-  Install(ShippedConfig(), QString(), false);
-  const QString outside = Scratch(QStringLiteral("elsewhere"));
-  WriteFile(outside + QStringLiteral("/img/a.png"), "not ours");
-  ASSERT_TRUE(QDir(host_ + QStringLiteral("Resources")).removeRecursively());
-  ASSERT_TRUE(QFile::link(outside, host_ + QStringLiteral("Resources")));
-  Uninstall();
-  EXPECT_EQ(ReadFile(outside + QStringLiteral("/img/a.png")), QByteArray("not ours"));
-  EXPECT_FALSE(QFileInfo(host_ + QStringLiteral("Resources")).isSymLink());
+// A link (or junction) where the record names a folder, or where the install
+// folder itself stood, would lead the removal to whatever it points at: the
+// uninstall is refused and nothing is touched, whichever spelling of the
+// folder the uninstaller was started with.
+TEST_F(UnInstallPackTest, LinksInTheRecordsWayAreRefusedBeforeAnythingIsTouched) {
+  struct Case {
+    const char* linked;  // below C:\, replaced by a link to the victim's folder
+    const char* started; // the folder the engine is given
+  };
+  const Case cases[] = {{"VantrelSoft", "C:/VantrelSoft"},
+                        {"VantrelSoft", "C:/Victim"},  // as the relaunch gives it: resolved
+                        {"VantrelSoft/Resources", "C:/VantrelSoft"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linked);
+    const QString drive = setup::hostPath(QStringLiteral("C:\\"));
+    QDir(host_).removeRecursively();
+    QDir(drive + QStringLiteral("/Victim")).removeRecursively();
+    host_ = InstallFolderHost();
+    Install(ShippedConfig(QStringLiteral("<ShowExe><Item name=\"a\">DLV.xml</Item></ShowExe>")), QString(),
+            QLatin1String(c.linked) == QLatin1String("VantrelSoft"));
+    const QString linked = drive + u'/' + QLatin1String(c.linked);
+    const QString victim = drive + QStringLiteral("/Victim");
+    // The victim's folder holds what the record names, and more.
+    ASSERT_TRUE(QDir().rename(linked, victim));
+    WriteFile(victim + QStringLiteral("/precious.doc"), "keep me");
+    WriteFile(victim + QStringLiteral("/img/a.png"), "not ours");
+    ASSERT_TRUE(QFile::link(victim, linked));
+    winsim::shell::testing::ClearCalls();
+    QFile::remove(QDir::tempPath() + QStringLiteral("/stub-calls.log"));
+
+    UnInstallPack engine;
+    engine.setPausesEnabled(false);
+    SignalLog log;
+    QObject::connect(&engine, &UnInstallPack::SetProgress_signals, [&log](int v) { log.values.append(v); });
+    QObject::connect(&engine, &UnInstallPack::failed_signals, [&log](const QString& m) { log.failures.append(m); });
+    engine.readSetupConfig(QLatin1String(c.started));
+    QString reason;
+    EXPECT_FALSE(engine.mayUninstall(&reason));
+    engine.StartUnInstall();
+    EXPECT_EQ(engine.outcome(), UnInstallPack::Outcome::Refused);
+    EXPECT_TRUE(log.values.isEmpty());
+    ASSERT_EQ(log.failures.size(), 1);
+    EXPECT_TRUE(log.failures[0].contains(QStringLiteral("链接"))) << log.failures[0].toStdString();
+    EXPECT_EQ(log.failures[0], reason);
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(ReadFile(victim + QStringLiteral("/precious.doc")), QByteArray("keep me"));
+    EXPECT_TRUE(QFileInfo::exists(victim + QStringLiteral("/img/a.png")));
+    EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("DLV.xml")));
+    EXPECT_TRUE(QFileInfo(ShellFolderHost(CSIDL_DESKTOPDIRECTORY) + QStringLiteral("/a.lnk")).isSymLink());
+    EXPECT_TRUE(StubCalls().filter(QStringLiteral("unregister")).isEmpty());
+    EXPECT_TRUE(UninstallKey().exists());
+    QFile::remove(linked);
+  }
+}
+
+// A link inside the install folder that the record does not name goes as the
+// entry it is, whether the folder goes whole or only what the record names:
+// never what it points at.
+TEST_F(UnInstallPackTest, ALinkInsideIsRemovedNotFollowed) {
+  for (const bool created : {true, false}) {
+    SCOPED_TRACE(created ? "folder made by the install" : "folder that was there");
+    QDir(host_).removeRecursively();
+    host_ = InstallFolderHost();
+    Install(ShippedConfig(), QString(), created);
+    const QString outside = Scratch(QStringLiteral("outside"));
+    WriteFile(outside + QStringLiteral("/data/kept.txt"), "not ours");
+    ASSERT_TRUE(QFile::link(outside, host_ + QStringLiteral("Resources/img/cache")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/data"), host_ + QStringLiteral("Resources/data")));
+    UnInstallPack engine;
+    engine.setPausesEnabled(false);
+    engine.readSetupConfig(kFolder);
+    engine.StartUnInstall();
+    EXPECT_EQ(engine.outcome(), UnInstallPack::Outcome::Removed);
+    EXPECT_EQ(ReadFile(outside + QStringLiteral("/data/kept.txt")), QByteArray("not ours"));
+    EXPECT_FALSE(QFileInfo(host_ + QStringLiteral("Resources/img/cache")).isSymLink());
+    EXPECT_FALSE(QFileInfo(host_ + QStringLiteral("Resources/data")).isSymLink());
+    EXPECT_FALSE(UninstallKey().exists());
+  }
 }
 
 TEST_F(UnInstallPackTest, NamesFromTheConfigurationCannotClimbOut) {

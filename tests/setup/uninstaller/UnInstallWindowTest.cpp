@@ -108,6 +108,45 @@ TEST(UnInstallWindow, AnotherFolderIsRefusedAndTheWindowCloses) {
   EXPECT_EQ(window.engine()->outcome(), UnInstallPack::Outcome::NotRun);
 }
 
+// The install folder was replaced by a link to another folder that holds
+// copies of the record: the window says why and closes, and nothing there
+// or anywhere else is touched.
+TEST(UnInstallWindow, AnInstallFolderThatIsALinkIsRefusedAndTheWindowCloses) {
+  EnsureApp(true);
+  InstallShipped();
+  const QString installed = setup::hostPath(QStringLiteral("C:\\VantrelSoft"));
+  const QString victim = setup::hostPath(QStringLiteral("C:\\Victim\\"));
+  QDir().mkpath(victim);
+  for (const char* copied : {"SetupFiles.lst", "SetupCfg.xml", "VantrelUnInstall.exe"})
+    ASSERT_TRUE(QFile::copy(installed + u'/' + QLatin1String(copied), victim + QLatin1String(copied)));
+  WriteFile(victim + QStringLiteral("precious.doc"), "keep me");
+  ASSERT_TRUE(QDir(installed).removeRecursively());
+  ASSERT_TRUE(QFile::link(victim, installed));
+  // The copy in the temporary folder is started in the folder as resolved.
+  CorvaneUnInstall window(QStringLiteral("C:/Victim"));
+  window.engine()->setPausesEnabled(false);
+  window.show();
+  QString reason;
+  bool asked = false;
+  OnNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<KTCustomMsgBox*>(w);
+    ASSERT_NE(box, nullptr);
+    reason = box->text();
+    asked = box->noButton()->isVisible();
+    box->yesButton()->click();
+  });
+  window.uninstallButton()->click();
+  EXPECT_TRUE(reason.contains(QStringLiteral("链接"))) << reason.toStdString();
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(window.isVisible());
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(window.engine()->outcome(), UnInstallPack::Outcome::NotRun);
+  EXPECT_TRUE(QFileInfo(installed).isSymLink());
+  for (const char* kept : {"SetupFiles.lst", "SetupCfg.xml", "VantrelUnInstall.exe", "precious.doc"})
+    EXPECT_TRUE(QFileInfo::exists(victim + QLatin1String(kept))) << kept;
+  EXPECT_TRUE(StubCalls().filter(QStringLiteral("unregister")).isEmpty());
+}
+
 // Each picture is checked for what a person sees: the texts on the page
 // that is shown and the banner as drawn.
 TEST(UnInstallWindowScreenshots, EveryPageAtBothScales) {

@@ -154,8 +154,13 @@ TEST_F(UnattendedPrograms, ZipEntryClimbingOutIsRefusedAndNothingIsWrittenOutsid
   const QString drive = setup::hostPath(QStringLiteral("C:\\"));
   EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\evil.txt"))));
   EXPECT_FALSE(QFileInfo::exists(drive + QStringLiteral("/evil.txt")));
-  // Refused before the first entry was written.
+  // Refused before the first entry was written, and nothing of the install's
+  // own is left either: no temporary archive, record, configuration or the
+  // folder the install made.
   EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\Product\\harmless.txt"))));
+  for (const char* gone : {"$$temp$$.zip", "SetupFiles.lst", "SetupCfg.xml"})
+    EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\Product\\")) + QLatin1String(gone))) << gone;
+  EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\Product"))));
   EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
 }
 
@@ -188,6 +193,33 @@ TEST_F(UnattendedPrograms, UninstallerOutsideTheInstallFolderTouchesNothing) {
   EXPECT_TRUE(RegistryFile().contains(kUninstallSection));
   EXPECT_TRUE(QFileInfo(other + QStringLiteral("SetupCfg.xml")).isFile());
   EXPECT_TRUE(QFileInfo(setup::hostPath(QStringLiteral("C:\\VantrelSoft\\PAVO18.ocx"))).isFile());
+  EXPECT_TRUE(StubCalls().filter(QStringLiteral("unregister")).isEmpty());
+  EXPECT_TRUE(QFileInfo(ShellFolderHost(CSIDL_PROGRAMS) + QStringLiteral("/Sorvik签章Office插件")).isDir());
+}
+
+// After the install the install folder was replaced by a link to another
+// folder holding copies of the record, the configuration and the uninstaller.
+// The uninstall is refused and the link's target keeps everything.
+TEST_F(UnattendedPrograms, AnInstallFolderThatIsALinkIsRefused) {
+  Pack();
+  ASSERT_EQ(Install(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kOk);
+  const QString installed = setup::hostPath(QStringLiteral("C:\\VantrelSoft"));
+  const QString victim = setup::hostPath(QStringLiteral("C:\\Victim\\"));
+  QDir().mkpath(victim);
+  for (const char* copied : {"SetupFiles.lst", "SetupCfg.xml", "VantrelUnInstall.exe"})
+    ASSERT_TRUE(QFile::copy(installed + u'/' + QLatin1String(copied), victim + QLatin1String(copied)));
+  WriteFile(victim + QStringLiteral("precious.doc"), "never written by the installer");
+  ASSERT_TRUE(QDir(installed).removeRecursively());
+  ASSERT_TRUE(QFile::link(victim, installed));
+
+  const ProgramRun refused = Uninstall(QStringLiteral("C:\\VantrelSoft"));
+  EXPECT_EQ(refused.code, exitcode::kRefused) << refused.errors.toStdString();
+  EXPECT_TRUE(refused.errors.contains(QStringLiteral("链接"))) << refused.errors.toStdString();
+  EXPECT_FALSE(refused.errors.contains(QStringLiteral("卸载完成"))) << refused.errors.toStdString();
+  EXPECT_TRUE(QFileInfo(installed).isSymLink());
+  for (const char* kept : {"SetupFiles.lst", "SetupCfg.xml", "VantrelUnInstall.exe", "precious.doc"})
+    EXPECT_TRUE(QFileInfo::exists(victim + QLatin1String(kept))) << kept;
+  EXPECT_TRUE(RegistryFile().contains(kUninstallSection));
   EXPECT_TRUE(StubCalls().filter(QStringLiteral("unregister")).isEmpty());
   EXPECT_TRUE(QFileInfo(ShellFolderHost(CSIDL_PROGRAMS) + QStringLiteral("/Sorvik签章Office插件")).isDir());
 }

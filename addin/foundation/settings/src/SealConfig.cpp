@@ -1,6 +1,7 @@
 #include "foundation/settings/SealConfig.h"
 
 #include "foundation/ThreadInstanceRegistry.h"
+#include "foundation/logging/Log.h"
 #include "foundation/settings/ProfileAccess.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr char16_t kEpsSection[] = u"EPS";
 
 void CSealConfig::LoadSealConfig() {
   const CProfileAccess& ini = GetThreadProfileAccess();
-  AtomizePower = ini.ReadProfileInt(filePath, kSealSection, u"AtomizePower", 0);
+  TakeAtomizePower(ini.ReadProfileInt(filePath, kSealSection, u"AtomizePower", kDefaultAtomizePower), "seal_config.ini");
   IsAcceptRevisions = ini.ReadProfileBool(filePath, kSealSection, u"IsAcceptRevisions", false) ? 1 : 0;
   // Locking after sealing is not the user's choice: whatever the file says.
   IsLockDocumentAfterSealing = 1;
@@ -41,6 +42,18 @@ void CSealConfig::SaveSealConfig() {
   ini.WriteProfileInt(filePath, kSealSection, u"InFrontOfText", InFrontOfText);
   ini.WriteProfileString(filePath, kEpsSection, u"DataServerIp", DataServerIp);
   ini.WriteProfileString(filePath, kEpsSection, u"SignServerIp", SignServerIp);
+}
+
+// Every new seal record carries this value as its fading strength, and the
+// record's reader takes a negative strength for damage: such a setting would
+// make every seal stamped with it verify as invalid later.
+void CSealConfig::TakeAtomizePower(std::int32_t value, const char* source) {
+  if (value < 0) {
+    WL_LOG(Warning, "AtomizePower %d from %s is below 0; the default %d is used", static_cast<int>(value), source,
+           static_cast<int>(kDefaultAtomizePower));
+    value = kDefaultAtomizePower;
+  }
+  AtomizePower = value;
 }
 
 CSealConfig& GetSealSettings() { return GetProcessSingleton<CSealConfig>(); }

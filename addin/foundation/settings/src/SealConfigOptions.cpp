@@ -23,7 +23,7 @@ bool TruncatedPercentage(double value, std::int32_t& result) {
 
 bool CSealConfig::ApplySettingsDialogOptions(const DialogOptionValues& options) {
   if (options.AtomizePower <= DialogOptionValues::kNotGiven) return false;  // cancelled: no change, no file
-  AtomizePower = options.AtomizePower;
+  TakeAtomizePower(options.AtomizePower, "the settings dialog");
   InFrontOfText = options.InFrontOfText != 0 ? 1 : 0;
   IsAcceptRevisions = options.IsAcceptRevisions != 0 ? 1 : 0;
   SaveSealConfig();

@@ -23,7 +23,7 @@ inline constexpr int kInstalledElsewhere = 7;  // the product is installed in an
 inline constexpr int kUnpackFailed = 8;        // a ZIP part is refused or cannot be unpacked
 inline constexpr int kRegistrationFailed = 9;  // installed, but a listed control did not register
 // VantrelUnInstall
-inline constexpr int kRefused = 10;               // not the recorded install folder: nothing touched
+inline constexpr int kRefused = 10;               // not the recorded install folder, or a link: nothing touched
 inline constexpr int kFilesLeft = 11;             // something the installer wrote could not be removed
 inline constexpr int kRelaunchFailed = 12;        // the copy in the temporary folder could not run
 inline constexpr int kUnregistrationFailed = 13;  // removed, but a listed control did not unregister

@@ -89,6 +89,9 @@ class InstallPack : public QObject {
   void pause();
 
   void beginManifest(const QString& hostFolder);
+  // Removes the temporary archive, the own files this run made and the
+  // install folder when this run made it and it is empty.
+  void removeOwnFiles();
 
   installer::PackageStatus packageStatus_ = installer::PackageStatus::CannotOpen;
   QString packageReason_;
@@ -97,5 +100,7 @@ class InstallPack : public QObject {
   int pauseMs_ = 1000;
   setup::InstallManifest manifest_;
   QString manifestFolder_;
+  QStringList madeFiles_;  // own files that were not there before this run
+  bool wroteProduct_ = false;  // this run unpacked a file or made a folder
   int failedRegistrations_ = 0;
 };

@@ -1,7 +1,7 @@
 // Removing what the installer recorded, and only that, from an install folder
 // that was there before the install: files one by one, folders the installer
-// made with everything in them. Nothing outside the folder is ever reached,
-// even through a link that replaced a recorded folder.
+// made with everything in them. Nothing outside the folder is ever reached:
+// a link (or junction) is removed as the entry it is, never through.
 #pragma once
 
 #include <QString>
@@ -25,7 +25,16 @@ struct RecordedEntries {
 RecordedEntries entriesToRemove(const setup::InstallManifest& manifest, bool trusted,
                                 const setup::SetupConfig& config);
 
+// The first folder, relative to hostFolder, that is a link although the
+// entries lead through it: a recorded folder, or one on the way to a recorded
+// entry. Empty when there is none.
+QString linkOnTheWay(const QString& hostFolder, const RecordedEntries& entries);
+
+// Whether the path (a trailing "/" aside) is a link or junction itself.
+bool isLink(QString hostPath);
+
 // Removes the entries below hostFolder; answers whether any of them is still there.
+// A hostFolder that is itself a link is left alone and counts as still there.
 bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries);
 // Whether any of the entries is there.
 bool anyRecordedEntryLeft(const QString& hostFolder, const RecordedEntries& entries);

@@ -18,8 +18,9 @@ class UnInstallPack : public QObject {
   bool parseSetupConfig(const QByteArray& bytes);
   void StartUnInstall();
 
-  // Whether the folder is the install folder the uninstall values record.
-  // Nothing is touched otherwise: reason then says why, for the user.
+  // Whether the folder is the install folder the uninstall values record,
+  // and neither it nor a folder its record leads through is a link or
+  // junction. Nothing is touched otherwise: reason then says why, for the user.
   bool mayUninstall(QString* reason = nullptr) const;
 
   enum class Outcome { NotRun, Removed, Refused, Incomplete };
@@ -42,6 +43,7 @@ class UnInstallPack : public QObject {
 
  private:
   void pause(int ms) const;
+  QString linkInTheWay(const QString& recorded) const;
   bool removeInstallFolder(const QString& host);
   bool removeRecorded(const QString& host);
 

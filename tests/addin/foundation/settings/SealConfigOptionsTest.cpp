@@ -60,10 +60,30 @@ TEST_F(SealConfigOptionsTest, CancelledSettingsDialogChangesNothing) {
   EXPECT_FALSE(config_.GetIsAcceptRevisions());
   EXPECT_EQ(ReadText(UserCopy()), before);
 
-  DialogOptionValues lowest;
-  lowest.AtomizePower = -9;  // the lowest value a dialog can give
-  EXPECT_TRUE(config_.ApplySettingsDialogOptions(lowest));
-  EXPECT_EQ(config_.GetAtomizePower(), -9);
+}
+
+// -9 to -1 are answers, not a cancel: the dialog's other values are taken,
+// but a fading strength no seal record may hold is not. It is taken as the
+// default, saved so, and logged.
+TEST_F(SealConfigOptionsTest, SettingsDialogAtomizePowerBelowZeroIsTakenAsTheDefault) {
+  for (const std::int32_t answered : {-9, -5, -1}) {
+    const fs::path log = OpenTestLog();
+    DialogOptionValues options;
+    options.AtomizePower = answered;
+    options.InFrontOfText = 1;
+    options.IsAcceptRevisions = 1;
+    EXPECT_TRUE(config_.ApplySettingsDialogOptions(options)) << answered;
+    EXPECT_EQ(config_.GetAtomizePower(), 0) << answered;
+    EXPECT_EQ(config_.GetInFrontOfText(), 1) << answered;
+    EXPECT_TRUE(config_.GetIsAcceptRevisions()) << answered;
+    const std::string saved = ReadText(UserCopy());
+    EXPECT_NE(saved.find("AtomizePower=0"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("AtomizePower=-"), std::string::npos) << saved;
+    const std::string logged = LoggedText(log);
+    EXPECT_NE(logged.find("AtomizePower " + std::to_string(answered) + " from the settings dialog"), std::string::npos)
+        << logged;
+    config_.SetAtomizePower(5);
+  }
 }
 
 TEST_F(SealConfigOptionsTest, CrossPageChoice) {

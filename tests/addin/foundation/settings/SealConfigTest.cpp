@@ -79,6 +79,27 @@ TEST_F(SealConfigLoadTest, TextWhereANumberBelongs) {
   EXPECT_EQ(config_.GetFirstValue(), 30);
 }
 
+// A fading strength below 0 would be copied into every new seal record, whose
+// reader takes it for damage: it reads as the default, and the log says so.
+TEST_F(SealConfigLoadTest, AtomizePowerNoSealRecordMayHoldReadsAsTheDefault) {
+  struct Case {
+    const char* value;
+    std::int32_t expected;
+    bool logged;
+  };
+  const Case cases[] = {{"-1", 0, true}, {"-9", 0, true}, {"-2147483648", 0, true},
+                        {"0", 0, false}, {"30", 30, false}, {"2147483647", 2147483647, false}};
+  for (const Case& c : cases) {
+    const fs::path log = OpenTestLog();
+    LoadUserCopy(std::string("[SealConfig]\r\nAtomizePower=") + c.value + "\r\n");
+    EXPECT_EQ(config_.GetAtomizePower(), c.expected) << c.value;
+    const std::string logged = LoggedText(log);
+    EXPECT_EQ(logged.find(std::string("AtomizePower ") + c.value + " from seal_config.ini") != std::string::npos,
+              c.logged)
+        << c.value << ": " << logged;
+  }
+}
+
 TEST_F(SealConfigLoadTest, LockingAfterSealingIsAlwaysOnAndSavedSo) {
   LoadUserCopy("[SealConfig]\r\nIsLockDocumentAfterSealing=0\r\n");
   EXPECT_TRUE(config_.GetIsLockDocumentAfterSealing());

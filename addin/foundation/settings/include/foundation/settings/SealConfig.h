@@ -25,7 +25,8 @@ class CSealConfig {
   // The same, given the module file's full path.
   void EnsureSealConfigFileFrom(std::u16string_view modulePath);
 
-  // Every field from the file in use; defaults when there is none.
+  // Every field from the file in use; defaults when there is none. An
+  // AtomizePower below 0, which no seal record may hold, reads as the default.
   void LoadSealConfig();
   // The [SealConfig] numbers and the [EPS] texts, in the file's key order.
   // Nothing is written when no file is in use.
@@ -33,7 +34,8 @@ class CSealConfig {
 
   // After the settings dialog: takes AtomizePower, InFrontOfText and
   // IsAcceptRevisions and saves the file, unless the dialog was cancelled
-  // (AtomizePower -10 or less). True when the values were taken.
+  // (AtomizePower -10 or less). True when the values were taken. An
+  // AtomizePower of -9 to -1 is taken as the default, as from the file.
   bool ApplySettingsDialogOptions(const DialogOptionValues& options);
   // After the cross-page seal choice: takes the cross-page values in memory
   // only. An option the dialog did not give (-10) keeps the current setting.
@@ -55,7 +57,8 @@ class CSealConfig {
   std::int32_t GetOnlineMode() const { return OnlineMode; }
   std::int32_t GetInFrontOfText() const { return InFrontOfText; }
 
-  void SetAtomizePower(std::int32_t value) { AtomizePower = value; }
+  // A value no seal record may hold (below 0) is taken as the default and logged.
+  void SetAtomizePower(std::int32_t value) { TakeAtomizePower(value, "a caller"); }
   void SetIsAcceptRevisions(std::int32_t value) { IsAcceptRevisions = value; }
   void SetInFrontOfText(std::int32_t value) { InFrontOfText = value; }
   void SetIsSplitHalf(std::int32_t value) { IsSplitHalf = value; }
@@ -64,6 +67,9 @@ class CSealConfig {
   void SetFirstValue(std::int32_t value) { FirstValue = value; }
 
  private:
+  static constexpr std::int32_t kDefaultAtomizePower = 0;
+  void TakeAtomizePower(std::int32_t value, const char* source);
+
   // The numbers get their values from the load that follows construction.
   std::int32_t AtomizePower = 0;
   std::int32_t IsAcceptRevisions = 0;
