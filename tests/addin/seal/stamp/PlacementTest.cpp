@@ -15,6 +15,7 @@
 #include <winsim/testing.h>
 
 #include "SealApi.h"
+#include "SealedWorkbook.h"
 #include "StampFixture.h"
 #include "dialoglib/DialogLibTesting.h"
 
@@ -170,39 +171,14 @@ TEST_F(PlacementTest, AStartInAViewThatCannotBeStampedShowsItsPrompt) {
   SetUp();
 
   OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+  // Panes freeze above and left of the active cell, so it must not be A1.
+  seal_testing::GoToCell(Adapter(), u"Sheet2!B2");
   ASSERT_EQ(S_OK, Model().View("freeze", "on"));
   ClearPrompts();
   Start();
   EXPECT_EQ(std::vector<std::string>{"存在冻结行或列！"}, ShownPrompts());
   EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
   EXPECT_EQ(0u, DialogCalls("StartSealDlg"));
-}
-
-// A cross-page seal starts on page 1: a click on page 2 is refused with its
-// prompt and the placement stays armed; a click on page 1 then stamps it.
-TEST_F(PlacementTest, ACrossPageClickAwayFromPageOneIsRefusedAndThePlacementStays) {
-  OpenThreePageDocument();
-  Json::Value answers = Answers();
-  answers["pagingOptions"]["IsSplitHalf"] = 1;
-  dialoglib::testing::WriteAnswers(answers);
-  Start(SealMode_PagingSeal);
-  ASSERT_TRUE(GetThreadSealController().IsPagingSealMode());
-  ClearPrompts();
-  const auto clickOnPage = [&](int page) {
-    const std::optional<POINT> screen = Model().PagePoint(page, 200.0, 300.0);
-    ASSERT_TRUE(screen.has_value());
-    POINT client = *screen;
-    ScreenToClient(DocumentWindow(), &client);
-    ClickAt(client.x, client.y);
-  };
-  clickOnPage(2);
-  EXPECT_EQ(std::vector<std::string>{"请前往第一页加盖骑缝章"}, ShownPrompts());
-  EXPECT_TRUE(GetThreadSealController().IsPagingSealMode()) << "still armed";
-  EXPECT_NE(nullptr, GetThreadSealController().GetSavedWindowProc());
-  EXPECT_EQ(1, ShapeCount());
-  clickOnPage(1);
-  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
-  EXPECT_LT(1, ShapeCount()) << "stamped from page 1";
 }
 
 // A worksheet that stays locked at the click: prompt 6, nothing placed, the

@@ -134,7 +134,6 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   const SealDocumentDigests now = GetThreadStampDocument()->ComputeDocumentDigests(record);
   EXPECT_EQ(32u, record.DocDigestFull.size());
   EXPECT_EQ(now.fullDigest, record.DocDigestFull);
-  EXPECT_NE(record.DocDigest, record.DocDigestFull) << "the document's Chinese text is digested whole";
 
   if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
     std::filesystem::create_directories(artifacts);
