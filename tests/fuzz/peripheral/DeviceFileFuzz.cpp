@@ -22,10 +22,17 @@ bool Terminated(const char16_t (&field)[N]) {
 }  // namespace
 
 WINSIM_FUZZ_SEEDS(seeds) {
-  std::ifstream shipped(WINSIM_DLV_XML, std::ios::binary);
-  std::ostringstream text;
-  text << shipped.rdbuf();
-  seeds.Add("shipped", text.str());
+  const auto read = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  seeds.Add("shipped", read(WINSIM_DLV_XML));
+  // A text ending in a multi-byte character's lead byte: TinyXML stepped past
+  // the text's end over it (the overrun shows inside TinyXML, which only this
+  // sanitized build sees).
+  seeds.Add("lead-byte-at-end", read(std::string(WINSIM_DEVICE_FILE_SEEDS) + "/lead-byte-at-end.xml"));
   seeds.Add("odd-rows",
             "<L><ITEM><NAME>HT_Key</NAME><PID>1</PID><VID>2</VID><DLL>..\\x.dll</DLL></ITEM>"
             "<ITEM><NAME/><PID>12345</PID><VID/><DLL/></ITEM><ITEM>text<NAME>x</NAME></ITEM>"

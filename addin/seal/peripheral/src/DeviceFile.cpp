@@ -51,8 +51,13 @@ DeviceKind DeviceKindOfName(std::string_view name) {
 
 std::optional<std::vector<DeviceListNode>> ParseDeviceFile(const char* text, const std::string& installFolder,
                                                            std::vector<std::string>* skipped) {
+  // TinyXML steps over a multi-byte character by its lead byte without looking
+  // for the end of the text: a file ending in a lead byte would be read past
+  // its end. Zeros after the text keep every such step inside the buffer.
+  std::string padded(text);
+  padded.append(4, '\0');
   TiXmlDocument document;
-  document.Parse(text, nullptr, TIXML_ENCODING_UTF8);
+  document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* root = document.RootElement();
   if (document.Error() || root == nullptr) return std::nullopt;
   std::vector<DeviceListNode> entries;
