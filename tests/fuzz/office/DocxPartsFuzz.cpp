@@ -3,8 +3,6 @@
 // bookmarks, drawings), settings.xml, the comments part, relationships and
 // content types. The fuzzer's time goes to the XML readers, not the zip.
 #include "OfficeFuzz.h"
-#include "office/docx/docx_file.h"
-#include "office/package/file_error.h"
 
 namespace {
 
@@ -21,11 +19,6 @@ WINSIM_FUZZ_SEEDS(seeds) { Target().AddSeeds(seeds, "extras"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto path = Target().Write(data, size);
-  try {
-    const winsim::office::model::WordDocument doc = winsim::office::docx::Open(path);
-    if (doc.CharacterCount() != doc.Text().size()) __builtin_trap();
-    if (doc.sections.empty()) __builtin_trap();
-  } catch (const winsim::office::FileError&) {
-  }
+  office_fuzz::OpenDocxAndCheck(path);
   return 0;
 }

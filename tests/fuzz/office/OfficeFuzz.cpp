@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "office/docx/docx_file.h"
+#include "office/package/file_error.h"
+#include "office/xlsx/xlsx_file.h"
 #include "office_test_support.h"
 #include "package/office_log.h"
 
@@ -17,6 +20,23 @@ const bool kQuiet = [] {
 }();
 
 std::string Fixture(const std::string& name) { return test::ReadBytes(test::Fixtures() / name); }
+
+void OpenDocxAndCheck(const std::filesystem::path& path) {
+  try {
+    const winsim::office::model::WordDocument doc = winsim::office::docx::Open(path);
+    if (doc.CharacterCount() != doc.Text().size()) __builtin_trap();
+    if (doc.sections.empty()) __builtin_trap();
+  } catch (const winsim::office::FileError&) {
+  }
+}
+
+void OpenXlsxAndCheck(const std::filesystem::path& path) {
+  try {
+    const winsim::office::model::Workbook book = winsim::office::xlsx::Open(path);
+    if (book.activeSheet >= book.sheets.size() && !book.sheets.empty()) __builtin_trap();
+  } catch (const winsim::office::FileError&) {
+  }
+}
 
 PartTarget::PartTarget(const std::string& fixture, const std::vector<std::string>& prefixes)
     : extension_(std::filesystem::path(fixture).extension().string()),

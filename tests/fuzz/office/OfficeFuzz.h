@@ -18,6 +18,12 @@ namespace office_fuzz {
 // sample.xlsx, extras.xlsx.
 std::string Fixture(const std::string& name);
 
+// Opens the file as the engine would: it either fails with FileError or gives
+// a model that agrees with itself (a .docx: its story's length and at least one
+// section; a .xlsx: the active sheet among its sheets). Traps otherwise.
+void OpenDocxAndCheck(const std::filesystem::path& path);
+void OpenXlsxAndCheck(const std::filesystem::path& path);
+
 // Parts of a fixture the engine reads, by name (those of its names that
 // start with one of the prefixes): the parts a parts target replaces. The
 // first input byte picks one (modulo their count).

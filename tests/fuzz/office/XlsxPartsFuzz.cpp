@@ -2,8 +2,6 @@
 // picks the part): the workbook, each sheet, shared strings, styles, the
 // drawing of the sheet's picture, relationships and content types.
 #include "OfficeFuzz.h"
-#include "office/package/file_error.h"
-#include "office/xlsx/xlsx_file.h"
 
 namespace {
 
@@ -20,10 +18,6 @@ WINSIM_FUZZ_SEEDS(seeds) { Target().AddSeeds(seeds, "sample"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto path = Target().Write(data, size);
-  try {
-    const winsim::office::model::Workbook book = winsim::office::xlsx::Open(path);
-    if (book.activeSheet >= book.sheets.size() && !book.sheets.empty()) __builtin_trap();
-  } catch (const winsim::office::FileError&) {
-  }
+  office_fuzz::OpenXlsxAndCheck(path);
   return 0;
 }
