@@ -23,10 +23,10 @@ std::vector<std::string> PackageProblems(const std::filesystem::path& path) {
   return problems;
 }
 
-void CheckEverySavedPackage() {
-  office::testing::WatchSavedPackages([](const std::filesystem::path& path) {
-    for (const std::string& problem : PackageProblems(path)) ADD_FAILURE() << path.filename() << ": " << problem;
-  });
+void ExpectSoundPackage(const std::filesystem::path& path) {
+  for (const std::string& problem : PackageProblems(path)) ADD_FAILURE() << path.filename() << ": " << problem;
 }
+
+void CheckEverySavedPackage() { office::testing::WatchSavedPackages(ExpectSoundPackage); }
 
 }  // namespace winsim::office::test
