@@ -132,7 +132,10 @@ void ForEachElement(pugi::xml_node root, F&& f) {
 
 void CheckDrawings(const Entries& entries, Problems& problems) {
   std::map<std::string, std::string> docPrIds;  // id -> the part holding it, across the whole document
-  for (const auto& [name, bytes] : entries) {
+  for (const auto& entry : entries) {
+    // Named, not bound: clang does not let the lambda below capture a structured binding.
+    const std::string& name = entry.first;
+    const auto& bytes = entry.second;
     if (!name.ends_with(".xml") || name.starts_with("word/glossary/")) continue;
     pugi::xml_document doc;
     if (!doc.load_buffer(bytes.data(), bytes.size())) continue;  // reported by the link check
