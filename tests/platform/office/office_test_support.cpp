@@ -9,11 +9,16 @@
 #include <sstream>
 
 #include "office/package/package.h"
+#include "package_check.h"
 #include "test_environment.h"
 
 namespace winsim::office::test {
 
 namespace {
+
+// Every test that opens documents through this support has each package the
+// engine saves checked as Word and Excel open it.
+[[maybe_unused]] const bool kSavedPackagesChecked = (CheckEverySavedPackage(), true);
 
 std::string Run(const std::string& command) {
   std::string out;
@@ -49,6 +54,10 @@ const std::filesystem::path& Fixtures() {
     return made;
   }();
   return folder;
+}
+
+std::filesystem::path Foreign(const std::string& name) {
+  return std::filesystem::path(WINSIM_OFFICE_FIXTURES) / "foreign" / name;
 }
 
 std::string Describe(const std::filesystem::path& file) {

@@ -12,6 +12,10 @@ namespace winsim::office::test {
 // process): sample.docx, extras.docx, sample.xlsx, extras.xlsx, red.png.
 const std::filesystem::path& Fixtures();
 
+// A committed document another writer made (fixtures/foreign, with the
+// script that made them): header-logo.docx, empty.docx, workbook.xlsx.
+std::filesystem::path Foreign(const std::string& name);
+
 // What python-docx / openpyxl read from a file, as sorted JSON.
 std::string Describe(const std::filesystem::path& file);
 

@@ -11,6 +11,8 @@
 // tables are looked through. Tables nested in cells are kept in the file but
 // not modelled (logged). The body is only read here: paragraphs and tables
 // are written back by their own writers in place.
+#include <algorithm>
+
 #include "docx_parts.h"
 #include "package/office_log.h"
 
@@ -106,6 +108,18 @@ void ReadBody(ReadContext& ctx, pugi::xml_node body) {
   ctx.doc.body.reserve(blocks);
   ctx.source.nodes.reserve(blocks);
   ReadBlocks(ctx, body);
+  // Word's documents always end in a paragraph. A body with none (Word's
+  // own empty template holds only its w:sectPr) gets the one Word gives it,
+  // so the document has a paragraph mark and new shapes an anchor; the file
+  // is written with it only when something else changes.
+  if (std::none_of(ctx.doc.body.begin(), ctx.doc.body.end(),
+                   [](const model::Block& b) { return std::holds_alternative<model::Paragraph>(b); })) {
+    pugi::xml_node sectPr = body.child(ctx.W("sectPr").c_str());
+    pugi::xml_node p =
+        sectPr ? body.insert_child_before(ctx.W("p").c_str(), sectPr) : body.append_child(ctx.W("p").c_str());
+    ctx.doc.body.emplace_back(ReadParagraph(ctx, p));
+    ctx.position += 1;
+  }
   // A body without its own w:sectPr still has a section: Word's defaults.
   if (!body.child(ctx.W("sectPr").c_str())) ctx.doc.sections.emplace_back();
   for (auto& [id, open] : ctx.openBookmarks) ctx.doc.bookmarks.push_back({open.first, open.second, ctx.position});

@@ -5,6 +5,7 @@
 #include "docx_parts.h"
 #include "office/package/file_error.h"
 #include "package/office_log.h"
+#include "testing/saved_package_watch.h"
 
 namespace winsim::office::docx {
 
@@ -115,6 +116,7 @@ void Save(model::WordDocument& document, const std::filesystem::path& path) {
   detail::WriteSettings(source, document);
   source.package.Save(path);
   document.saved = true;
+  office::testing::detail::NoteSavedPackage(path);
 }
 
 std::string PictureBytes(const model::WordDocument& document, const model::PictureData& picture) {

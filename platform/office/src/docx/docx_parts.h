@@ -52,6 +52,12 @@ bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph);
 // runs.cpp: w:r and its content.
 void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph);
 bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragraphNode);
+// Splits the paragraph's run at a character of its text, in the model and
+// in the file alike (the second half a run of its own, with the same
+// properties); answers the second half's w:r, or null when the run holds
+// more than text and cannot be split.
+pugi::xml_node SplitRun(DocxSource& source, model::WordDocument& doc, model::Paragraph& paragraph,
+                        std::size_t runIndex, std::size_t at);
 
 // Counts a complex field once its instruction is complete (paragraphs.cpp).
 void NoteFieldInstruction(ReadContext& ctx, std::string_view instruction);
@@ -59,9 +65,19 @@ void NoteFieldInstruction(ReadContext& ctx, std::string_view instruction);
 // sections.cpp: w:sectPr.
 model::PageSetup ReadSection(const ReadContext& ctx, pugi::xml_node sectPr);
 
-// drawings.cpp: wp:anchor and wp:inline.
-void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, model::ElementId paragraph);
+// drawings.cpp: wp:anchor and wp:inline. Throws FileError for a shape the
+// file has no place for.
+void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, const model::Paragraph& paragraph);
 bool WriteShapes(DocxSource& source, model::WordDocument& doc);
+
+// drawing_ids.cpp: a wp:docPr id no drawing of any story of the document
+// has (body, headers, footers, notes, comments).
+unsigned NewDrawingId(DocxSource& source);
+
+// anchor_placement.cpp: the empty w:r a new floating drawing goes in, at its
+// anchor's character in the anchor paragraph. Throws FileError when the
+// paragraph is not in the file.
+pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const model::FloatingShape& shape);
 
 // settings.cpp: w:docVars, w:trackRevisions, w:documentProtection.
 void ReadSettings(DocxSource& source, model::WordDocument& doc);

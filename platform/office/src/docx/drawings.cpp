@@ -86,10 +86,11 @@ std::u16string TextBoxText(ReadContext& ctx, pugi::xml_node content) {
   return text;
 }
 
-void ReadAnchor(ReadContext& ctx, pugi::xml_node anchor, model::ElementId paragraph) {
+void ReadAnchor(ReadContext& ctx, pugi::xml_node anchor, model::ElementId paragraph, std::size_t offset) {
   model::FloatingShape shape;
   shape.id = ctx.doc.NewId();
   shape.anchorParagraph = paragraph;
+  shape.anchorOffset = offset;
   shape.behindText = anchor.attribute("behindDoc").as_bool();
   shape.zOrder = anchor.attribute("relativeHeight").as_uint();
   if (pugi::xml_node h = Child(anchor, ns::kWp, "positionH")) {
@@ -368,14 +369,22 @@ pugi::xml_node Holder(pugi::xml_node anchor) {
 
 }  // namespace
 
-void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, model::ElementId paragraph) {
+void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, const model::Paragraph& paragraph) {
+  // The anchor sits where the drawing stands in the paragraph's text.
+  const std::size_t offset =
+      paragraph.TextLength() + (run.revision == model::Revision::Deleted ? 0 : run.text.size());
   for (pugi::xml_node child : drawing.children()) {
-    if (Is(child, ns::kWp, "anchor")) ReadAnchor(ctx, child, paragraph);
+    if (Is(child, ns::kWp, "anchor")) ReadAnchor(ctx, child, paragraph.id, offset);
     else if (Is(child, ns::kWp, "inline")) ReadInlineShape(ctx, child, run);
   }
 }
 
 bool WriteShapes(DocxSource& source, model::WordDocument& doc) {
+  // A shape the file has no place for fails the save before anything is
+  // edited: a saved file never silently lacks what the model holds.
+  for (const model::FloatingShape& shape : doc.shapes)
+    if (!source.nodes.contains(shape.id) && !source.nodes.contains(shape.anchorParagraph))
+      throw FileError("the shape \"" + shape.name + "\" has no paragraph of the file to be anchored in");
   bool changed = false;
   // Shapes the model deleted leave the file with their drawing.
   for (auto it = source.shapesAsRead.begin(); it != source.shapesAsRead.end();) {
@@ -397,19 +406,14 @@ bool WriteShapes(DocxSource& source, model::WordDocument& doc) {
       source.shapesAsRead[shape.id] = shape;
       continue;
     }
-    auto paragraph = source.nodes.find(shape.anchorParagraph);
-    if (paragraph == source.nodes.end()) {
-      Log().error("shape {} has no anchor paragraph in the file: not written", shape.name);
-      continue;
-    }
     if (!prefixes) prefixes = DeclarePrefixes(source);
     std::string relId;
     if (shape.kind == model::ShapeKind::Picture) relId = StorePicture(source, shape.picture);
-    const std::string xml = NewAnchorXml(*prefixes, shape, source.nextDrawingId++, relId);
-    pugi::xml_node run = paragraph->second.append_child(source.q(ns::kW, "r").c_str());
+    const std::string xml = NewAnchorXml(*prefixes, shape, NewDrawingId(source), relId);
+    pugi::xml_node run = NewAnchorRun(source, doc, shape);
     if (!run.append_buffer(xml.data(), xml.size())) {
-      Log().error("shape {}: the drawing written does not parse", shape.name);
-      continue;
+      run.parent().remove_child(run);
+      throw FileError("the drawing of the shape \"" + shape.name + "\" does not parse");
     }
     pugi::xml_node anchor = run.first_child().first_child();
     if (shape.kind == model::ShapeKind::TextBox && !shape.text.empty()) SetTextBoxText(source, anchor, shape.text);

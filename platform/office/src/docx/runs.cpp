@@ -10,6 +10,8 @@
 //
 // Fields show their results: text between begin and separate is the
 // instruction and is not part of the story.
+#include <algorithm>
+
 #include "docx_parts.h"
 #include "office/model/text.h"
 #include "package/office_log.h"
@@ -102,12 +104,12 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
     } else if (name == ctx.W("cr")) {
       run.text.push_back(chars::kLineBreak);
     } else if (name == ctx.W("drawing")) {
-      ReadDrawing(ctx, child, run, paragraph.id);
+      ReadDrawing(ctx, child, run, paragraph);
     } else if (package::LocalName(name) == "AlternateContent") {
       // Word writes text boxes twice: DrawingML in mc:Choice, VML in mc:Fallback.
       for (pugi::xml_node choice : child.children()) {
         if (package::LocalName(choice.name()) != "Choice") continue;
-        if (pugi::xml_node drawing = choice.child(ctx.W("drawing").c_str())) ReadDrawing(ctx, drawing, run, paragraph.id);
+        if (pugi::xml_node drawing = choice.child(ctx.W("drawing").c_str())) ReadDrawing(ctx, drawing, run, paragraph);
         break;
       }
     } else if (name == ctx.W("fldChar")) {
@@ -175,6 +177,62 @@ bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragrap
   }
   asRead = run;
   return changed;
+}
+
+// Only a run of text, tabs and breaks is split: its children say its text
+// character by character.
+pugi::xml_node SplitRun(DocxSource& source, model::WordDocument& doc, model::Paragraph& paragraph,
+                        std::size_t runIndex, std::size_t at) {
+  const model::ElementId id = paragraph.runs[runIndex].id;
+  pugi::xml_node r = source.nodes.at(id);
+  if (HoldsMoreThanText(source, r) || at == 0 || at >= paragraph.runs[runIndex].text.size()) return {};
+  // The child where the second half starts, splitting a w:t in two if need be.
+  std::size_t seen = 0;
+  pugi::xml_node boundary;
+  for (pugi::xml_node child = r.first_child(); child && !boundary; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element || child.name() == source.q(ns::kW, "rPr")) continue;
+    const bool text = child.name() == source.q(ns::kW, "t");
+    const std::u16string chars = text ? Utf16(child.text().get()) : std::u16string(1, u' ');
+    if (at == seen) {
+      boundary = child;
+    } else if (at < seen + chars.size()) {
+      pugi::xml_node second = r.insert_copy_after(child, child);
+      child.text().set(Utf8(chars.substr(0, at - seen)).c_str());
+      second.text().set(Utf8(chars.substr(at - seen)).c_str());
+      for (pugi::xml_node t : {child, second})
+        if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
+      boundary = second;
+    }
+    seen += chars.size();
+  }
+  if (!boundary) return {};
+  std::size_t index = 0;  // the boundary's place among the run's children
+  for (pugi::xml_node c = r.first_child(); c != boundary; c = c.next_sibling()) ++index;
+  pugi::xml_node tail = r.parent().insert_copy_after(r, r);
+  while (boundary) {
+    pugi::xml_node next = boundary.next_sibling();
+    r.remove_child(boundary);
+    boundary = next;
+  }
+  std::size_t i = 0;
+  for (pugi::xml_node child = tail.first_child(); child && i < index; ++i) {
+    pugi::xml_node next = child.next_sibling();
+    if (child.name() != source.q(ns::kW, "rPr")) tail.remove_child(child);
+    child = next;
+  }
+
+  model::Run second = paragraph.runs[runIndex];
+  second.id = doc.NewId();
+  second.text.erase(0, at);
+  paragraph.runs[runIndex].text.resize(at);
+  source.runsAsRead[id] = paragraph.runs[runIndex];
+  source.runsAsRead[second.id] = second;
+  source.nodes[second.id] = tail;
+  auto& ids = source.runsOfParagraph[paragraph.id];
+  const auto first = std::find(ids.begin(), ids.end(), id);
+  ids.insert(first == ids.end() ? first : first + 1, second.id);
+  paragraph.runs.insert(paragraph.runs.begin() + static_cast<std::ptrdiff_t>(runIndex) + 1, std::move(second));
+  return tail;
 }
 
 }  // namespace winsim::office::docx::detail

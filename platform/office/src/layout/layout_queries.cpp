@@ -51,6 +51,12 @@ Box DocumentLayout::ShapeBox(const model::FloatingShape& shape) const {
       break;
     }
   const Line* line = lines_.empty() ? nullptr : &lines_[std::min(lineIndex, lines_.size() - 1)];
+  // The shape sits on the page of its anchor's character; a paragraph frame
+  // is the paragraph's first line on that page.
+  if (line != nullptr && shape.anchorOffset > 0) {
+    const std::size_t page = LineOf(line->start + shape.anchorOffset)->page;
+    while (line->page < page && line + 1 < lines_.data() + lines_.size()) ++line;
+  }
   const std::size_t page = line == nullptr ? 0 : line->page;
   const model::PageSetup& s = pages_[page].setup;
   Box box{page, 0, 0, shape.widthPt, shape.heightPt};

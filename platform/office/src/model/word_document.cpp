@@ -241,6 +241,13 @@ bool WordDocument::InsertText(std::size_t position, const std::u16string& text) 
   for (const ParagraphSpan& span : Paragraphs()) {
     if (position < span.start || position > span.end) continue;
     Paragraph& p = *FindParagraph(span.paragraph->id);
+    // Anchors after the typed text move with the text behind them; text
+    // typed where an anchor is goes into the run before it, if any.
+    const std::size_t offset = position - span.start;
+    for (FloatingShape& shape : shapes) {
+      const bool behind = shape.anchorOffset > offset || (shape.anchorOffset == offset && offset > 0);
+      if (shape.anchorParagraph == p.id && behind) shape.anchorOffset += text.size();
+    }
     std::size_t at = span.start;
     for (Run& run : p.runs) {
       if (run.revision == Revision::Deleted) continue;

@@ -1,5 +1,6 @@
 // Floating shapes: the Shapes collection (with AddPicture and AddTextbox),
 // Shape and its TextFrame, Fill, PictureFormat and WrapFormat.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -22,9 +23,14 @@ model::FloatingShape& ShapeOf(DocState& doc, model::ElementId id) {
   return *shape;
 }
 
-// The anchor paragraph: the one holding the anchor range's start, else the
-// selection's.
-model::ElementId AnchorParagraph(DocState& doc, const VARIANT* anchor) {
+// Where a new shape is anchored: the paragraph holding the anchor range's
+// start (else the selection's), and that character in it.
+struct Anchor {
+  model::ElementId paragraph = 0;
+  std::size_t offset = 0;
+};
+
+Anchor AnchorOf(DocState& doc, const VARIANT* anchor) {
   std::size_t position = doc.selection.start;
   const VARIANT* a = anchor != nullptr && anchor->vt == (VT_BYREF | VT_VARIANT) ? anchor->pvarVal : anchor;
   if (a != nullptr && (a->vt == VT_DISPATCH || a->vt == VT_UNKNOWN) && a->pdispVal != nullptr) {
@@ -32,12 +38,20 @@ model::ElementId AnchorParagraph(DocState& doc, const VARIANT* anchor) {
     if (!bounds) Raise(E_INVALIDARG, u"The anchor must be a range of the document.");
     position = bounds->first;
   }
-  model::ElementId id = 0;
+  Anchor found;
   for (const model::ParagraphSpan& span : doc.doc.Paragraphs()) {
-    if (id == 0 || span.start <= position) id = span.paragraph->id;
+    if (found.paragraph == 0 || span.start <= position) {
+      found.paragraph = span.paragraph->id;
+      found.offset = position < span.start ? 0 : std::min(position, span.end) - span.start;
+    }
     if (position <= span.end) break;
   }
-  return id;
+  return found;
+}
+
+// The anchor's character, once the model has placed the shape in its paragraph.
+void Place(model::FloatingShape& shape, const Anchor& anchor) {
+  if (shape.anchorParagraph == anchor.paragraph) shape.anchorOffset = anchor.offset;
 }
 
 class FillObject final : public WordObject<Word::FillFormat, Word::IID_FillFormat> {
@@ -387,11 +401,12 @@ class ShapesObject final : public ListObject<Word::Shapes, Word::IID_Shapes, Wor
                   if (!in) Raise(kPictureRefused, u"The picture file could not be read: " + TextOf(fileName));
                   std::ostringstream bytes;
                   bytes << in.rdbuf();
-                  const model::ElementId paragraph = AnchorParagraph(*doc, anchor);
+                  const Anchor at = AnchorOf(*doc, anchor);
                   try {
                     model::FloatingShape& shape =
-                        doc->doc.AddPicture(bytes.str(), paragraph, OptionalDouble(left).value_or(0),
+                        doc->doc.AddPicture(bytes.str(), at.paragraph, OptionalDouble(left).value_or(0),
                                             OptionalDouble(top).value_or(0), OptionalDouble(width), OptionalDouble(height));
+                    Place(shape, at);
                     const model::ElementId id = shape.id;
                     doc->ShapesChanged(/*counted=*/false);
                     return GiveOut(result, NewShape(doc, id));
@@ -410,7 +425,9 @@ class ShapesObject final : public ListObject<Word::Shapes, Word::IID_Shapes, Wor
                   auto doc = Doc();
                   doc->RequireUnprotected();
                   if (orientation != 1) Log().info("Word.Shapes.AddTextbox: orientation {} laid out as horizontal", orientation);
-                  model::FloatingShape& shape = doc->doc.AddTextBox(AnchorParagraph(*doc, anchor), left, top, width, height);
+                  const Anchor at = AnchorOf(*doc, anchor);
+                  model::FloatingShape& shape = doc->doc.AddTextBox(at.paragraph, left, top, width, height);
+                  Place(shape, at);
                   const model::ElementId id = shape.id;
                   doc->ShapesChanged(/*counted=*/false);
                   return GiveOut(result, NewShape(doc, id));

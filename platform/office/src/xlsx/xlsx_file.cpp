@@ -2,6 +2,7 @@
 
 #include "office/package/file_error.h"
 #include "package/office_log.h"
+#include "testing/saved_package_watch.h"
 #include "xlsx_parts.h"
 
 namespace winsim::office::xlsx {
@@ -87,6 +88,7 @@ void Save(model::Workbook& book, const std::filesystem::path& path) {
   }
   source->package.Save(path);
   book.saved = true;
+  office::testing::detail::NoteSavedPackage(path);
 }
 
 std::string PictureBytes(const model::Workbook& book, const model::PictureData& picture) {

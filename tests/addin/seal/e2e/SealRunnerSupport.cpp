@@ -11,6 +11,7 @@
 #include "office/testing/host_testing.h"
 #include "office/word/word.h"
 #include "office_test_support.h"
+#include "package_check.h"
 
 namespace seal_runner_testing {
 
@@ -65,6 +66,7 @@ std::filesystem::path StampThreePages(const std::string& button, const std::stri
 }
 
 Json::Value ReadBack(const std::string& executable, const std::filesystem::path& file) {
+  office_test::ExpectSoundPackage(file);
   const runnertest::RunnerRun run =
       addin_runner_testing::InstalledAddinTest::RunHost(executable, "open " + file.string() + "\n", "--no-addins");
   EXPECT_EQ("", addin_runner_testing::FailedCommand(run));

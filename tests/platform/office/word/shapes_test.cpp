@@ -94,6 +94,22 @@ TEST_F(ShapesTest, AddedShapesTakeNamesFramesAndSizesAndSurviveSavingAndOpening)
   EXPECT_TRUE(Active()->GetSaved());
 }
 
+TEST_F(ShapesTest, APictureIsSavedAtItsAnchorRangesStart) {
+  auto doc = Active();
+  auto anchor = doc->GetRange(Word::LongArg(6), Word::LongArg(6));  // "First |paragraph of the sample."
+  VARIANT at{};
+  at.vt = VT_DISPATCH;
+  at.pdispVal = anchor.Get();
+  doc->GetShapes()->AddPictureFrom(PicturePath(), Real(0), Real(0), Word::Missing(), Word::Missing(), at);
+  const auto target = office::test::TempPath("anchored.docx");
+  ASSERT_EQ(model_->SaveAs(target), S_OK);
+  const std::string xml = office::test::Entries(target).at("word/document.xml");
+  const auto drawing = xml.find("<w:drawing>");
+  ASSERT_NE(drawing, std::string::npos);
+  EXPECT_LT(xml.find(">First </w:t>"), drawing);
+  EXPECT_GT(xml.find(">paragraph of the sample.</w:t>"), drawing);
+}
+
 TEST_F(ShapesTest, ClicksSelectTheTopmostShapeThenAnInlinePictureThenText) {
   auto doc = Active();
   auto shapes = doc->GetShapes();

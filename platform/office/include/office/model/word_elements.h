@@ -86,6 +86,9 @@ enum class Wrap { None, Square, Tight, Through, TopAndBottom, Inline };
 struct FloatingShape {
   ElementId id = 0;
   ElementId anchorParagraph = 0;
+  // Where in the paragraph the anchor sits, in characters of its text: Word
+  // lays the shape out on the page of that character.
+  std::size_t anchorOffset = 0;
   ShapeKind kind = ShapeKind::Picture;
   std::string name;
   std::string alternativeText;

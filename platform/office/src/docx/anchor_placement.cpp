@@ -1,0 +1,41 @@
+// Where a new floating drawing goes: in the run at its anchor's character,
+// never simply at the paragraph's end. Word lays a floating shape out on the
+// page of its anchor, so a paragraph that runs onto the next page would
+// carry a seal anchored at its end there.
+//
+//   anchor at a run's start    <w:r><w:drawing>…</w:drawing></w:r><w:r><w:t>world</w:t></w:r>
+//   anchor inside a run        <w:r><w:t>wo</w:t></w:r><w:r><w:drawing>…</w:r><w:r><w:t>rld</w:t></w:r>
+//
+// A run split for an anchor becomes two runs in the model as well, so the
+// model and the file keep matching run for run.
+#include "docx_parts.h"
+#include "office/package/file_error.h"
+
+namespace winsim::office::docx::detail {
+
+pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const model::FloatingShape& shape) {
+  model::Paragraph* paragraph = doc.FindParagraph(shape.anchorParagraph);
+  auto node = paragraph == nullptr ? source.nodes.end() : source.nodes.find(paragraph->id);
+  if (node == source.nodes.end())
+    throw FileError("the shape \"" + shape.name + "\" has no paragraph of the file to be anchored in");
+  const std::string& r = source.q(ns::kW, "r");
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < paragraph->runs.size(); ++i) {
+    const model::Run& run = paragraph->runs[i];
+    auto bound = source.nodes.find(run.id);
+    if (run.revision == model::Revision::Deleted || bound == source.nodes.end()) continue;
+    const std::size_t length = run.text.size();
+    if (shape.anchorOffset >= at + length && !(shape.anchorOffset == at && length == 0)) {
+      at += length;
+      continue;
+    }
+    pugi::xml_node before = bound->second;
+    // A run that holds more than text stays whole: the anchor goes before it.
+    if (shape.anchorOffset > at)
+      if (pugi::xml_node second = SplitRun(source, doc, *paragraph, i, shape.anchorOffset - at)) before = second;
+    return before.parent().insert_child_before(r.c_str(), before);
+  }
+  return node->second.append_child(r.c_str());
+}
+
+}  // namespace winsim::office::docx::detail

@@ -1,0 +1,167 @@
+// Saving what the hosts' users bring: documents other writers made and
+// shapes the writer must place. Every saved package opens in Word as it is
+// (the support checks each one), and nothing the model holds is dropped.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "office/docx/docx_file.h"
+#include "office/layout/document_layout.h"
+#include "office/package/file_error.h"
+#include "office/package/package.h"
+#include "office/xlsx/xlsx_file.h"
+#include "office_test_support.h"
+#include "package_check.h"
+
+namespace winsim::office {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::string_view Local(const char* name) {
+  const std::string_view n = name;
+  return n.substr(n.find(':') == std::string_view::npos ? 0 : n.find(':') + 1);
+}
+
+void Describe(pugi::xml_node node, std::string& out) {
+  for (pugi::xml_node c : node.children()) {
+    const std::string_view local = Local(c.name());
+    if (local == "drawing") {
+      out += "[D]";
+    } else if (local == "t") {
+      out += c.text().get();
+    } else if (local == "r") {
+      out += "(";
+      Describe(c, out);
+      out += ")";
+    } else if (local == "p") {
+      Describe(c, out);
+      out += "|";
+    } else {
+      Describe(c, out);
+    }
+  }
+}
+
+// The main document's paragraphs as "(run)(run)|": each run's text, with
+// [D] for a drawing.
+std::string RunsOf(const std::filesystem::path& docx) {
+  pugi::xml_document doc;
+  const std::string xml = package::Package::Open(docx).Read("word/document.xml");
+  doc.load_buffer(xml.data(), xml.size());
+  std::string out;
+  Describe(doc.document_element(), out);
+  return out;
+}
+
+TEST(OfficeDocxSave, DrawingIdsStayUniqueBesideAHeadersPicture) {
+  model::WordDocument doc = docx::Open(test::Foreign("header-logo.docx"));
+  doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {});
+  doc.AddTextBox(0, 0, 0, 50, 20).text = u"record";
+  const auto path = test::TempPath("logo-stamped.docx");
+  docx::Save(doc, path);
+  EXPECT_EQ(Lines(test::PackageProblems(path)), "");
+}
+
+TEST(OfficeDocxSave, ABodyWithoutParagraphsGetsWordsFinalParagraphAndKeepsItsShapes) {
+  const auto source = test::Foreign("empty.docx");
+  model::WordDocument doc = docx::Open(source);
+  EXPECT_EQ(doc.Text(), u"\r");
+  const auto unchanged = test::TempPath("empty-unchanged.docx");
+  docx::Save(doc, unchanged);
+  EXPECT_EQ(test::Entries(unchanged).at("word/document.xml"), test::Entries(source).at("word/document.xml"));
+
+  doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {});
+  doc.AddTextBox(0, 0, 0, 50, 20).text = u"record";
+  const auto path = test::TempPath("empty-stamped.docx");
+  docx::Save(doc, path);
+  EXPECT_EQ(RunsOf(path), "([D])([D])|");
+  const model::WordDocument again = docx::Open(path);
+  EXPECT_EQ(again.Text(), u"\r");
+  ASSERT_EQ(again.shapes.size(), 2u);
+  EXPECT_EQ(again.shapes[1].text, u"record");
+}
+
+TEST(OfficeDocxSave, AShapeTheWriterCannotPlaceFailsTheSave) {
+  model::WordDocument doc = docx::Open(test::Fixtures() / "sample.docx");
+  doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {}).anchorParagraph = 0xBAD;
+  const auto path = test::TempPath("unplaced.docx");
+  EXPECT_THROW(docx::Save(doc, path), FileError);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(doc.saved);
+}
+
+struct AnchorCase {
+  std::size_t offset;  // into "Hello world again"
+  const char* written;
+  std::size_t afterTyping;  // the anchor once "X" is typed at 9
+};
+
+class FloatingAnchorTest : public ::testing::TestWithParam<AnchorCase> {};
+
+TEST_P(FloatingAnchorTest, TheDrawingIsWrittenWhereItsAnchorIs) {
+  const auto source = test::WriteDocx(
+      "two-runs.docx", R"(<w:p><w:r><w:t xml:space="preserve">Hello </w:t></w:r>)"
+                       R"(<w:r><w:rPr><w:b/></w:rPr><w:t>world again</w:t></w:r></w:p>)");
+  model::WordDocument doc = docx::Open(source);
+  doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {}).anchorOffset = GetParam().offset;
+  const auto path = test::TempPath("anchored.docx");
+  docx::Save(doc, path);
+  EXPECT_EQ(RunsOf(path), GetParam().written);
+  const std::string xml = test::Entries(path).at("word/document.xml");
+  std::size_t bold = 0;
+  for (std::size_t at = 0; (at = xml.find("<w:b/>", at)) != std::string::npos; ++at) ++bold;
+  EXPECT_EQ(bold, GetParam().offset == 8 || GetParam().offset == 9 ? 2u : 1u)
+      << "a split run keeps its properties on both halves";
+
+  // The model and the file still agree run for run: an edit after the save
+  // lands where it was typed.
+  ASSERT_TRUE(doc.InsertText(9, u"X"));
+  docx::Save(doc, path);
+  const model::WordDocument again = docx::Open(path);
+  EXPECT_EQ(again.Text(), u"Hello worXld again\r");
+  ASSERT_EQ(again.shapes.size(), 1u);
+  EXPECT_EQ(doc.shapes[0].anchorOffset, GetParam().afterTyping);
+  EXPECT_EQ(again.shapes[0].anchorOffset, GetParam().afterTyping);
+}
+
+INSTANTIATE_TEST_SUITE_P(OfficeDocxSave, FloatingAnchorTest,
+                         ::testing::Values(AnchorCase{0, "([D])(Hello )(world again)|", 0},
+                                           AnchorCase{6, "(Hello )([D])(world again)|", 6},
+                                           AnchorCase{8, "(Hello )(wo)([D])(rld again)|", 8},
+                                           AnchorCase{9, "(Hello )(wor)([D])(ld again)|", 10},
+                                           AnchorCase{17, "(Hello )(world again)([D])|", 18}),
+                         [](const auto& info) { return "at_" + std::to_string(info.param.offset); });
+
+TEST(OfficeDocxSave, AShapeAnchoredOnAParagraphsSecondPageSitsOnThatPage) {
+  std::string words;
+  for (int i = 0; i < 1500; ++i) words += "word" + std::to_string(i) + " ";
+  model::WordDocument doc = docx::Open(test::WriteDocx("long.docx", "<w:p><w:r><w:t>" + words + "</w:t></w:r></w:p>"));
+  const auto before = layout::DocumentLayout::Build(doc);
+  ASSERT_GT(before.PageCount(), 1u);
+  std::size_t onSecondPage = 0;
+  while (before.PageOf(onSecondPage) == 1) ++onSecondPage;
+  auto& shape = doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {});
+  shape.anchorOffset = onSecondPage;
+  shape.verticalFrame = model::Frame::Page;
+  EXPECT_EQ(layout::DocumentLayout::Build(doc).ShapeBox(shape).page, 1u);
+}
+
+TEST(OfficeXlsxSave, AWorkbookOpenpyxlWroteTakesShapesBesideItsPicture) {
+  model::Workbook book = xlsx::Open(test::Foreign("workbook.xlsx"));
+  book.AddPicture(0, test::SolidPng(20, 20, 0xFF0000), 100, 50, {}, {});
+  book.AddTextBox(0, 10, 10, 80, 30).text = u"record";
+  book.AddPicture(1, test::SolidPng(20, 20, 0x00FF00), 0, 0, {}, {});
+  const auto path = test::TempPath("workbook-stamped.xlsx");
+  xlsx::Save(book, path);
+  EXPECT_EQ(Lines(test::PackageProblems(path)), "");
+  const model::Workbook again = xlsx::Open(path);
+  EXPECT_EQ(again.sheets[0].shapes.size(), 3u);
+  EXPECT_EQ(again.sheets[1].shapes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace winsim::office
