@@ -3,9 +3,12 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "office/model/text.h"
+#include "office/model/word_elements.h"
 
 namespace winsim::office::layout::detail {
 
@@ -39,9 +42,23 @@ struct LayoutDeleter {
   void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
 
+// The line of no text at a size: a paragraph of page breaks has one per
+// break, and shaping nothing costs as much as shaping a word.
+ShapedLine BlankLine(double sizePt) {
+  thread_local std::map<double, ShapedLine> known;
+  auto found = known.find(sizePt);
+  if (found == known.end()) found = known.emplace(sizePt, ShapeText({TextPiece{u" ", sizePt, {}}}, 1000, 0)[0]).first;
+  ShapedLine line = found->second;
+  line.start = line.end = 0;
+  line.x = {0};
+  return line;
+}
+
 }  // namespace
 
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double exactLineHeight) {
+std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+  const bool blank = std::all_of(pieces.begin(), pieces.end(), [](const TextPiece& p) { return p.text.empty(); });
+  if (blank) return {BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt)};
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
   PangoAttrList* attrs = pango_attr_list_new();
@@ -94,6 +111,7 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
   pango_layout_set_font_description(layout.get(), font);
   pango_font_description_free(font);
   pango_layout_set_width(layout.get(), static_cast<int>(widthPt * PANGO_SCALE));
+  pango_layout_set_indent(layout.get(), static_cast<int>(indentPt * PANGO_SCALE));
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
   pango_layout_set_attributes(layout.get(), attrs);
@@ -122,10 +140,6 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
     ShapedLine out;
     out.height = logical.height / static_cast<double>(PANGO_SCALE);
     out.baseline = (pango_layout_iter_get_baseline(iter) - logical.y) / static_cast<double>(PANGO_SCALE);
-    if (exactLineHeight > 0) {
-      out.baseline = out.baseline * exactLineHeight / (out.height > 0 ? out.height : exactLineHeight);
-      out.height = exactLineHeight;
-    }
     const int lineEnd = line->start_index + line->length;
     const bool last = pango_layout_iter_at_last_line(iter);
     out.start = position;
