@@ -63,11 +63,13 @@ for name in sorted(f[:-5] for f in os.listdir(corpus) if f.endswith(".docx")):
     sim = [l.rstrip("\n").split("\t", 1) for l in open(os.path.join(work, name + ".sim.txt"), encoding="utf-8")]
     sim = [(s[1] if len(s) > 1 else "") for s in sim]
     lo_text = [blank.sub("", p) for p in lo_pages]
-    recorded.append("%s\t%d\t%s" % (name, len(lo_text), "\t".join(t[:12] for t in lo_text)))
-    # A page agrees when its first text shows near the top of LibreOffice's
-    # page (a header's text may come first).
-    starts = sum(1 for i, s in enumerate(sim) if i < len(lo_text) and (s == "" and lo_text[i] == "" or
-                                                                        s != "" and s in lo_text[i][:400]))
+    recorded.append("%s\t%d\t%s" % (name, len(lo_text), "\t".join(t[:60] for t in lo_text)))
+    # A page agrees when LibreOffice's page begins with its first text,
+    # once the header's text (what every page begins with) is left out.
+    header = os.path.commonprefix(lo_text) if len(lo_text) > 1 else ""
+    header = header if len(header) >= 8 else ""  # pages that only happen to begin alike
+    body = [t[len(header):] for t in lo_text]
+    starts = sum(1 for i, s in enumerate(sim) if i < len(body) and body[i].startswith(s))
     same = len(sim) == len(lo_text) and starts == len(sim)
     agree += same
     print("%-14s simulated %3d pages, LibreOffice %3d; page starts agreeing %3d of %3d  %s"
@@ -75,12 +77,12 @@ for name in sorted(f[:-5] for f in os.listdir(corpus) if f.endswith(".docx")):
     if not same:
         for i in range(max(len(sim), len(lo_text))):
             a = sim[i] if i < len(sim) else "-"
-            b = lo_text[i][:24] if i < len(lo_text) else "-"
-            mark = "" if i < len(sim) and i < len(lo_text) and (a in lo_text[i][:400] or a == b == "") else "  <--"
+            b = body[i][:24] if i < len(body) else "-"
+            mark = "" if i < len(sim) and i < len(body) and body[i].startswith(a) else "  <--"
             print("      page %3d: simulated %-14s LibreOffice %s%s" % (i + 1, a, b, mark))
 print("agreement: %d of %d documents have the same pages" % (agree, total))
 if record:
     with open(os.path.join(corpus, "libreoffice-pages.txt"), "w", encoding="utf-8") as f:
-        f.write("# document, LibreOffice's page count, the first 12 characters of each page (blanks left out)\n")
+        f.write("# document, LibreOffice's page count, the first 60 characters of each page (blanks and bullets left out)\n")
         f.write("\n".join(recorded) + "\n")
 PY
