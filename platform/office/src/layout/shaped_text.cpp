@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "office/model/text.h"
 #include "office/model/word_elements.h"
@@ -54,11 +55,48 @@ ShapedLine BlankLine(double sizePt) {
   return line;
 }
 
+// What shaping depends on, as one string: equal keys shape alike.
+std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+  std::string key;
+  const auto add = [&key](const void* bytes, std::size_t n) { key.append(static_cast<const char*>(bytes), n); };
+  add(&widthPt, sizeof widthPt);
+  add(&indentPt, sizeof indentPt);
+  for (const TextPiece& piece : pieces) {
+    add(&piece.sizePt, sizeof piece.sizePt);
+    const std::size_t n = piece.text.size(), pictures = piece.pictures.size();
+    add(&n, sizeof n);
+    add(piece.text.data(), n * sizeof(char16_t));
+    add(&pictures, sizeof pictures);
+    add(piece.pictures.data(), pictures * sizeof(piece.pictures[0]));
+  }
+  return key;
+}
+
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt);
+
 }  // namespace
 
+// Documents repeat paragraphs (empty ones, list items, cells, boilerplate):
+// their shaped lines are kept for the next one alike, in a bounded memory.
 std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
   const bool blank = std::all_of(pieces.begin(), pieces.end(), [](const TextPiece& p) { return p.text.empty(); });
   if (blank) return {BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt)};
+  constexpr std::size_t kLongest = 2048, kKept = 4096;
+  std::size_t length = 0;
+  for (const TextPiece& piece : pieces) length += piece.text.size();
+  if (length > kLongest) return Shape(pieces, widthPt, indentPt);
+  thread_local std::unordered_map<std::string, std::vector<ShapedLine>> known;
+  std::string key = ShapeKey(pieces, widthPt, indentPt);
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  if (known.size() >= kKept) known.clear();
+  std::vector<ShapedLine> lines = Shape(pieces, widthPt, indentPt);
+  known.emplace(std::move(key), lines);
+  return lines;
+}
+
+namespace {
+
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
   PangoAttrList* attrs = pango_attr_list_new();
@@ -161,5 +199,7 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
   pango_layout_iter_free(iter);
   return lines;
 }
+
+}  // namespace
 
 }  // namespace winsim::office::layout::detail
