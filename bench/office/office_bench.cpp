@@ -143,6 +143,26 @@ void BM_DocxOpenEmptyParagraphs(benchmark::State& state) {
   state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
 }
 
+// One paragraph of nothing but page breaks: every break is a page, so the
+// time per break must not grow with their number.
+void BM_LayoutPageBreaks(benchmark::State& state) {
+  office::model::WordDocument doc;
+  office::model::Paragraph p;
+  p.id = doc.NewId();
+  // As Word writes them: each break in a run of its own.
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    office::model::Run run;
+    run.id = doc.NewId();
+    run.text = u"\f";
+    p.runs.push_back(std::move(run));
+  }
+  doc.body.emplace_back(std::move(p));
+  std::size_t pages = 0;
+  for (auto _ : state) pages = office::layout::DocumentLayout::Build(doc).PageCount();
+  state.counters["pages"] = static_cast<double>(pages);
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_UnzipDocx(benchmark::State& state) { Unzip(state, "big.docx"); }
 void BM_UnzipXlsx(benchmark::State& state) { Unzip(state, "big.xlsx"); }
 
@@ -152,6 +172,7 @@ BENCHMARK(BM_DocxOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocxLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocxSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocxOpenEmptyParagraphs)->Arg(16)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayoutPageBreaks)->Unit(benchmark::kMillisecond)->RangeMultiplier(4)->Range(10000, 640000)->Complexity();
 BENCHMARK(BM_XlsxOpenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnzipXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -26,12 +26,15 @@ model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
   model::Table table;
   table.id = ctx.doc.NewId();
   ctx.source.nodes[table.id] = tbl;
+  const TableFormatting formatting(ctx, tbl, table);
   for (pugi::xml_node col : tbl.child(ctx.W("tblGrid").c_str()).children(ctx.W("gridCol").c_str()))
     table.columnWidthsPt.push_back(col.attribute(ctx.W("w").c_str()).as_double() / kTwipsPerPoint);
   for (pugi::xml_node tr : tbl.children(ctx.W("tr").c_str())) {
     model::TableRow row;
+    FormatRow(ctx, tr, row);
     for (pugi::xml_node tc : tr.children(ctx.W("tc").c_str())) {
       model::TableCell cell;
+      FormatCell(ctx, tc, cell);
       std::vector<pugi::xml_node> paragraphs;
       for (pugi::xml_node child : tc.children()) {
         if (child.name() == ctx.W("p")) paragraphs.push_back(child);

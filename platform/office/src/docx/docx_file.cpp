@@ -67,8 +67,10 @@ model::WordDocument Load(package::Package package, const std::string& where) {
     package::LoadXml(source->package, source->settingsPart, source->settings);
     source->sq = package::QNames(source->settings.document_element());
   }
+  ctx.styles = detail::StyleSheet::Read(source->package, ctx.rels);
   detail::ReadBody(ctx, body);
   detail::ReadSettings(*source, doc);
+  detail::ReadCompatibility(*source, doc);
   detail::CountNotes(*source, doc, ctx.rels);
   doc.source = std::move(source);
   return doc;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "docx/style_sheet.h"
 #include "docx_source.h"
 #include "formats/picture_part.h"
 #include "package/utf.h"
@@ -34,6 +35,9 @@ struct ReadContext {
   std::vector<FieldFrame> fields;
   std::map<std::string, std::pair<std::string, std::size_t>> openBookmarks;  // w:id -> name, start
   model::Revision revision = model::Revision::None;
+  StyleSheet styles;                // of the main document (formatting.cpp)
+  std::optional<StyleProps> table;  // the table being read: its style under its own properties
+  std::vector<RunProps> runBase;    // per paragraph being read: what its runs start from
 
   const std::string& W(std::string_view local) const;
   bool InFieldInstruction() const;
@@ -65,6 +69,40 @@ void NoteFieldInstruction(ReadContext& ctx, std::string_view instruction);
 // sections.cpp: w:sectPr.
 model::PageSetup ReadSection(const ReadContext& ctx, pugi::xml_node sectPr);
 
+// formatting.cpp: paragraph, run and table formatting from the direct
+// properties over the styles and the document defaults. A paragraph's
+// formatting lasts while its runs are read.
+class ParagraphFormatting {
+ public:
+  ParagraphFormatting(ReadContext& ctx, pugi::xml_node pPr, model::Paragraph& paragraph);
+  ~ParagraphFormatting();
+  ParagraphFormatting(const ParagraphFormatting&) = delete;
+  ParagraphFormatting& operator=(const ParagraphFormatting&) = delete;
+
+ private:
+  ReadContext& ctx_;
+};
+void FormatRun(const ReadContext& ctx, pugi::xml_node rPr, model::Run& run);
+// A table's formatting lasts while its cells are read.
+class TableFormatting {
+ public:
+  TableFormatting(ReadContext& ctx, pugi::xml_node tbl, model::Table& table);
+  ~TableFormatting();
+  TableFormatting(const TableFormatting&) = delete;
+  TableFormatting& operator=(const TableFormatting&) = delete;
+
+ private:
+  ReadContext& ctx_;
+  std::optional<StyleProps> outer_;
+};
+void FormatRow(const ReadContext& ctx, pugi::xml_node tr, model::TableRow& row);
+void FormatCell(const ReadContext& ctx, pugi::xml_node tc, model::TableCell& cell);
+
+// header_footer.cpp: a section's header and footer distances and the
+// default header and footer it shows (a section without its own shows the
+// previous section's).
+void ReadHeadersAndFooters(const ReadContext& ctx, pugi::xml_node sectPr, model::PageSetup& page);
+
 // drawings.cpp: wp:anchor and wp:inline. Throws FileError for a shape the
 // file has no place for.
 void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, const model::Paragraph& paragraph);
@@ -82,6 +120,9 @@ pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const 
 // settings.cpp: w:docVars, w:trackRevisions, w:documentProtection.
 void ReadSettings(DocxSource& source, model::WordDocument& doc);
 void WriteSettings(DocxSource& source, const model::WordDocument& doc);
+
+// compatibility.cpp: the Word version the document was made for.
+void ReadCompatibility(DocxSource& source, model::WordDocument& doc);
 
 // notes.cpp: comments, footnotes and endnotes parts (counted only).
 void CountNotes(DocxSource& source, model::WordDocument& doc, const std::vector<package::Relationship>& rels);

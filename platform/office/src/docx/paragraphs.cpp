@@ -23,12 +23,6 @@ namespace winsim::office::docx::detail {
 
 namespace {
 
-bool OnOff(const ReadContext& ctx, pugi::xml_node element) {
-  if (!element) return false;
-  const std::string_view val = element.attribute(ctx.W("val").c_str()).value();
-  return val.empty() || (val != "0" && val != "false" && val != "off");
-}
-
 void NoteField(ReadContext& ctx, std::string_view instruction) {
   ++ctx.doc.counts.fields;
   const auto first = instruction.find_first_not_of(' ');
@@ -86,14 +80,8 @@ model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p) {
   model::Paragraph paragraph;
   paragraph.id = ctx.doc.NewId();
   ctx.source.nodes[paragraph.id] = p;
+  const ParagraphFormatting formatting(ctx, p.child(ctx.W("pPr").c_str()), paragraph);
   if (pugi::xml_node pPr = p.child(ctx.W("pPr").c_str())) {
-    paragraph.pageBreakBefore = OnOff(ctx, pPr.child(ctx.W("pageBreakBefore").c_str()));
-    if (pugi::xml_node spacing = pPr.child(ctx.W("spacing").c_str())) {
-      paragraph.spaceBeforePt = spacing.attribute(ctx.W("before").c_str()).as_double() / kTwipsPerPoint;
-      paragraph.spaceAfterPt = spacing.attribute(ctx.W("after").c_str()).as_double() / kTwipsPerPoint;
-      if (std::string_view(spacing.attribute(ctx.W("lineRule").c_str()).value()) == "exact")
-        paragraph.exactLineHeightPt = spacing.attribute(ctx.W("line").c_str()).as_double() / kTwipsPerPoint;
-    }
     if (pugi::xml_node frame = pPr.child(ctx.W("framePr").c_str())) paragraph.frame = FrameKey(frame);
     paragraph.listItem = static_cast<bool>(pPr.child(ctx.W("numPr").c_str()));
     if (pugi::xml_node sectPr = pPr.child(ctx.W("sectPr").c_str())) {

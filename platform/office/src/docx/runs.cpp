@@ -82,8 +82,8 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
       run.font = fonts.attribute(ctx.W("eastAsia").c_str()).value();
       if (run.font.empty()) run.font = fonts.attribute(ctx.W("ascii").c_str()).value();
     }
-    if (pugi::xml_node sz = rPr.child(ctx.W("sz").c_str())) run.sizePt = sz.attribute(ctx.W("val").c_str()).as_double() / 2;
   }
+  FormatRun(ctx, r.child(ctx.W("rPr").c_str()), run);
   for (pugi::xml_node child : r.children()) {
     const char* name = child.name();
     const bool shown = !ctx.InFieldInstruction();

@@ -37,6 +37,7 @@ model::PageSetup ReadSection(const ReadContext& ctx, pugi::xml_node sectPr) {
     if (val == "oddPage") page.start = model::SectionStart::OddPage;
     if (val == "nextColumn") page.start = model::SectionStart::NextColumn;
   }
+  ReadHeadersAndFooters(ctx, sectPr, page);
   return page;
 }
 

@@ -1,26 +1,51 @@
 #include "office/layout/document_layout.h"
 
 #include <algorithm>
+#include <map>
 
 #include "office/model/text.h"
-#include "shaped_text.h"
+#include "paragraph_lines.h"
 
 namespace winsim::office::layout {
 
 namespace {
 
-namespace chars = model::chars;
-using detail::ShapedLine;
-using detail::TextPiece;
+using detail::LayParagraph;
+using detail::ParagraphLines;
+using detail::ParagraphPlace;
+
+double Height(const std::vector<Line>& lines, std::size_t from, std::size_t to) {
+  double h = 0;
+  for (std::size_t i = from; i < to; ++i) h += lines[i].height;
+  return h;
+}
+
+// The end of the stretch starting at line i: the next line after an
+// explicit page break, or the end.
+std::size_t StretchEnd(const std::vector<Line>& lines, std::size_t i) {
+  std::size_t j = i + 1;
+  while (j < lines.size() && lines[j].page != 1) ++j;
+  return j;
+}
 
 class Builder {
  public:
-  Builder(const model::WordDocument& doc, std::vector<Page>& pages, std::vector<Line>& lines,
+  Builder(const model::WordDocument& doc, std::vector<Page>& pages, std::vector<Line>& lines, std::vector<Rule>& rules,
           std::vector<std::pair<model::ElementId, std::size_t>>& paragraphLines)
-      : doc_(doc), pages_(pages), lines_(lines), paragraphLines_(paragraphLines) {}
+      : doc_(doc), pages_(pages), lines_(lines), rules_(rules), paragraphLines_(paragraphLines) {}
 
   void Run() {
-    setup_ = doc_.sections.front();
+    // Where each block starts in the story, for blocks laid ahead of their turn.
+    std::size_t at = 0;
+    for (const model::Block& block : doc_.body) {
+      starts_.push_back(at);
+      if (const auto* p = std::get_if<model::Paragraph>(&block)) {
+        at += p->TextLength() + 1;
+        continue;
+      }
+      for (const model::TableRow& row : std::get<model::Table>(block).rows) at += RowLength(row);
+    }
+    SetSection(0);
     NewPage();
     bool sectionEnded = false;
     for (std::size_t b = 0; b < doc_.body.size(); ++b) {
@@ -31,14 +56,9 @@ class Builder {
       }
       if (breakPending_ && !PageEmpty()) NewPage();
       breakPending_ = false;
-      moreBlocks_ = b + 1 < doc_.body.size();
+      position_ = starts_[b];
       if (const auto* p = std::get_if<model::Paragraph>(&block)) {
-        if (p->pageBreakBefore && !PageEmpty()) NewPage();
-        y_ += p->spaceBeforePt;
-        std::vector<Line> laid = LayParagraph(*p, position_, setup_.leftPt, TextWidth(), 1, true);
-        Place(laid, true);
-        y_ += p->spaceAfterPt;
-        position_ += p->Text().size() + 1;
+        PlaceParagraph(b, *p);
         sectionEnded = p->endsSection;
       } else {
         LayTable(std::get<model::Table>(block));
@@ -48,7 +68,8 @@ class Builder {
 
  private:
   double TextWidth() const { return std::max(1.0, setup_.widthPt - setup_.leftPt - setup_.rightPt); }
-  double Bottom() const { return setup_.heightPt - setup_.bottomPt; }
+  double Bottom() const { return bottom_; }
+  double BodyHeight() const { return bottom_ - top_; }
   bool PageEmpty() const { return pages_.back().lineCount == 0; }
 
   void NewPage() {
@@ -57,12 +78,37 @@ class Builder {
     page.setup = setup_;
     page.firstLine = lines_.size();
     pages_.push_back(page);
-    y_ = setup_.topPt;
+    y_ = top_;
+  }
+
+  // A header reaching below the top margin pushes the body down; a footer
+  // reaching above the bottom margin pulls its bottom up.
+  void SetSection(std::size_t index) {
+    section_ = index;
+    setup_ = doc_.sections[section_];
+    top_ = setup_.topPt;
+    bottom_ = setup_.heightPt - setup_.bottomPt;
+    if (setup_.header >= 0) top_ = std::max(top_, setup_.headerPt + StoryHeight(setup_.header));
+    if (setup_.footer >= 0) bottom_ = std::min(bottom_, setup_.heightPt - setup_.footerPt - StoryHeight(setup_.footer));
+    bottom_ = std::max(bottom_, top_ + 1);
+  }
+
+  double StoryHeight(int index) {
+    if (static_cast<std::size_t>(index) >= doc_.headerFooters.size()) return 0;
+    const auto known = storyHeights_.find(index);
+    if (known != storyHeights_.end()) return known->second;
+    const model::HeaderFooter& story = doc_.headerFooters[static_cast<std::size_t>(index)];
+    double h = 0;
+    for (const model::Paragraph& p : story.paragraphs) {
+      const ParagraphLines laid = LayParagraph(p, {0, 0, TextWidth(), 1, false, false}, story.inlineShapes);
+      h += p.spaceBeforePt + Height(laid.lines, 0, laid.lines.size()) + p.spaceAfterPt;
+    }
+    storyHeights_.emplace(index, h);
+    return h;
   }
 
   void StartSection() {
-    section_ = std::min(section_ + 1, doc_.sections.size() - 1);
-    setup_ = doc_.sections[section_];
+    SetSection(std::min(section_ + 1, doc_.sections.size() - 1));
     switch (setup_.start) {
       case model::SectionStart::Continuous:
       case model::SectionStart::NextColumn:  // one column: nothing to move to
@@ -81,178 +127,269 @@ class Builder {
     }
   }
 
-  // Lines of a paragraph at (left, 0), with explicit page breaks marked by
-  // a line whose page is 1 (the rest 0); positions are in the story.
-  std::vector<Line> LayParagraph(const model::Paragraph& p, std::size_t start, double left, double width,
-                                 std::size_t markLength, bool breaksPages) {
-    std::vector<std::vector<TextPiece>> segments(1);
-    double firstSize = model::kDefaultFontSizePt;
-    bool sized = false;
-    for (const model::Run& run : p.runs) {
-      if (run.revision == model::Revision::Deleted) continue;
-      if (!sized) firstSize = run.EffectiveSize(), sized = true;
-      TextPiece piece{{}, run.EffectiveSize(), {}};
-      std::size_t picture = 0;
-      for (char16_t c : run.text) {
-        if (c == chars::kPageBreak) {
-          piece.text.push_back(c);  // kept on this segment's last line, not shaped
-          segments.back().push_back(std::move(piece));
-          segments.emplace_back();
-          piece = TextPiece{{}, run.EffectiveSize(), {}};
-          continue;
-        }
-        if (c == chars::kInlinePicture && picture < run.inlineShapes.size()) {
-          const model::InlineShape* shape = doc_.FindInlineShape(run.inlineShapes[picture++]);
-          piece.pictures.emplace_back(shape ? shape->widthPt : 0, shape ? shape->heightPt : 0);
-        }
-        piece.text.push_back(c);
-      }
-      segments.back().push_back(std::move(piece));
-    }
-    if (!sized && segments.front().empty()) segments.front().push_back(TextPiece{{}, firstSize, {}});
-    // A paragraph mark right after a page break stays on the break's line, as
-    // the hosts show it since 2013: the next page then starts with the next
-    // paragraph, so a position found there lies in a paragraph that begins on
-    // that page. The last paragraph keeps its mark on a page of its own.
-    const auto blank = [](const std::vector<TextPiece>& segment) {
-      return std::all_of(segment.begin(), segment.end(), [](const TextPiece& piece) { return piece.text.empty(); });
-    };
-    if (breaksPages && moreBlocks_ && segments.size() > 1 && blank(segments.back())) {
-      segments.pop_back();
-      breakPending_ = true;
-    }
+  const model::Paragraph* ParagraphAt(std::size_t b) const {
+    return b < doc_.body.size() ? std::get_if<model::Paragraph>(&doc_.body[b]) : nullptr;
+  }
 
-    std::vector<Line> out;
-    std::size_t at = start;
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-      // The break character closes its segment: shaped without it.
-      std::vector<TextPiece> shaped = segments[s];
-      bool endsWithBreak = false;
-      if (!shaped.empty() && !shaped.back().text.empty() && shaped.back().text.back() == chars::kPageBreak) {
-        shaped.back().text.pop_back();
-        endsWithBreak = true;
-      }
-      if (shaped.empty()) shaped.push_back(TextPiece{{}, firstSize, {}});
-      const std::vector<ShapedLine> lines = detail::ShapeText(shaped, width, p.exactLineHeightPt);
-      std::size_t length = 0;
-      for (const TextPiece& piece : shaped) length += piece.text.size();
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        Line line;
-        line.page = (s > 0 && i == 0 && breaksPages) ? 1 : 0;
-        line.height = lines[i].height;
-        line.baseline = lines[i].baseline;
-        line.start = at + lines[i].start;
-        line.end = at + lines[i].end;
-        for (double x : lines[i].x) line.x.push_back(left + x);
-        out.push_back(std::move(line));
-      }
-      at += length;
-      Line& last = out.back();
-      const double endX = last.x.back();
-      const std::size_t extra = (endsWithBreak ? 1 : 0) + (s + 1 == segments.size() ? markLength : 0);
-      for (std::size_t i = 0; i < extra; ++i) last.x.push_back(endX);
-      last.end += extra;
-      at += endsWithBreak ? 1 : 0;
+  // Lines of body paragraph b, laid once even when a paragraph before it
+  // looked ahead at them.
+  ParagraphLines Lines(std::size_t b) {
+    const auto known = ahead_.find(b);
+    if (known != ahead_.end()) {
+      ParagraphLines laid = std::move(known->second);
+      ahead_.erase(known);
+      return laid;
     }
+    return LayParagraph(*ParagraphAt(b), {starts_[b], setup_.leftPt, TextWidth(), 1, true, b + 1 < doc_.body.size()},
+                        doc_.inlineShapes);
+  }
+  const ParagraphLines& Ahead(std::size_t b) {
+    auto known = ahead_.find(b);
+    if (known == ahead_.end()) known = ahead_.emplace(b, Lines(b)).first;
+    return known->second;
+  }
+
+  // Contextual spacing: none between two paragraphs of the same style when
+  // either asks for it. A border's line and space count with the spacing.
+  double SpaceBefore(std::size_t b) const {
+    const model::Paragraph& p = *ParagraphAt(b);
+    const model::Paragraph* prev = b > 0 ? ParagraphAt(b - 1) : nullptr;
+    return (p.contextualSpacing && prev != nullptr && prev->styleId == p.styleId ? 0 : p.spaceBeforePt) +
+           p.borderAbovePt;
+  }
+  double SpaceAfter(std::size_t b) const {
+    const model::Paragraph& p = *ParagraphAt(b);
+    const model::Paragraph* next = ParagraphAt(b + 1);
+    return (p.contextualSpacing && next != nullptr && next->styleId == p.styleId ? 0 : p.spaceAfterPt) +
+           p.borderBelowPt;
+  }
+
+  // How much of the page block b needs below the one keeping with it: its
+  // first line (a table: its first row), or all of it and what follows when
+  // it keeps with the next one too. Chains end within a page's height.
+  double KeptHeight(std::size_t b, int depth) {
+    if (b >= doc_.body.size()) return 0;
+    const model::Paragraph* p = ParagraphAt(b);
+    if (p == nullptr) {
+      const auto& table = std::get<model::Table>(doc_.body[b]);
+      return table.rows.empty() ? 0 : LayRow(table, 0, starts_[b]).height;
+    }
+    if (p->pageBreakBefore) return 0;
+    const ParagraphLines& laid = Ahead(b);
+    const std::size_t end = StretchEnd(laid.lines, 0);
+    if (p->keepNext && depth < 32 && end == laid.lines.size() && !laid.breakAfter)
+      return SpaceBefore(b) + Height(laid.lines, 0, end) + SpaceAfter(b) + KeptHeight(b + 1, depth + 1);
+    return SpaceBefore(b) + laid.lines.front().height;
+  }
+
+  void PlaceParagraph(std::size_t b, const model::Paragraph& p) {
+    if (p.pageBreakBefore && !PageEmpty()) NewPage();
+    ParagraphLines laid = Lines(b);
+    if (!PageEmpty()) {
+      const std::size_t end = StretchEnd(laid.lines, 0);
+      double need = SpaceBefore(b) + (p.keepLines ? Height(laid.lines, 0, end) : laid.lines.front().height);
+      if (p.widowControl && end > 1 && !p.keepLines) need += laid.lines[1].height;  // no lone first line
+      if (p.keepNext && end == laid.lines.size() && !laid.breakAfter)
+        need = SpaceBefore(b) + Height(laid.lines, 0, end) + SpaceAfter(b) + KeptHeight(b + 1, 0);
+      if (y_ + need > Bottom() && need <= BodyHeight()) NewPage();
+    }
+    // Of the space after the paragraph above and this one's space before,
+    // documents for Word before 2013 keep the larger one, later ones both.
+    const double before = SpaceBefore(b);
+    y_ += PageEmpty() || doc_.compatibilityMode >= 15 ? before : std::max(0.0, before - lastAfter_);
+    paragraphLines_.emplace_back(0, lines_.size());
+    PlaceLines(laid.lines, p.widowControl);
+    lastAfter_ = SpaceAfter(b);
+    y_ += lastAfter_;
+    breakPending_ = laid.breakAfter;
+  }
+
+  // Places laid lines from y_ on: an explicit break starts a page, a line
+  // that does not fit goes to the next one, and with widow control neither
+  // the first nor the last line of a stretch stands alone on a page.
+  void PlaceLines(std::vector<Line>& laid, bool widowControl) {
+    std::size_t i = 0;
+    while (i < laid.size()) {
+      if (laid[i].page == 1) NewPage();
+      const std::size_t end = StretchEnd(laid, i);
+      const std::size_t stretchStart = i;
+      while (i < end) {
+        std::size_t fit = 0;
+        double y = y_;
+        while (i + fit < end && (y + laid[i + fit].height <= Bottom() || (fit == 0 && PageEmpty()))) {
+          y += laid[i + fit].height;
+          ++fit;
+        }
+        if (i + fit < end && widowControl) {
+          if (end - (i + fit) == 1 && fit >= 2) --fit;                 // the last line takes one with it
+          if (i == stretchStart && fit == 1 && !PageEmpty()) fit = 0;  // the first line goes along
+        }
+        for (std::size_t k = i; k < i + fit; ++k) Put(laid[k]);
+        i += fit;
+        if (i < end) NewPage();
+      }
+    }
+  }
+
+  void Put(Line& line) {
+    line.page = pages_.size() - 1;
+    line.top = y_;
+    y_ += line.height;
+    lines_.push_back(std::move(line));
+    ++pages_.back().lineCount;
+  }
+
+  struct LaidRow {
+    std::vector<std::vector<Line>> cells;
+    std::vector<std::vector<std::pair<model::ElementId, std::size_t>>> firstLines;  // paragraph, line in its cell
+    std::vector<double> edges;  // x of each cell's left edge, then the row's right edge
+    double height = 0;
+    double right = 0;        // the row's right edge
+    std::size_t length = 0;  // story positions the row takes, its end mark included
+  };
+
+  // A row's cells at their widths inside their margins, lines at y from the
+  // row's top (its top border included); the row starts at story position start.
+  LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start) {
+    const model::TableRow& row = table.rows[r];
+    const model::TableBorders& borders = table.borders;
+    const double borderAbove = r == 0 ? borders.top : borders.insideH;
+    const double borderBelow = r + 1 == table.rows.size() ? borders.bottom : 0;
+    LaidRow out;
+    std::size_t position = start;
+    // Word before 2013 lines the first cell's text up with the margin, its
+    // border standing out to the left; later versions the border.
+    double x = setup_.leftPt + table.indentPt - (doc_.compatibilityMode < 15 ? table.cellLeftPt : 0);
+    std::size_t column = 0;
+    const std::size_t columns = std::max<std::size_t>(1, row.cells.size());
+    double contentHeight = 0;
+    for (const model::TableCell& cell : row.cells) {
+      double w = cell.widthPt;
+      if (w <= 0) {
+        for (std::size_t c = column; c < column + cell.span && c < table.columnWidthsPt.size(); ++c)
+          w += table.columnWidthsPt[c];
+      }
+      if (w <= 0) w = TextWidth() / static_cast<double>(columns);
+      out.edges.push_back(x);
+      std::vector<Line> laid;
+      std::vector<std::pair<model::ElementId, std::size_t>> firsts;
+      double cellY = table.cellTopPt;
+      for (std::size_t i = 0; i < cell.paragraphs.size(); ++i) {
+        const model::Paragraph& p = cell.paragraphs[i];
+        const std::size_t mark = i + 1 == cell.paragraphs.size() ? 2 : 1;
+        cellY += p.spaceBeforePt;
+        // Vertical borders take their width from the text inside the cell.
+        const double leftBorder = column == 0 ? borders.left : borders.insideV;
+        const double rightBorder = column + cell.span >= row.cells.size() ? borders.right : borders.insideV;
+        const ParagraphPlace place{position, x + table.cellLeftPt,
+                                   w - table.cellLeftPt - table.cellRightPt - leftBorder - rightBorder, mark, false,
+                                   false};
+        ParagraphLines lines = LayParagraph(p, place, doc_.inlineShapes);
+        firsts.emplace_back(p.id, laid.size());
+        for (Line& l : lines.lines) {
+          l.page = 0;
+          l.top = borderAbove + cellY;
+          cellY += l.height;
+          laid.push_back(std::move(l));
+        }
+        cellY += p.spaceAfterPt;
+        position += p.TextLength() + mark;
+      }
+      contentHeight = std::max(contentHeight, cellY + table.cellBottomPt);
+      out.cells.push_back(std::move(laid));
+      out.firstLines.push_back(std::move(firsts));
+      x += w;
+      column += cell.span;
+    }
+    if (row.exactHeight && row.heightPt > 0) {
+      contentHeight = row.heightPt;
+    } else {
+      contentHeight = std::max(contentHeight, row.heightPt);
+    }
+    out.height = borderAbove + contentHeight + borderBelow;
+    out.right = x;
+    out.edges.push_back(x);
+    out.length = RowLength(row);
     return out;
   }
 
-  // Places laid lines from y_ on, moving to a new page where one does not fit.
-  void Place(std::vector<Line>& laid, bool recordParagraph) {
-    for (std::size_t i = 0; i < laid.size(); ++i) {
-      Line& line = laid[i];
-      if (line.page == 1) NewPage();
-      if (y_ + line.height > Bottom() && !PageEmpty()) NewPage();
-      if (i == 0 && recordParagraph) paragraphLines_.emplace_back(0, lines_.size());
-      line.page = pages_.size() - 1;
-      line.top = y_;
-      y_ += line.height;
-      lines_.push_back(std::move(line));
-      ++pages_.back().lineCount;
+  // The row's top line (the table's top border on its first row, else the
+  // line between rows), the bottom border under the last, and every cell's
+  // vertical edges.
+  void DrawRowBorders(const model::Table& table, std::size_t r, const LaidRow& row) {
+    const model::TableBorders& b = table.borders;
+    const std::size_t page = pages_.size() - 1;
+    const double left = row.edges.front(), right = row.edges.back(), bottom = y_ + row.height;
+    if (const double top = r == 0 ? b.top : b.insideH; top > 0) rules_.push_back({page, left, y_, right, y_, top});
+    if (r + 1 == table.rows.size() && b.bottom > 0) rules_.push_back({page, left, bottom, right, bottom, b.bottom});
+    for (std::size_t e = 0; e < row.edges.size(); ++e) {
+      const double w = e == 0 ? b.left : e + 1 == row.edges.size() ? b.right : b.insideV;
+      if (w > 0) rules_.push_back({page, row.edges[e], y_, row.edges[e], bottom, w});
     }
   }
 
+  static std::size_t RowLength(const model::TableRow& row) {
+    std::size_t n = 2;
+    for (const model::TableCell& cell : row.cells)
+      for (std::size_t i = 0; i < cell.paragraphs.size(); ++i)
+        n += cell.paragraphs[i].TextLength() + (i + 1 == cell.paragraphs.size() ? 2 : 1);
+    return n;
+  }
+
   void LayTable(const model::Table& table) {
-    for (const model::TableRow& row : table.rows) {
-      const std::size_t columns = std::max<std::size_t>(1, row.cells.size());
-      std::vector<std::vector<Line>> cells;
-      std::vector<std::size_t> cellParagraphs;
-      double rowHeight = 0;
-      double x = setup_.leftPt;
-      std::size_t column = 0;
-      for (const model::TableCell& cell : row.cells) {
-        const double w = column < table.columnWidthsPt.size() && table.columnWidthsPt[column] > 0
-                             ? table.columnWidthsPt[column]
-                             : TextWidth() / static_cast<double>(columns);
-        std::vector<Line> laid;
-        double cellY = 0;
-        for (std::size_t i = 0; i < cell.paragraphs.size(); ++i) {
-          const model::Paragraph& p = cell.paragraphs[i];
-          const std::size_t mark = i + 1 == cell.paragraphs.size() ? 2 : 1;
-          cellY += p.spaceBeforePt;
-          std::vector<Line> lines = LayParagraph(p, position_, x, w, mark, false);
-          ids_.push_back({p.id, laid.size()});
-          for (Line& l : lines) {
-            l.page = 0;
-            l.top = cellY;
-            cellY += l.height;
-            laid.push_back(std::move(l));
-          }
-          cellY += p.spaceAfterPt;
-          position_ += p.Text().size() + mark;
-        }
-        cellParagraphs.push_back(ids_.size());
-        rowHeight = std::max(rowHeight, cellY);
-        cells.push_back(std::move(laid));
-        x += w;
-        ++column;
-      }
-      if (y_ + rowHeight > Bottom() && !PageEmpty()) NewPage();
-      std::size_t idAt = 0;
-      for (std::size_t c = 0; c < cells.size(); ++c) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      LaidRow row = LayRow(table, r, position_);
+      if (y_ + row.height > Bottom() && !PageEmpty()) NewPage();
+      for (std::size_t c = 0; c < row.cells.size(); ++c) {
         const std::size_t base = lines_.size();
-        for (; idAt < cellParagraphs[c]; ++idAt) paragraphLines_.emplace_back(ids_[idAt].first, base + ids_[idAt].second);
-        for (Line& l : cells[c]) {
+        for (const auto& [id, line] : row.firstLines[c]) paragraphLines_.emplace_back(id, base + line);
+        for (Line& l : row.cells[c]) {
           l.page = pages_.size() - 1;
           l.top += y_;
           lines_.push_back(std::move(l));
           ++pages_.back().lineCount;
         }
       }
-      ids_.clear();
+      DrawRowBorders(table, r, row);
       // The end-of-row mark, at the row's right edge.
+      const std::size_t markAt = position_ + row.length - 2;
       Line mark;
       mark.page = pages_.size() - 1;
       mark.top = y_;
-      mark.height = rowHeight;
-      mark.start = position_;
-      mark.end = position_ + 2;
-      mark.x = {x, x, x};
+      mark.height = row.height;
+      mark.start = markAt;
+      mark.end = markAt + 2;
+      mark.x = {row.right, row.right, row.right};
       lines_.push_back(std::move(mark));
       ++pages_.back().lineCount;
-      position_ += 2;
-      y_ += rowHeight;
+      position_ += row.length;
+      y_ += row.height;
+      lastAfter_ = 0;
     }
   }
 
   const model::WordDocument& doc_;
   std::vector<Page>& pages_;
   std::vector<Line>& lines_;
+  std::vector<Rule>& rules_;
   std::vector<std::pair<model::ElementId, std::size_t>>& paragraphLines_;
-  std::vector<std::pair<model::ElementId, std::size_t>> ids_;
+  std::vector<std::size_t> starts_;
+  std::map<std::size_t, ParagraphLines> ahead_;
+  std::map<int, double> storyHeights_;
   model::PageSetup setup_;
   std::size_t section_ = 0;
   std::size_t position_ = 0;
   double y_ = 0;
-  bool moreBlocks_ = false;    // the block being laid is not the body's last
-  bool breakPending_ = false;  // the last paragraph ended with a page break
+  double top_ = 0, bottom_ = 0;  // the body's extent on this section's pages
+  bool breakPending_ = false;    // the last paragraph ended with a page break
+  double lastAfter_ = 0;         // the space after the paragraph above
 };
 
 }  // namespace
 
 DocumentLayout DocumentLayout::Build(const model::WordDocument& document) {
   DocumentLayout layout;
-  Builder(document, layout.pages_, layout.lines_, layout.paragraphLines_).Run();
+  Builder(document, layout.pages_, layout.lines_, layout.rules_, layout.paragraphLines_).Run();
   // Body paragraphs were recorded in story order with id 0: name them.
   std::size_t next = 0;
   for (const model::ParagraphSpan& span : document.Paragraphs()) {

@@ -3,9 +3,13 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "office/model/text.h"
+#include "office/model/word_elements.h"
 
 namespace winsim::office::layout::detail {
 
@@ -39,9 +43,60 @@ struct LayoutDeleter {
   void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
 
+// The line of no text at a size: a paragraph of page breaks has one per
+// break, and shaping nothing costs as much as shaping a word.
+ShapedLine BlankLine(double sizePt) {
+  thread_local std::map<double, ShapedLine> known;
+  auto found = known.find(sizePt);
+  if (found == known.end()) found = known.emplace(sizePt, ShapeText({TextPiece{u" ", sizePt, {}}}, 1000, 0)[0]).first;
+  ShapedLine line = found->second;
+  line.start = line.end = 0;
+  line.x = {0};
+  return line;
+}
+
+// What shaping depends on, as one string: equal keys shape alike.
+std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+  std::string key;
+  const auto add = [&key](const void* bytes, std::size_t n) { key.append(static_cast<const char*>(bytes), n); };
+  add(&widthPt, sizeof widthPt);
+  add(&indentPt, sizeof indentPt);
+  for (const TextPiece& piece : pieces) {
+    add(&piece.sizePt, sizeof piece.sizePt);
+    const std::size_t n = piece.text.size(), pictures = piece.pictures.size();
+    add(&n, sizeof n);
+    add(piece.text.data(), n * sizeof(char16_t));
+    add(&pictures, sizeof pictures);
+    add(piece.pictures.data(), pictures * sizeof(piece.pictures[0]));
+  }
+  return key;
+}
+
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt);
+
 }  // namespace
 
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double exactLineHeight) {
+// Documents repeat paragraphs (empty ones, list items, cells, boilerplate):
+// their shaped lines are kept for the next one alike, in a bounded memory.
+std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+  const bool blank = std::all_of(pieces.begin(), pieces.end(), [](const TextPiece& p) { return p.text.empty(); });
+  if (blank) return {BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt)};
+  constexpr std::size_t kLongest = 2048, kKept = 4096;
+  std::size_t length = 0;
+  for (const TextPiece& piece : pieces) length += piece.text.size();
+  if (length > kLongest) return Shape(pieces, widthPt, indentPt);
+  thread_local std::unordered_map<std::string, std::vector<ShapedLine>> known;
+  std::string key = ShapeKey(pieces, widthPt, indentPt);
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  if (known.size() >= kKept) known.clear();
+  std::vector<ShapedLine> lines = Shape(pieces, widthPt, indentPt);
+  known.emplace(std::move(key), lines);
+  return lines;
+}
+
+namespace {
+
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
   PangoAttrList* attrs = pango_attr_list_new();
@@ -94,6 +149,7 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
   pango_layout_set_font_description(layout.get(), font);
   pango_font_description_free(font);
   pango_layout_set_width(layout.get(), static_cast<int>(widthPt * PANGO_SCALE));
+  pango_layout_set_indent(layout.get(), static_cast<int>(indentPt * PANGO_SCALE));
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
   pango_layout_set_attributes(layout.get(), attrs);
@@ -122,10 +178,6 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
     ShapedLine out;
     out.height = logical.height / static_cast<double>(PANGO_SCALE);
     out.baseline = (pango_layout_iter_get_baseline(iter) - logical.y) / static_cast<double>(PANGO_SCALE);
-    if (exactLineHeight > 0) {
-      out.baseline = out.baseline * exactLineHeight / (out.height > 0 ? out.height : exactLineHeight);
-      out.height = exactLineHeight;
-    }
     const int lineEnd = line->start_index + line->length;
     const bool last = pango_layout_iter_at_last_line(iter);
     out.start = position;
@@ -147,5 +199,7 @@ std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double w
   pango_layout_iter_free(iter);
   return lines;
 }
+
+}  // namespace
 
 }  // namespace winsim::office::layout::detail

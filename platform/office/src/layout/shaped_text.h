@@ -22,8 +22,9 @@ struct ShapedLine {
 };
 
 // At least one line, even for no text (its height from the first piece's
-// size, or 10.5 pt). exactLineHeight > 0 replaces every line's height.
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double exactLineHeight);
+// size, or 10.5 pt), single-spaced. indentPt moves the first line right (a
+// negative one moves the others right instead).
+std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt);
 
 // The face every text is drawn in.
 inline constexpr const char* kFamily = "WenQuanYi Micro Hei";

@@ -15,15 +15,22 @@ namespace {
 
 namespace chars = model::chars;
 
-// Per story position: the run size and, for inline pictures, the shape.
+// How a run's text looks: drawn together while it stays the same.
+struct Look {
+  float size = static_cast<float>(model::kDefaultFontSizePt);
+  bool bold = false;
+  std::uint32_t color = 0;
+  bool operator==(const Look&) const = default;
+};
+
+// Per story position: the run's look and, for inline pictures, the shape.
 struct StoryStyle {
-  std::vector<float> size;
+  std::vector<Look> look;
   std::vector<const model::InlineShape*> picture;
 };
 
 StoryStyle StyleOf(const model::WordDocument& doc, std::size_t length) {
-  StoryStyle style{std::vector<float>(length + 1, static_cast<float>(model::kDefaultFontSizePt)),
-                   std::vector<const model::InlineShape*>(length + 1, nullptr)};
+  StoryStyle style{std::vector<Look>(length + 1), std::vector<const model::InlineShape*>(length + 1, nullptr)};
   for (const model::ParagraphSpan& span : doc.Paragraphs()) {
     std::size_t at = span.start;
     for (const model::Run& run : span.paragraph->runs) {
@@ -31,7 +38,7 @@ StoryStyle StyleOf(const model::WordDocument& doc, std::size_t length) {
       std::size_t picture = 0;
       for (char16_t c : run.text) {
         if (at >= length) break;
-        style.size[at] = static_cast<float>(run.EffectiveSize());
+        style.look[at] = {static_cast<float>(run.EffectiveSize()), run.bold, run.color};
         if (c == chars::kInlinePicture && picture < run.inlineShapes.size())
           style.picture[at] = doc.FindInlineShape(run.inlineShapes[picture++]);
         ++at;
@@ -41,14 +48,15 @@ StoryStyle StyleOf(const model::WordDocument& doc, std::size_t length) {
   return style;
 }
 
-void DrawText(cairo_t* cr, const std::u16string& text, float size, double x, double baseline) {
+void DrawText(cairo_t* cr, const std::u16string& text, const Look& look, double x, double baseline) {
   std::u16string clean;
   for (char16_t c : text) clean.push_back(c < 0x20 ? u' ' : c);
   if (clean.find_first_not_of(u' ') == std::u16string::npos) return;
   PangoLayout* layout = pango_cairo_create_layout(cr);
   pango_cairo_context_set_resolution(pango_layout_get_context(layout), 72.0);
   PangoFontDescription* font = pango_font_description_from_string(layout::detail::kFamily);
-  pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
+  pango_font_description_set_size(font, static_cast<int>(look.size * PANGO_SCALE));
+  if (look.bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   const std::string utf8 = [&] {
@@ -60,6 +68,8 @@ void DrawText(cairo_t* cr, const std::u16string& text, float size, double x, dou
     return out;
   }();
   pango_layout_set_text(layout, utf8.c_str(), -1);
+  cairo_set_source_rgb(cr, ((look.color >> 16) & 0xFF) / 255.0, ((look.color >> 8) & 0xFF) / 255.0,
+                       (look.color & 0xFF) / 255.0);
   cairo_move_to(cr, x, baseline - pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE));
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
@@ -87,7 +97,7 @@ void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box
   while (start <= shape.text.size()) {
     const std::size_t end = std::min(shape.text.find(chars::kParagraphEnd, start), shape.text.size());
     y += model::kDefaultFontSizePt * 1.3;
-    DrawText(cr, shape.text.substr(start, end - start), static_cast<float>(model::kDefaultFontSizePt), box.left + 4, y);
+    DrawText(cr, shape.text.substr(start, end - start), Look{}, box.left + 4, y);
     start = end + 1;
   }
 }
@@ -115,6 +125,16 @@ void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& la
   for (const auto& [shape, box] : shapes)
     if (shape->behindText) DrawShape(cr, *shape, box, pictures);
 
+  // Table borders, under the text.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const layout::Rule& rule : layout.Rules()) {
+    if (rule.page != page - 1) continue;
+    cairo_set_line_width(cr, rule.width);
+    cairo_move_to(cr, rule.x1, rule.y1);
+    cairo_line_to(cr, rule.x2, rule.y2);
+    cairo_stroke(cr);
+  }
+
   const std::u16string text = doc.Text();
   const StoryStyle style = StyleOf(doc, text.size());
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -124,7 +144,7 @@ void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& la
     std::size_t from = line.start;
     while (from < line.end && from < text.size()) {
       std::size_t to = from;
-      while (to < line.end && to < text.size() && style.size[to] == style.size[from] &&
+      while (to < line.end && to < text.size() && style.look[to] == style.look[from] &&
              style.picture[to] == nullptr)
         ++to;
       if (to == from) {  // an inline picture
@@ -136,7 +156,7 @@ void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& la
         cairo_set_source_rgb(cr, 0, 0, 0);
         ++to;
       } else {
-        DrawText(cr, text.substr(from, to - from), style.size[from], line.x[from - line.start],
+        DrawText(cr, text.substr(from, to - from), style.look[from], line.x[from - line.start],
                  line.top + line.baseline);
       }
       from = to;

@@ -19,26 +19,24 @@ ViewGeometry::ViewGeometry(DocState& doc)
     clientHeight_ = client.bottom - client.top;
     ClientToScreen(doc.windows.page, &origin_);
   }
+  double top = Gap();
+  tops_.reserve(layout_.Pages().size() + 1);
+  for (const layout::Page& page : layout_.Pages()) {
+    tops_.push_back(top);
+    top += page.setup.heightPt * PixelsPerPoint(true) + Gap();
+  }
+  tops_.push_back(top);
   // Pages may have gone since the window was scrolled: the offset stays in range.
   if (scroll_ > MaxScroll()) doc.view.scroll = scroll_ = MaxScroll();
 }
 
 double ViewGeometry::PixelsPerPoint(bool vertical) const { return (vertical ? dpiY_ : dpiX_) / 72.0 * zoom_ / 100.0; }
 
-double ViewGeometry::ScrollRange() const {
-  double height = Gap();
-  for (const layout::Page& page : layout_.Pages()) height += page.setup.heightPt * PixelsPerPoint(true) + Gap();
-  return height;
-}
+double ViewGeometry::ScrollRange() const { return tops_.back(); }
 
 double ViewGeometry::MaxScroll() const { return std::max(0.0, ScrollRange() - clientHeight_); }
 
-double ViewGeometry::PageTop(std::size_t page) const {
-  double top = Gap();
-  const auto& pages = layout_.Pages();
-  for (std::size_t i = 0; i < page && i < pages.size(); ++i) top += pages[i].setup.heightPt * PixelsPerPoint(true) + Gap();
-  return top;
-}
+double ViewGeometry::PageTop(std::size_t page) const { return tops_[std::min(page, tops_.size() - 1)]; }
 
 double ViewGeometry::PageLeft(std::size_t page) const {
   const auto& pages = layout_.Pages();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "word/session.h"
 
@@ -60,6 +61,9 @@ class ViewGeometry {
   double scroll_;
   double clientWidth_ = 0, clientHeight_ = 0;
   POINT origin_{};  // the client area's top-left on the screen
+  // Each page's top in the scroll range, then H: a paint asks for every
+  // page's top, so they are summed once, not once per page.
+  std::vector<double> tops_;
 };
 
 // Puts the scroll offset back in its range (after a change of zoom, size or

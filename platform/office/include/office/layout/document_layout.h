@@ -4,14 +4,20 @@
 //   - text shaped and broken into lines by pango at each run's size, in one
 //     face (WenQuanYi Micro Hei) whatever the face asked for, at 72 units per
 //     inch so that layout units are points;
-//   - single spacing is the font's line height; exact line spacing
-//     (w:lineRule="exact") is that many points; space before and after each
-//     paragraph is added as written;
+//   - single spacing is the font's line height; "auto" spacing multiplies
+//     it, "atLeast" and "exact" spacing are that many points; space before
+//     and after each paragraph is added (documents for Word before 2013: the
+//     larger of the two facing spaces);
 //   - a line that does not fit below the text goes to the next page; an
 //     explicit page break or "page break before" starts a page;
-//   - table rows take their tallest cell, never split, columns from the
-//     table grid (else shared equally);
-//   - floating shapes do not push text; headers and footers are not laid out.
+//   - formatting from the document defaults, the styles and their basedOn
+//     chains, then the paragraph's own (spacing, line spacing, indents,
+//     keep with next, keep lines together, widow control, page break before);
+//   - table rows take their tallest cell inside the cell margins and borders,
+//     at least (or exactly) their set height, never split; cells as wide as
+//     they say, else their grid columns (else shared equally);
+//   - a header or footer taller than its margin pushes the body;
+//   - floating shapes do not push text.
 // Every geometric question (page of a position, its place on the page,
 // the position under a point, a shape's box) is answered from this one
 // layout so the answers agree.
@@ -44,6 +50,13 @@ struct Page {
   std::size_t lineCount = 0;
 };
 
+// A border line drawn on a page (a table's), in points from the page corner.
+struct Rule {
+  std::size_t page = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  double width = 0;
+};
+
 struct Box {
   std::size_t page = 0;
   double left = 0, top = 0, width = 0, height = 0;  // points from the page corner
@@ -56,6 +69,7 @@ class DocumentLayout {
   std::size_t PageCount() const { return pages_.size(); }
   const std::vector<Page>& Pages() const { return pages_; }
   const std::vector<Line>& Lines() const { return lines_; }
+  const std::vector<Rule>& Rules() const { return rules_; }
 
   // The page (from 1) holding a story position; past the end: the last page.
   std::size_t PageOf(std::size_t position) const;
@@ -72,6 +86,7 @@ class DocumentLayout {
 
   std::vector<Page> pages_;
   std::vector<Line> lines_;
+  std::vector<Rule> rules_;
   // Each paragraph's first line, for anchors.
   std::vector<std::pair<model::ElementId, std::size_t>> paragraphLines_;
 };

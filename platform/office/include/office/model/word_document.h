@@ -33,10 +33,14 @@ class WordDocument {
   std::vector<PageSetup> sections;  // at least one; the last is the body's own w:sectPr
   std::vector<FloatingShape> shapes;  // in anchor order
   std::vector<InlineShape> inlineShapes;
+  std::vector<HeaderFooter> headerFooters;  // those the sections use
   std::vector<Bookmark> bookmarks;
   std::vector<Variable> variables;
   DocumentProtection protection;
   bool trackRevisions = false;
+  // The Word version the layout follows (w:compatibilityMode): before 15
+  // (Word 2013), the larger of two paragraphs' facing spacings separates them.
+  int compatibilityMode = 15;
   WordCounts counts;
 
   // The file the document came from and goes back to (docx/ keeps its

@@ -31,6 +31,10 @@ struct Run {
   // kInlinePicture per entry of inlineShapes, note and comment references).
   std::u16string text;
   std::vector<ElementId> inlineShapes;
+  // From the run's own properties over its paragraph's and character
+  // styles: how its text is drawn.
+  bool bold = false;
+  std::uint32_t color = 0;  // 0xRRGGBB
 
   double EffectiveSize() const { return sizePt > 0 ? sizePt : kDefaultFontSizePt; }
 };
@@ -42,6 +46,18 @@ struct Paragraph {
   double spaceBeforePt = 0;
   double spaceAfterPt = 0;
   double exactLineHeightPt = 0;  // w:spacing lineRule="exact"; 0: single spacing from the font
+  double atLeastLineHeightPt = 0;  // lineRule="atLeast": lines at least this tall
+  double lineSpacing = 1;          // lineRule="auto": a multiple of single spacing
+  double leftIndentPt = 0, rightIndentPt = 0;
+  double firstLineIndentPt = 0;  // negative: a hanging indent
+  bool keepNext = false;         // on the same page as the next paragraph's first line
+  bool keepLines = false;        // never split over two pages
+  bool widowControl = false;     // no single first or last line of it alone on a page
+  bool contextualSpacing = false;  // no spacing between paragraphs of its own style
+  // Borders above and below the text (w:pBdr): their line and the space
+  // between it and the text, in points.
+  double borderAbovePt = 0, borderBelowPt = 0;
+  std::string styleId;
   std::string frame;             // w:framePr attributes in a fixed order; empty: not in a frame
   bool listItem = false;         // w:numPr
   bool endsSection = false;      // carries a w:sectPr: the section ends here
@@ -54,14 +70,26 @@ struct Paragraph {
 
 struct TableCell {
   std::vector<Paragraph> paragraphs;
+  double widthPt = 0;     // w:tcW in twips; 0: from the grid
+  std::size_t span = 1;   // w:gridSpan: grid columns it covers
 };
 struct TableRow {
   std::vector<TableCell> cells;
+  double heightPt = 0;       // w:trHeight: at least this tall
+  bool exactHeight = false;  // hRule="exact": exactly heightPt
+};
+// Border line widths in points (0: none), as the table and its style say.
+struct TableBorders {
+  double top = 0, left = 0, bottom = 0, right = 0, insideH = 0, insideV = 0;
 };
 struct Table {
   ElementId id = 0;
   std::vector<double> columnWidthsPt;  // w:tblGrid
   std::vector<TableRow> rows;
+  // Space between a cell's edges and its text (w:tblCellMar).
+  double cellLeftPt = 0, cellRightPt = 0, cellTopPt = 0, cellBottomPt = 0;
+  double indentPt = 0;  // w:tblInd
+  TableBorders borders;
 };
 
 using Block = std::variant<Paragraph, Table>;
@@ -74,7 +102,12 @@ struct PageSetup {
   double leftPt = 90, rightPt = 90, topPt = 72, bottomPt = 72;
   bool landscape = false;
   SectionStart start = SectionStart::NextPage;
+  double headerPt = 36, footerPt = 36;  // from the page's edges to the header's top, the footer's bottom
+  // The section's default header and footer (indexes into the document's
+  // headerFooters); -1: none.
+  int header = -1, footer = -1;
 };
+
 
 // Word's MsoShapeType numbers.
 enum class ShapeKind { AutoShape = 1, Picture = 13, TextEffect = 15, TextBox = 17 };
@@ -114,6 +147,12 @@ struct InlineShape {
   std::string name;
   std::string alternativeText;
   PictureData picture;
+};
+
+// A header's or footer's text, kept to find how far it reaches into the page.
+struct HeaderFooter {
+  std::vector<Paragraph> paragraphs;
+  std::vector<InlineShape> inlineShapes;  // its inline pictures, by the runs' ids
 };
 
 struct Bookmark {

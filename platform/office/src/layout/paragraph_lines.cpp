@@ -1,0 +1,121 @@
+#include "paragraph_lines.h"
+
+#include <algorithm>
+
+#include "office/model/text.h"
+#include "shaped_text.h"
+
+namespace winsim::office::layout::detail {
+
+namespace {
+
+namespace chars = model::chars;
+
+const model::InlineShape* FindShape(const std::vector<model::InlineShape>& shapes, model::ElementId id) {
+  for (const model::InlineShape& s : shapes)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+// Single spacing is the font's line; "auto" spacing a multiple of it (a
+// picture taller than the text adds its own height once, unscaled),
+// "atLeast" no less than its figure, "exact" exactly its figure.
+void SpaceLine(const model::Paragraph& p, double single, ShapedLine& line) {
+  if (p.exactLineHeightPt > 0) {
+    line.baseline = line.baseline * p.exactLineHeightPt / (line.height > 0 ? line.height : p.exactLineHeightPt);
+    line.height = p.exactLineHeightPt;
+  } else if (p.atLeastLineHeightPt > 0) {
+    line.baseline += std::max(0.0, p.atLeastLineHeightPt - line.height);
+    line.height = std::max(line.height, p.atLeastLineHeightPt);
+  } else if (p.lineSpacing > 0 && p.lineSpacing != 1) {
+    line.height = std::max(line.height - single, 0.0) + single * p.lineSpacing;
+  }
+}
+
+}  // namespace
+
+ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& place,
+                            const std::vector<model::InlineShape>& shapes) {
+  std::vector<std::vector<TextPiece>> segments(1);
+  double firstSize = model::kDefaultFontSizePt;
+  bool sized = false;
+  for (const model::Run& run : p.runs) {
+    if (run.revision == model::Revision::Deleted) continue;
+    if (!sized) firstSize = run.EffectiveSize(), sized = true;
+    TextPiece piece{{}, run.EffectiveSize(), {}};
+    std::size_t picture = 0;
+    for (char16_t c : run.text) {
+      if (c == chars::kPageBreak) {
+        piece.text.push_back(c);  // kept on this segment's last line, not shaped
+        segments.back().push_back(std::move(piece));
+        segments.emplace_back();
+        piece = TextPiece{{}, run.EffectiveSize(), {}};
+        continue;
+      }
+      if (c == chars::kInlinePicture && picture < run.inlineShapes.size()) {
+        const model::InlineShape* shape = FindShape(shapes, run.inlineShapes[picture++]);
+        piece.pictures.emplace_back(shape ? shape->widthPt : 0, shape ? shape->heightPt : 0);
+      }
+      piece.text.push_back(c);
+    }
+    if (!piece.text.empty() || segments.back().empty()) segments.back().push_back(std::move(piece));
+  }
+  if (!sized && segments.front().empty()) segments.front().push_back(TextPiece{{}, firstSize, {}});
+
+  ParagraphLines out;
+  // A paragraph mark right after a page break stays on the break's line, as
+  // the hosts show it since 2013: the next page then starts with the next
+  // paragraph, so a position found there lies in a paragraph that begins on
+  // that page. The last paragraph keeps its mark on a page of its own.
+  const auto blank = [](const std::vector<TextPiece>& segment) {
+    return std::all_of(segment.begin(), segment.end(), [](const TextPiece& piece) { return piece.text.empty(); });
+  };
+  if (place.breaksPages && place.moreBlocks && segments.size() > 1 && blank(segments.back())) {
+    segments.pop_back();
+    out.breakAfter = true;
+  }
+
+  const double width = std::max(1.0, place.width - p.leftIndentPt - p.rightIndentPt);
+  const double single = ShapeText({TextPiece{{}, firstSize, {}}}, width, 0).front().height;
+  const double left = place.left + p.leftIndentPt;
+  std::size_t at = place.start;
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    // The break character closes its segment: shaped without it.
+    std::vector<TextPiece>& shaped = segments[s];
+    bool endsWithBreak = false;
+    if (!shaped.empty() && !shaped.back().text.empty() && shaped.back().text.back() == chars::kPageBreak) {
+      shaped.back().text.pop_back();
+      endsWithBreak = true;
+    }
+    if (shaped.empty()) shaped.push_back(TextPiece{{}, firstSize, {}});
+    // Only the paragraph's own first line is indented, not one after a break.
+    // A hanging first line reaches left of the others: shaped from its edge.
+    const double indent = s == 0 ? p.firstLineIndentPt : 0;
+    const double hanging = std::min(0.0, indent);
+    std::vector<ShapedLine> lines = ShapeText(shaped, width - hanging, indent);
+    std::size_t length = 0;
+    for (const TextPiece& piece : shaped) length += piece.text.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SpaceLine(p, single, lines[i]);
+      Line line;
+      line.page = (s > 0 && i == 0 && place.breaksPages) ? 1 : 0;
+      line.height = lines[i].height;
+      line.baseline = lines[i].baseline;
+      line.start = at + lines[i].start;
+      line.end = at + lines[i].end;
+      line.x.reserve(lines[i].x.size() + 2);
+      for (double x : lines[i].x) line.x.push_back(left + hanging + x);
+      out.lines.push_back(std::move(line));
+    }
+    at += length;
+    Line& last = out.lines.back();
+    const double endX = last.x.back();
+    const std::size_t extra = (endsWithBreak ? 1 : 0) + (s + 1 == segments.size() ? place.markLength : 0);
+    for (std::size_t i = 0; i < extra; ++i) last.x.push_back(endX);
+    last.end += extra;
+    at += endsWithBreak ? 1 : 0;
+  }
+  return out;
+}
+
+}  // namespace winsim::office::layout::detail

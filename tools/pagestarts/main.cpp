@@ -1,0 +1,77 @@
+// pagestarts FILE.docx: the simulated Word's pages of a document, one line
+// each: the page number, a tab, and the first characters of text on it
+// (blanks left out; empty when the page has none). scripts/layout-check.sh
+// compares them with another word processor's pages. With --lines, every
+// line instead: page, top and height in points, its text.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "office/docx/docx_file.h"
+#include "office/layout/document_layout.h"
+#include "office/model/text.h"
+
+namespace {
+
+constexpr std::size_t kShown = 12;
+
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool lines = argc == 3 && std::string(argv[1]) == "--lines";
+  if (argc != 2 && !lines) {
+    std::fprintf(stderr, "usage: pagestarts [--lines] FILE.docx\n");
+    return 2;
+  }
+  try {
+    const auto doc = winsim::office::docx::Open(argv[argc - 1]);
+    const auto layout = winsim::office::layout::DocumentLayout::Build(doc);
+    const std::u16string text = doc.Text();
+    if (lines) {
+      for (const auto& line : layout.Lines()) {
+        std::u16string shown;
+        for (std::size_t k = line.start; k < line.end && k < text.size(); ++k) shown += text[k] >= 0x20 ? text[k] : u' ';
+        std::printf("%zu\t%.2f\t%.2f\t%s\n", line.page + 1, line.top, line.height, Utf8(shown).c_str());
+      }
+      return 0;
+    }
+    for (std::size_t page = 0; page < layout.PageCount(); ++page) {
+      const auto& p = layout.Pages()[page];
+      std::u16string shown;
+      for (std::size_t i = p.firstLine; i < p.firstLine + p.lineCount && shown.size() < kShown; ++i) {
+        const auto& line = layout.Lines()[i];
+        for (std::size_t k = line.start; k < line.end && k < text.size() && shown.size() < kShown; ++k)
+          if (text[k] > 0x20 && text[k] != 0xA0 && text[k] != 0x3000) shown += text[k];
+      }
+      std::printf("%zu\t%s\n", page + 1, Utf8(shown).c_str());
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pagestarts: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
