@@ -56,7 +56,9 @@ class CStampDocumentBinding final : public ISealStampDocument {
     return a_.SetPaneZoom(columns, percent);
   }
   void SetZoomPercent(std::int32_t percent) override { a_.SetZoomPercent(percent); }
-  std::int32_t DocumentPreCheck(bool showPrompts) override { return a_.DocumentPreCheck(showPrompts); }
+  std::int32_t DocumentPreCheck(bool showPrompts, bool pagingSeal) override {
+    return a_.DocumentPreCheck(showPrompts, pagingSeal);
+  }
   std::int32_t RunModePreCheck(std::int32_t code, ProtectionState& state) override {
     return a_.RunModePreCheck(code, state);
   }

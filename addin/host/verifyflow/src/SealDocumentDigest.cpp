@@ -8,6 +8,7 @@
 #include <seal/controller/SealOperationController.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
+#include <seal/store/SealInfoStore.h>
 
 namespace {
 
@@ -22,14 +23,17 @@ std::string CSealOperationController::ComputeDocumentDigest(const SES_ESealInfo2
   return ComputeSealDocumentDigest(record);
 }
 
+CDocumentDigestSession::CDocumentDigestSession() : adapter_(GetThreadDocContext()) {}
+
 std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
-  COfficeDocAdapter& adapter = GetThreadDocContext();
+  COfficeDocAdapter& adapter = adapter_;
   if (adapter.IsWordLike()) {
     if (!fingerprint_) {
       // Part 1 comes first: the digest's state after it serves every record.
       fingerprint_.emplace();
       adapter.FeedDocumentFingerprint(*fingerprint_);
-      wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(), adapter.GetDocumentVariable(),
+      wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(),
+                                               adapter.GetDocumentVariable(GetThreadSealInfoStore().GetCurrentSealInfo()),
                                                adapter.DigestShapeTexts()};
     }
     std::u16string shapes;
@@ -80,7 +84,7 @@ std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
 const CDocumentDigestSession::WordShapes& CDocumentDigestSession::ReadWordShapes() {
   if (wordShapes_) return *wordShapes_;
   WordShapes read;
-  const auto shapes = GetThreadDocContext().GetWordApplication()->GetActiveDocument()->GetShapes();
+  const auto shapes = adapter_.GetWordApplication()->GetActiveDocument()->GetShapes();
   const long count = shapes->GetCount();
   for (long i = 1; i <= count; ++i) {
     const auto shape = shapes->GetItem(i);
@@ -105,7 +109,8 @@ std::string ComputeLegacySealDigest(const SES_ESealInfo1& record) {
             adapter.DigestInlineShapes(record.InlineShapesInfo) +
             adapter.DigestSealShapes(record.DataId, record.SealLeft, record.SealTop, record.SealWidth,
                                      record.SealHeight) +
-            adapter.GetContentText() + adapter.DigestFrameTexts() + adapter.GetDocumentVariable();
+            adapter.GetContentText() + adapter.DigestFrameTexts() +
+            adapter.GetDocumentVariable(GetThreadSealInfoStore().GetCurrentSealInfo());
     last = adapter.DigestShapeTexts();
   } else if (adapter.IsSpreadsheetHost()) {
     const std::string& sheet = record.XlsSheetName;

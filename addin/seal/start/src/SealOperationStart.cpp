@@ -173,7 +173,7 @@ bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
   }
   document->RefreshPageCount();
   document->RefreshPageMetrics();
-  const std::int32_t code = document->DocumentPreCheck(true);
+  const std::int32_t code = document->DocumentPreCheck(true, GetThreadSealController().IsPagingSealMode());
   if (code == 1) {
     Trace("SetupEleSeal CCSS_Failure null");
     return stop();

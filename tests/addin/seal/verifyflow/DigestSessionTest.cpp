@@ -24,7 +24,7 @@ std::string AdapterDigest(const SES_ESealInfo2& record) {
   if (a.IsWordLike()) {
     parts = {a.BuildDocumentFingerprint(), a.DigestShapes(record.ShapesInfo), a.DigestInlineShapes(record.InlineShapesInfo),
              a.DigestSealShapes(record.DataId, 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
-             a.GetDocumentVariable(), a.DigestShapeTexts()};
+             a.GetDocumentVariable(GetThreadSealInfoStore().GetCurrentSealInfo()), a.DigestShapeTexts()};
   } else {
     const std::string& sheet = record.XlsSheetName;
     parts = {a.DigestSheetProperties(sheet), a.DigestSheetShapes(sheet, record.ShapesInfo),

@@ -132,12 +132,14 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   std::u16string GetContentText();
   std::u16string DigestFrameTexts();
   // The variable named after the current record's DocId; the empty text
-  // without a current record (during verification) and on any host error.
-  std::u16string GetDocumentVariable();
+  // without a current record (null: during verification) and on any host
+  // error.
+  std::u16string GetDocumentVariable(const SES_ESealInfo* currentRecord);
   std::u16string DigestShapeTexts();
   // Parts 1 and 5 fed into a digest as FeedDigestPart feeds
   // BuildDocumentFingerprint() and GetContentText(), the story streamed
-  // rather than copied (see DocumentDigest.h).
+  // rather than copied: the digest stamping and verification compute takes
+  // them so.
   void FeedDocumentFingerprint(CMD5Checksum& md5);
   void FeedContentText(CMD5Checksum& md5);
 
@@ -171,8 +173,9 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   void SetProtectionPassword(std::u16string password) { protectionPassword_ = std::move(password); }
 
   // ---- views, pre-checks and the seal cursor ----
-  // 1 stop, 2 go on (Word-like), 3 go on to the editability check.
-  std::int32_t DocumentPreCheck(bool showPrompts);
+  // 1 stop, 2 go on (Word-like), 3 go on to the editability check. A
+  // cross-page seal (pagingSeal) needs two pages or more.
+  std::int32_t DocumentPreCheck(bool showPrompts, bool pagingSeal);
   std::int32_t RunModePreCheck(std::int32_t code, ProtectionState& state);
   std::int32_t CheckLockable(ProtectionState& state);
   // 0 go on, 1 stop. A chart sheet is not editable: prompt 8.

@@ -11,6 +11,7 @@
 #include <foundation/crypto/MD5Checksum.h>
 #include <host/adapter/ShapeInfo.h>
 
+class COfficeDocAdapter;
 class SES_ESealInfo1;
 class SES_ESealInfo2;
 
@@ -29,6 +30,10 @@ std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record);
 // after one.
 class CDocumentDigestSession {
  public:
+  // Over the thread's document adapter, or the one given.
+  CDocumentDigestSession();
+  explicit CDocumentDigestSession(COfficeDocAdapter& adapter) : adapter_(adapter) {}
+
   std::string Digest(const SES_ESealInfo2& record);
   void ForgetShapes() { wordShapes_.reset(); }
 
@@ -44,6 +49,7 @@ class CDocumentDigestSession {
     std::u16string cells;
     std::u16string shapeTexts;
   };
+  COfficeDocAdapter& adapter_;
   // The Word-like digest's state after part 1, and parts 6, 7 and 8.
   std::optional<CMD5Checksum> fingerprint_;
   std::vector<std::u16string> wordTexts_;

@@ -79,7 +79,7 @@ class ISealStampDocument : public ISealDocumentAdapter {
   virtual void RestoreViewSettings() = 0;
   virtual std::int32_t SetPaneZoom(std::int32_t pageColumns, std::int32_t percent) = 0;
   virtual void SetZoomPercent(std::int32_t percent) = 0;
-  virtual std::int32_t DocumentPreCheck(bool showPrompts) = 0;
+  virtual std::int32_t DocumentPreCheck(bool showPrompts, bool pagingSeal) = 0;
   virtual std::int32_t RunModePreCheck(std::int32_t code, ProtectionState& state) = 0;
   virtual void ExitFormsDesignMode() = 0;
   // The adapter keeps the cursor and releases it (DestroyIcon).
