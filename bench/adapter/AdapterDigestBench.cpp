@@ -20,7 +20,7 @@
 #include "foundation/text/StringUtility.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/adapter/SealFieldHash.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "office/testing/host_testing.h"
 #include "seal/record/SealInfo.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/prompts/PromptMessenger.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/events/HostEventHandlers.h"
-#include "host/refresh/HostCallGuard.h"
+#include "seal/refresh/HostCallGuard.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 

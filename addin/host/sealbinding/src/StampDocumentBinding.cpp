@@ -5,7 +5,7 @@
 
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/sealbinding/StampDocumentBinding.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "seal/controller/SealOperationController.h"
 
 namespace {

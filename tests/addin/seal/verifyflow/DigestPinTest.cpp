@@ -17,7 +17,7 @@
 #include "foundation/crypto/MD5Checksum.h"
 #include "host/adapter/DigestPartText.h"
 #include "host/adapter/SealFieldHash.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "office_test_support.h"
 #include "seal/record/SealInfo.h"
 

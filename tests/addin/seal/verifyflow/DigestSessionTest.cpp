@@ -9,7 +9,7 @@
 #include "SealedDocumentFixture.h"
 #include "host/adapter/SealFieldHash.h"
 #include "seal/store/SealInfoStore.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 
 namespace {
 

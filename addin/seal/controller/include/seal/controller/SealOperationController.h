@@ -126,7 +126,7 @@ class CSealOperationController {
   bool DrawInvalidSealMark(CImage* image);
 
   // ---- verification, undo and redrawing a seal after verification ----
-  // Bodies in addin/host/verifyflow and addin/host/redraw.
+  // Bodies in seal/verifyflow and seal/redraw.
   // Verifies every seal of the active document and shows the batch
   // dialog; false only when the document holds no seal.
   bool VerifyAllSeals(HWND parent);
@@ -243,7 +243,7 @@ class CSealOperationController {
   SealShapeRef WriteSealShape(HWND hostWindow, SES_ESealInfo2& record, std::int32_t piece);
   bool SignSealData(HWND parent, SES_ESealInfo2& record);
   // The form-2 digest of the active document for the record; one home with
-  // verification's (addin/host/verifyflow), so a stamp stores what a check
+  // verification's (seal/verifyflow), so a stamp stores what a check
   // computes.
   std::string ComputeDocumentDigest(const SES_ESealInfo2& record);
   void SetSealTypeEx(SES_ESealInfo2& record) const;

@@ -1,4 +1,4 @@
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 
 #include <foundation/crypto/MD5Checksum.h>
 #include <foundation/text/StringUtility.h>
