@@ -11,7 +11,7 @@
 #include <seal/record/SealInfo.h>
 
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/StampDocument.h"
+#include <host/adapter/OfficeDocAdapter.h>
 #include "SealDigestCipher.h"
 
 using winsim::com::Ptr;
@@ -43,12 +43,11 @@ bool CSealOperationController::AttachSealText(Word::Shape& shape, SES_ESealInfo&
 }
 
 SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESealInfo2& record, std::int32_t piece) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return {};
+  COfficeDocAdapter& document = GetThreadDocContext();
   try {
-    record.InlineShapesInfo = document->GetInlineShapesInfo();
-    record.ShapesInfo = document->GetShapesInfo();
-    record.DocDigest = document->ComputeDocumentDigest(record);
+    record.InlineShapesInfo = document.GetInlineShapesInfo();
+    record.ShapesInfo = document.GetShapesInfo();
+    record.DocDigest = ComputeDocumentDigest(record);
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShape: the document could not be digested (0x%08X)", static_cast<unsigned>(error.Error()));
     return {};
@@ -59,7 +58,7 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
 
   Ptr<Word::Shape> box;
   try {
-    box = document->GetWordApplication()->GetActiveDocument()->GetShapes()->AddTextboxAt(kHorizontalText, 0.0f, 0.0f,
+    box = document.GetWordApplication()->GetActiveDocument()->GetShapes()->AddTextboxAt(kHorizontalText, 0.0f, 0.0f,
                                                                                          1.0f, 1.0f);
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShape: no text box for the record (0x%08X)", static_cast<unsigned>(error.Error()));

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include <seal/adapter/ProtectionState.h>
+#include <host/adapter/ProtectionState.h>
 #include <ui/geometry/RectF.h>
 #include <windows.h>
 
@@ -35,7 +35,7 @@ struct Shape;
 }
 class SES_ESealInfo1;
 class SES_ESealInfo2;
-class ISealStampDocument;
+class COfficeDocAdapter;
 
 // The kinds of seal operation (the controller's mode).
 inline constexpr std::int32_t SealMode_None = 0;
@@ -88,7 +88,7 @@ class CSealOperationController {
   // protected now, and which document that is.
   void SaveProtectionState();
   ProtectionState& GetProtectionStateRecord() { return protectionState; }
-  // The key (ISealDocumentAdapter::GetActiveDocumentPtr) of the document
+  // The key (COfficeDocAdapter::GetActiveDocumentPtr) of the document
   // whose protection is recorded; null before the first record.
   void* GetProtectedDocument() const { return protectedDocument; }
 
@@ -271,7 +271,7 @@ class CSealOperationController {
  private:
   void BeginMode(std::int32_t newMode, std::int32_t pageIndex);
   // The active document is the one whose protection is recorded.
-  bool IsOnProtectedDocument(ISealStampDocument& document) const;
+  bool IsOnProtectedDocument(COfficeDocAdapter& document) const;
 
   WNDPROC savedWindowProc = nullptr;
   ProtectionState protectionState;
