@@ -14,7 +14,8 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 
-DigestPartFeed::DigestPartFeed(CMD5Checksum& md5, std::size_t units) : md5_(md5), budget_(units) {}
+DigestPartFeed::DigestPartFeed(CMD5Checksum& md5, std::size_t units, CMD5Checksum* whole)
+    : md5_(md5), whole_(whole), budget_(units) {}
 
 void DigestPartFeed::Append(std::u16string_view text) {
   while (!text.empty()) {
@@ -31,12 +32,14 @@ void DigestPartFeed::Finish() { Flush(true); }
 void DigestPartFeed::Flush(bool last) {
   std::size_t take = held_;
   if (!last && take > 0 && IsHighSurrogate(units_[take - 1])) --take;
-  if (take > 0 && budget_ > 0) {
+  if (take > 0 && (budget_ > 0 || whole_ != nullptr)) {
     const int written = ::WideCharToMultiByte(CP_ACP, 0, units_, static_cast<int>(take), ansi_,
                                               static_cast<int>(sizeof ansi_), nullptr, nullptr);
-    const std::size_t fed = std::min(static_cast<std::size_t>(std::max(written, 0)), budget_);
-    md5_.Update(ansi_, fed);
+    const auto bytes = static_cast<std::size_t>(std::max(written, 0));
+    const std::size_t fed = std::min(bytes, budget_);
+    if (fed > 0) md5_.Update(ansi_, fed);
     budget_ -= fed;
+    if (whole_ != nullptr) whole_->Update(ansi_, bytes);
   }
   std::copy(units_ + take, units_ + held_, units_);
   held_ -= take;

@@ -88,7 +88,8 @@ std::u16string COfficeDocAdapter::DigestSheetSealShapes(const std::string& sheet
   return out;
 }
 
-std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName) {
+std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName, std::u16string* exactCells) {
+  if (exactCells != nullptr) exactCells->clear();
   const auto sheet = FindWorksheetByName(sheetName);
   if (!sheet) return {};
   const auto used = sheet->GetUsedRange();
@@ -98,7 +99,12 @@ std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName)
     // The system's conversion of a variant to text.
     HeldVariant text{};
     Word::detail::Check(VariantChangeType(&text.value, &value.value, 0, VT_BSTR));
-    return std::u16string(text.value.bstrVal == nullptr ? u"" : text.value.bstrVal, SysStringLen(text.value.bstrVal));
+    std::u16string converted(text.value.bstrVal == nullptr ? u"" : text.value.bstrVal, SysStringLen(text.value.bstrVal));
+    if (exactCells != nullptr) {
+      // The locale's text of a number may round it.
+      *exactCells = value.value.vt == VT_R8 ? host_adapter::ShortestNumberText(value.value.dblVal) : converted;
+    }
+    return converted;
   }
   if (value.value.vt == VT_EMPTY || (value.value.vt & VT_ARRAY) == 0 || value.value.parray == nullptr) return {};
   SAFEARRAY* array = value.value.parray;
@@ -119,7 +125,9 @@ std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName)
       LONG indices[2] = {row, column};
       void* element = nullptr;
       if (SafeArrayPtrOfIndex(array, indices, &element) < 0 || element == nullptr) continue;
-      host_adapter::AppendCellValue(out, CellOf(*static_cast<const VARIANT*>(element)));
+      const host_adapter::CellValue cell = CellOf(*static_cast<const VARIANT*>(element));
+      host_adapter::AppendCellValue(out, cell);
+      if (exactCells != nullptr) host_adapter::AppendExactCellValue(*exactCells, cell);
     }
   }
   return out;

@@ -1,4 +1,5 @@
 // The spreadsheet digest parts' texts (see DigestPartText.h).
+#include <charconv>
 #include <cmath>
 
 #include <foundation/text/StringUtility.h>
@@ -89,6 +90,20 @@ void AppendCellValue(std::u16string& out, const CellValue& value) {
     AppendDecimal(out, TruncateToInt32(*real));
   } else if (const auto* text = std::get_if<std::u16string_view>(&value)) {
     out += *text;
+  }
+}
+
+std::u16string ShortestNumberText(double value) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::u16string(digits, end);
+}
+
+void AppendExactCellValue(std::u16string& out, const CellValue& value) {
+  if (const auto* real = std::get_if<double>(&value)) {
+    out += ShortestNumberText(*real);
+  } else {
+    AppendCellValue(out, value);
   }
 }
 

@@ -3,6 +3,8 @@
 // fingerprint's formatting another), where the simulated host can hand the
 // story as views of its own storage (Word::RangeTextViews). Word itself has
 // no such door: there the story is read through Range.Text as before.
+#include <optional>
+
 #include <foundation/crypto/MD5Checksum.h>
 
 #include "Version12Unlock.h"
@@ -34,9 +36,9 @@ constexpr std::size_t kNoNul = static_cast<std::size_t>(-1);
 // Feeds the story's views up to its first U+0000 (the fingerprint formats
 // the story as a C string) and then the counts; answers where that U+0000
 // stands, or kNoNul.
-std::size_t FeedStoryAndCounts(CMD5Checksum& md5, Word::RangeTextViews& views, std::size_t storyUnits,
-                               std::u16string_view counts) {
-  host_adapter::DigestPartFeed feed(md5, storyUnits + counts.size());
+std::size_t FeedStoryAndCounts(CMD5Checksum& md5, CMD5Checksum* whole, Word::RangeTextViews& views,
+                               std::size_t storyUnits, std::u16string_view counts) {
+  host_adapter::DigestPartFeed feed(md5, storyUnits + counts.size(), whole);
   std::size_t at = 0;
   std::size_t nul = kNoNul;
   views.ForEachTextView([&](std::u16string_view view) {
@@ -68,7 +70,7 @@ FingerprintCounts ReadFingerprintCounts(Word::_Document& d) {
 
 }  // namespace host_adapter::detail
 
-void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5) {
+void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5, CMD5Checksum* whole) {
   if (!IsWordLike() || GetOpenDocumentCount() == 0) return;  // the empty part
   const auto document = wordApplication_->GetActiveDocument();
   Version12Unlock unlock(*this);
@@ -81,7 +83,7 @@ void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5) {
       host_adapter::FormatDocumentFingerprint(u"", host_adapter::detail::ReadFingerprintCounts(*document.Get()));
   if (!views) {
     const std::u16string_view story = std::u16string_view(text).substr(0, text.find(u'\0'));
-    host_adapter::DigestPartFeed feed(md5, story.size() + counts.size());
+    host_adapter::DigestPartFeed feed(md5, story.size() + counts.size(), whole);
     feed.Append(story);
     feed.Append(counts);
     feed.Finish();
@@ -90,23 +92,26 @@ void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5) {
   // A U+0000 shortens the part, and with it how many bytes it feeds: fed
   // again from where the digest stood, up to it.
   const CMD5Checksum before = md5;
-  const std::size_t nul = FeedStoryAndCounts(md5, *views.Get(), static_cast<std::size_t>(views->GetTextLength()), counts);
+  const std::optional<CMD5Checksum> wholeBefore = whole != nullptr ? std::optional(*whole) : std::nullopt;
+  const std::size_t nul =
+      FeedStoryAndCounts(md5, whole, *views.Get(), static_cast<std::size_t>(views->GetTextLength()), counts);
   if (nul == kNoNul) return;
   md5 = before;
-  FeedStoryAndCounts(md5, *views.Get(), nul, counts);
+  if (whole != nullptr) *whole = *wholeBefore;
+  FeedStoryAndCounts(md5, whole, *views.Get(), nul, counts);
 }
 
-void COfficeDocAdapter::FeedContentText(CMD5Checksum& md5) {
+void COfficeDocAdapter::FeedContentText(CMD5Checksum& md5, CMD5Checksum* whole) {
   const auto document = ActiveWordDocument();
   if (!document) return;
   const auto content = document->GetContent();
   if (!content) return;
   const auto views = ViewsOf(*content.Get());
   if (!views) {
-    host_adapter::FeedDigestPart(md5, content->GetText());
+    host_adapter::FeedDigestPart(md5, content->GetText(), whole);
     return;
   }
-  host_adapter::DigestPartFeed feed(md5, static_cast<std::size_t>(views->GetTextLength()));
+  host_adapter::DigestPartFeed feed(md5, static_cast<std::size_t>(views->GetTextLength()), whole);
   views->ForEachTextView([&](std::u16string_view view) { feed.Append(view); });
   feed.Finish();
 }

@@ -42,9 +42,9 @@ bool CSealOperationController::VerifySealInfo1(SES_ESealInfo1& record, std::stri
   return ::VerifySealInfo1(record, legacyDigest, changed);
 }
 
-bool CSealOperationController::VerifySealInfo2(SES_ESealInfo2& record, std::string_view recomputedDigest,
+bool CSealOperationController::VerifySealInfo2(SES_ESealInfo2& record, const SealDocumentDigests& recomputed,
                                                std::int32_t& changed) {
-  return ::VerifySealInfo2(record, recomputedDigest, changed);
+  return ::VerifySealInfo2(record, recomputed, changed);
 }
 
 bool CSealOperationController::DrawInvalidSealMark(CImage* image) { return ::DrawInvalidSealMark(image); }

@@ -52,6 +52,7 @@ void SES_ESealInfo2::LoadMembers(const seal_record::JsonMembers& m) {
   if (m.ReadBase64("Cert", Cert)) CertLen = static_cast<std::int32_t>(Cert.size());
   SignLen = 0;
   if (m.ReadBase64("SignData", SignData)) SignLen = static_cast<std::int32_t>(SignData.size());
+  m.ReadString("DocDigestFull", DocDigestFull);
 
   // These size pictures and shapes and set the fading.
   seal_record::CheckStrength(SealAtomizePower, LoadFaults);

@@ -100,5 +100,7 @@ std::u16string SES_ESealInfo2::Save() {
   AddBytes(o, "Cert", Cert, CertLen);
   AddNumber(o, "SignLen", SignLen);
   AddBytes(o, "SignData", SignData, SignLen);
+  // Last, and only when taken: a record without it saves as it always did.
+  if (!DocDigestFull.empty()) AddString(o, "DocDigestFull", DocDigestFull);
   return seal_record::MakeStoredText(o);
 }

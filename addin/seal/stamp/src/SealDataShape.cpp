@@ -12,6 +12,7 @@
 
 #include "seal/controller/SealOperationController.h"
 #include <host/adapter/OfficeDocAdapter.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 #include "SealDigestCipher.h"
 
 using winsim::com::Ptr;
@@ -47,7 +48,9 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
   try {
     record.InlineShapesInfo = document.GetInlineShapesInfo();
     record.ShapesInfo = document.GetShapesInfo();
-    record.DocDigest = ComputeDocumentDigest(record);
+    const SealDocumentDigests digests = ComputeSealDocumentDigests(record);
+    record.DocDigest = digests.digest;
+    record.DocDigestFull = digests.fullDigest;
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShape: the document could not be digested (0x%08X)", static_cast<unsigned>(error.Error()));
     return {};

@@ -18,6 +18,7 @@
 #include <seal/image/TemporaryPicture.h>
 #include "seal/controller/SealOperationController.h"
 #include <host/adapter/OfficeDocAdapter.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 
 using winsim::com::Ptr;
 
@@ -91,7 +92,9 @@ bool CSealOperationController::WriteSealShapeSheet(HWND parent, SES_ESealInfo2& 
   COfficeDocAdapter& document = GetThreadDocContext();
   try {
     record.ShapesInfo = document.GetShapesInfo();
-    record.DocDigest = ComputeDocumentDigest(record);
+    const SealDocumentDigests digests = ComputeSealDocumentDigests(record);
+    record.DocDigest = digests.digest;
+    record.DocDigestFull = digests.fullDigest;
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShapeSheet: the sheet could not be digested (0x%08X)",
            static_cast<unsigned>(error.Error()));

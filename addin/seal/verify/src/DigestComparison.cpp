@@ -41,11 +41,14 @@ bool Conclude(SES_ESealInfo& record, bool same, std::int32_t& changed) {
 
 }  // namespace
 
-bool VerifySealInfo2(SES_ESealInfo2& record, std::string_view recomputedDigest, std::int32_t& changed) {
+bool VerifySealInfo2(SES_ESealInfo2& record, const SealDocumentDigests& recomputed, std::int32_t& changed) {
   std::string stored;
   if (!DecipherStoredDigest(record.EncryptedDigest, stored)) return Conclude(record, false, changed);
   const std::string upperStored = UpperAscii(stored);
-  const bool same = upperStored == UpperAscii(record.DocDigest) && upperStored == UpperAscii(recomputedDigest);
+  bool same = upperStored == UpperAscii(record.DocDigest) && upperStored == UpperAscii(recomputed.digest);
+  // Seals stamped before the full digest existed verify as they always did.
+  if (!record.DocDigestFull.empty())
+    same = same && UpperAscii(record.DocDigestFull) == UpperAscii(recomputed.fullDigest);
   return Conclude(record, same, changed);
 }
 

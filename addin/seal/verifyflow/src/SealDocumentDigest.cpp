@@ -17,7 +17,13 @@ std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), 
 
 }  // namespace
 
-std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record) { return CDocumentDigestSession().Digest(record); }
+std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record) {
+  return CDocumentDigestSession().Digest(record).digest;
+}
+
+SealDocumentDigests ComputeSealDocumentDigests(const SES_ESealInfo2& record) {
+  return CDocumentDigestSession().Digest(record);
+}
 
 std::string CSealOperationController::ComputeDocumentDigest(const SES_ESealInfo2& record) {
   return ComputeSealDocumentDigest(record);
@@ -25,13 +31,14 @@ std::string CSealOperationController::ComputeDocumentDigest(const SES_ESealInfo2
 
 CDocumentDigestSession::CDocumentDigestSession() : adapter_(GetThreadDocContext()) {}
 
-std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
+SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
   COfficeDocAdapter& adapter = adapter_;
   if (adapter.IsWordLike()) {
     if (!fingerprint_) {
       // Part 1 comes first: the digest's state after it serves every record.
       fingerprint_.emplace();
-      adapter.FeedDocumentFingerprint(*fingerprint_);
+      fullFingerprint_.emplace();
+      adapter.FeedDocumentFingerprint(*fingerprint_, &*fullFingerprint_);
       wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(),
                                                adapter.GetDocumentVariable(GetThreadSealInfoStore().GetCurrentSealInfo()),
                                                adapter.DigestShapeTexts()};
@@ -52,31 +59,34 @@ std::string CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
           host_adapter::CollectSealPictureNames(all.names, GetStringUtility().StringToWide(record.DataId, CP_ACP));
     }
     CMD5Checksum md5 = *fingerprint_;
-    host_adapter::FeedDigestPart(md5, shapes);
-    host_adapter::FeedDigestPart(md5, adapter.DigestInlineShapes(record.InlineShapesInfo));
-    host_adapter::FeedDigestPart(md5, sealShapes);
+    CMD5Checksum full = *fullFingerprint_;
+    host_adapter::FeedDigestPart(md5, shapes, &full);
+    host_adapter::FeedDigestPart(md5, adapter.DigestInlineShapes(record.InlineShapesInfo), &full);
+    host_adapter::FeedDigestPart(md5, sealShapes, &full);
     // The main text is streamed from the host for each record rather than
     // held: it is the whole document, and converting it costs what reading
-    // it again does.
-    adapter.FeedContentText(md5);
-    for (const std::u16string& part : wordTexts_) host_adapter::FeedDigestPart(md5, part);
-    return Narrow(md5.Final());
+    // it again does. Both digests take each chunk as it passes.
+    adapter.FeedContentText(md5, &full);
+    for (const std::u16string& part : wordTexts_) host_adapter::FeedDigestPart(md5, part, &full);
+    return {Narrow(md5.Final()), Narrow(full.Final())};
   }
   if (adapter.IsSpreadsheetHost()) {
     const std::string& sheet = record.XlsSheetName;
     auto found = sheetParts_.find(sheet);
     if (found == sheetParts_.end()) {
-      found = sheetParts_
-                  .emplace(sheet, SheetParts{adapter.DigestSheetProperties(sheet), adapter.DigestSheetCells(sheet),
-                                             adapter.DigestSheetShapeTexts(sheet)})
-                  .first;
+      SheetParts parts;
+      parts.properties = adapter.DigestSheetProperties(sheet);
+      parts.cells = adapter.DigestSheetCells(sheet, &parts.exactCells);
+      parts.shapeTexts = adapter.DigestSheetShapeTexts(sheet);
+      found = sheetParts_.emplace(sheet, std::move(parts)).first;
     }
     const SheetParts& fixed = found->second;
-    return Narrow(host_adapter::DigestOfParts(
-        {fixed.properties, adapter.DigestSheetShapes(sheet, record.ShapesInfo),
-         adapter.DigestSheetSealShapes(sheet, record.DataId, record.StampLeft, record.StampTop, record.StampWidth,
-                                       record.StampHeight),
-         fixed.cells, fixed.shapeTexts}));
+    const std::u16string shapes = adapter.DigestSheetShapes(sheet, record.ShapesInfo);
+    const std::u16string sealShapes = adapter.DigestSheetSealShapes(
+        sheet, record.DataId, record.StampLeft, record.StampTop, record.StampWidth, record.StampHeight);
+    return {Narrow(host_adapter::DigestOfParts({fixed.properties, shapes, sealShapes, fixed.cells, fixed.shapeTexts})),
+            Narrow(host_adapter::DigestOfWholeParts(
+                {fixed.properties, shapes, sealShapes, fixed.exactCells, fixed.shapeTexts}))};
   }
   return {};
 }

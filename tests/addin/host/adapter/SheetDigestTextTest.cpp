@@ -99,4 +99,25 @@ TEST(SheetDigestText, CellValues) {
   EXPECT_EQ(u"2-20-2147483648", out);
 }
 
+// The full digest's cells: a number reads back as the same value, whatever
+// the first digest's truncation made of it; the rest as before.
+TEST(SheetDigestText, ExactCellValues) {
+  const struct {
+    CellValue value;
+    const char16_t* text;
+  } rows[] = {
+      {1200.99, u"1200.99"}, {1200.0, u"1200"},     {23800.0, u"23800"}, {-2.5, u"-2.5"},
+      {0.1, u"0.1"},         {5e9, u"5e+09"},       {1e300, u"1e+300"},  {std::int32_t{-7}, u"-7"},
+      {std::u16string_view(u"合计"), u"合计"},    {CellValue{}, u""},
+  };
+  for (const auto& row : rows) {
+    std::u16string out;
+    AppendExactCellValue(out, row.value);
+    EXPECT_EQ(row.text, out);
+  }
+  std::u16string out;
+  for (double value : {1200.99, 1200.0}) AppendExactCellValue(out, value);
+  EXPECT_EQ(u"1200.991200", out);
+}
+
 }  // namespace

@@ -73,6 +73,32 @@ TEST(SealRecordGoldenText, Form2ReadsTheHandWrittenText) {
   EXPECT_EQ(record.SignLen, 2);
 }
 
+// The full digest is the text's last member, after everything readers of
+// earlier releases know, and survives a load and a save.
+TEST(SealRecordGoldenText, Form2KeepsTheFullDigestLastThroughLoadAndSave) {
+  SES_ESealInfo2 record;
+  FillGoldenRecord(record);
+  record.DocDigestFull = "00112233445566778899aabbccddeeff";
+  std::string expected = ReadFixture("form2_every_key.json");
+  const std::size_t end = expected.rfind("\n}");
+  ASSERT_NE(end, std::string::npos);
+  expected.insert(end, ",\n\t\"DocDigestFull\":\t\"00112233445566778899aabbccddeeff\"");
+  ExpectSameText(DecipherForTest(record.Save()), expected);
+
+  SES_ESealInfo2 loaded;
+  ASSERT_TRUE(loaded.Load(record.Save()));
+  EXPECT_FALSE(loaded.IsDamaged());
+  EXPECT_EQ(loaded.DocDigestFull, record.DocDigestFull);
+  EXPECT_EQ(loaded.DocDigest, record.DocDigest);
+  ExpectSameText(DecipherForTest(loaded.Save()), expected);
+
+  // A record of an earlier release has none, and saves none.
+  SES_ESealInfo2 earlier;
+  ASSERT_TRUE(earlier.Load(EncipherForTest(ReadFixture("form2_every_key.json"))));
+  EXPECT_TRUE(earlier.DocDigestFull.empty());
+  ExpectSameText(DecipherForTest(earlier.Save()), ReadFixture("form2_every_key.json"));
+}
+
 TEST(SealRecordGoldenText, LegacyTextLoadsAsForm1) {
   const std::u16string stored = EncipherForTest(ReadFixture("legacy_8_0_2_15.json"));
   EXPECT_EQ(ReadAddinVersion(stored), "8.0.2.15");

@@ -15,6 +15,7 @@
 #include <seal/start/SealOperationStart.h>
 #include <seal/stamp/SealSigningRequest.h>
 #include <seal/store/SealInfoStore.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 #include <ui/progress/ProgressWindow.h>
 #include <winsim/testing.h>
 
@@ -128,8 +129,12 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   EXPECT_TRUE(Protected());
   EXPECT_EQ(0, UndoCount());
   EXPECT_EQ(nullptr, GetProgressWindow());
-  // The digest taken now is the one stored: the record shape is not part of it.
+  // The digests taken now are the ones stored: the record shape is not part of them.
   EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
+  const SealDocumentDigests now = ComputeSealDocumentDigests(record);
+  EXPECT_EQ(32u, record.DocDigestFull.size());
+  EXPECT_EQ(now.fullDigest, record.DocDigestFull);
+  EXPECT_NE(record.DocDigest, record.DocDigestFull) << "the document's Chinese text is digested whole";
 
   if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
     std::filesystem::create_directories(artifacts);
@@ -387,6 +392,38 @@ TEST_F(StampSealTest, AClickOnAProtectedWorksheetStampsASealThatVerifies) {
       const std::string file = std::string("stamp-sheet-") + (c.mode == 1 ? "excel" : "et") + ".png";
       EXPECT_EQ(S_OK, Model().RenderSheet(u"Sheet2", u"A1:H20", std::filesystem::path(artifacts) / file));
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+// What the first digest cannot see on a sheet (the second half of a Chinese
+// text, a price's fraction) turns a stamped seal invalid all the same.
+TEST_F(StampSealTest, AStampedWorksheetSealSeesWhatTheFirstDigestCannot) {
+  struct Change {
+    const char* name;
+    const char16_t* before;
+    const char16_t* after;
+  };
+  const Change changes[] = {
+      {"the second of two Chinese characters", u"合同", u"合约"},
+      {"a price's fraction", u"1200", u"1200.99"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+    seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), u"Sheet2", c.before);
+    HWND hostWindow = nullptr;
+    StartSealOperation(SealMode_SingleSeal, hostWindow);
+    ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+    ClickAt(300, 200);
+    SES_ESealInfo2 record;
+    const auto data = Adapter().FindWorksheetByName(u"Sheet2")->GetShapes()->GetItem(Word::LongArg(2));
+    ASSERT_TRUE(record.Load(data->GetAlternativeText()));
+    EXPECT_EQ(32u, record.DocDigestFull.size());
+    EXPECT_EQ(0, VerifyTheOnlySeal()) << "the stamped seal verifies valid";
+    seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), u"Sheet2", c.after);
+    EXPECT_EQ(1, VerifyTheOnlySeal());
     TearDown();
     SetUp();
   }

@@ -94,8 +94,9 @@ void ExpectMembersInRecordOrder(const std::u16string& stored) {
       GetSealTextCipher().DecryptSealInfoText(GetStringUtility().WideToMultiByte(CP_ACP, stored), plain, length));
   const std::string json(plain.get(), static_cast<std::size_t>(length));
   std::size_t last = 0;
+  // The full digest comes after every member earlier readers know.
   for (const char* member : {"\"DataId\"", "\"EncryptedDigest\"", "\"SealCode\"", "\"SealTime\"", "\"DocDigest\"",
-                             "\"AddinVersion\"", "\"ShapesInfo\"", "\"SignData\""}) {
+                             "\"AddinVersion\"", "\"ShapesInfo\"", "\"SignData\"", "\"DocDigestFull\""}) {
     const std::size_t at = json.find(member);
     ASSERT_NE(std::string::npos, at) << member;
     EXPECT_LT(last, at) << member << " comes after the one before it";

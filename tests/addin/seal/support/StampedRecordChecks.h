@@ -38,8 +38,8 @@ Json::Value StampingAnswers(const std::string& serverUrl, const std::string& sea
 // The same for the server's own seal certificate.
 Json::Value StampingAnswers(const sealserver::SealServer& server);
 
-// The members of the deciphered stored text come in the record's own order
-// (gtest failures otherwise).
+// The members of the deciphered stored text come in the record's own order,
+// DocDigestFull last (gtest failures otherwise).
 void ExpectMembersInRecordOrder(const std::u16string& stored);
 // EncryptedDigest is 44 characters and deciphers to DocDigest (gtest
 // failures otherwise).

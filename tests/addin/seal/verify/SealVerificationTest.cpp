@@ -20,6 +20,8 @@ std::string EncryptDigest(const std::string& digest) {
 constexpr char kDigest[] = "0123456789abcdef0123456789abcdef";
 constexpr char kDigestUpper[] = "0123456789ABCDEF0123456789ABCDEF";
 constexpr char kOther[] = "ffffffffffffffffffffffffffffffff";
+constexpr char kFull[] = "00112233445566778899aabbccddeeff";
+constexpr char kFullUpper[] = "00112233445566778899AABBCCDDEEFF";
 
 TEST(VerifySealInfo2, ComparisonTable) {
   struct Row {
@@ -28,6 +30,10 @@ TEST(VerifySealInfo2, ComparisonTable) {
     const char* docDigest;
     const char* recomputed;
     bool valid;
+    // The record's DocDigestFull ("" for a record without it) and the full
+    // digest recomputed now.
+    const char* fullDigest = "";
+    const char* recomputedFull = kFull;
   };
   const Row rows[] = {
       {"all equal", EncryptDigest(kDigest), kDigest, kDigest, true},
@@ -39,15 +45,22 @@ TEST(VerifySealInfo2, ComparisonTable) {
       {"no stored digest", "", kDigest, kDigest, false},
       {"stored digest not Base64", "@@@@", kDigest, kDigest, false},
       {"stored digest of other bytes", "AAECAwQFBgcICQoLDA0ODw==", kDigest, kDigest, false},
+      {"full digest equal", EncryptDigest(kDigest), kDigest, kDigest, true, kFull, kFull},
+      {"full digest in other letter case", EncryptDigest(kDigest), kDigest, kDigest, true, kFullUpper, kFull},
+      {"only the full digest changed", EncryptDigest(kDigest), kDigest, kDigest, false, kFull, kOther},
+      {"full digest not recomputed", EncryptDigest(kDigest), kDigest, kDigest, false, kFull, ""},
+      {"full digest equal, document changed", EncryptDigest(kDigest), kDigest, kOther, false, kFull, kFull},
+      {"no full digest, full recomputed other", EncryptDigest(kDigest), kDigest, kDigest, true, "", kOther},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     SES_ESealInfo2 record;
     record.EncryptedDigest = row.encrypted;
     record.DocDigest = row.docDigest;
+    record.DocDigestFull = row.fullDigest;
     record.IsSealValid = !row.valid;
     std::int32_t changed = -1;
-    EXPECT_EQ(VerifySealInfo2(record, row.recomputed, changed), row.valid);
+    EXPECT_EQ(VerifySealInfo2(record, {row.recomputed, row.recomputedFull}, changed), row.valid);
     EXPECT_EQ(changed, row.valid ? 0 : 1);
     EXPECT_EQ(record.IsSealValid, row.valid);
   }
@@ -59,7 +72,7 @@ TEST(VerifySealInfo2, DamagedRecordNeverVerifies) {
   record.DocDigest = kDigest;
   record.LoadFaults = kSealInfoFaultPagingParts;
   std::int32_t changed = 0;
-  EXPECT_FALSE(VerifySealInfo2(record, kDigest, changed));
+  EXPECT_FALSE(VerifySealInfo2(record, {kDigest, kFull}, changed));
   EXPECT_EQ(changed, 1);
 }
 

@@ -35,7 +35,7 @@ std::string StampedDigest(COfficeDocAdapter& adapter, const std::string& shapesI
   record.ShapesInfo = shapesInfo;
   record.InlineShapesInfo = inlineShapesInfo;
   record.DataId = dataId;
-  return CDocumentDigestSession(adapter).Digest(record);
+  return CDocumentDigestSession(adapter).Digest(record).digest;
 }
 
 std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), hex.end()); }

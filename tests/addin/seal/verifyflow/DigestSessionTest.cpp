@@ -17,10 +17,15 @@ using verifyflow_testing::HostKind;
 using verifyflow_testing::SealedDocumentTest;
 using verifyflow_testing::SealRequest;
 
-// The digest straight from the adapter's parts, in their order.
-std::string AdapterDigest(const SES_ESealInfo2& record) {
+std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), hex.end()); }
+
+// Both digests straight from the adapter's parts, in their order: the full
+// one as the MD5 of all the parts' text (the sheet's numbers read back
+// exactly) in one conversion.
+SealDocumentDigests AdapterDigests(const SES_ESealInfo2& record) {
   COfficeDocAdapter& a = GetThreadDocContext();
   std::vector<std::u16string> parts;
+  std::u16string exactCells;
   if (a.IsWordLike()) {
     parts = {a.BuildDocumentFingerprint(), a.DigestShapes(record.ShapesInfo), a.DigestInlineShapes(record.InlineShapesInfo),
              a.DigestSealShapes(record.DataId, 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
@@ -30,10 +35,11 @@ std::string AdapterDigest(const SES_ESealInfo2& record) {
     parts = {a.DigestSheetProperties(sheet), a.DigestSheetShapes(sheet, record.ShapesInfo),
              a.DigestSheetSealShapes(sheet, record.DataId, record.StampLeft, record.StampTop, record.StampWidth,
                                      record.StampHeight),
-             a.DigestSheetCells(sheet), a.DigestSheetShapeTexts(sheet)};
+             a.DigestSheetCells(sheet, &exactCells), a.DigestSheetShapeTexts(sheet)};
   }
-  const std::u16string hex = host_adapter::DigestOfParts(parts);
-  return std::string(hex.begin(), hex.end());
+  std::u16string all;
+  for (std::size_t i = 0; i < parts.size(); ++i) all += a.IsWordLike() || i != 3 ? parts[i] : exactCells;
+  return {Narrow(host_adapter::DigestOfParts(parts)), Narrow(COfficeDocAdapter::HashText(all))};
 }
 
 class DigestSessionTest : public SealedDocumentTest, public ::testing::WithParamInterface<HostKind> {};
@@ -67,8 +73,18 @@ TEST_P(DigestSessionTest, GivesTheAdaptersDigestForEveryRecordOfTheBatch) {
     for (SES_ESealInfo* record : records) {
       const auto& current = dynamic_cast<const SES_ESealInfo2&>(*record);
       SCOPED_TRACE(record->DataId);
-      EXPECT_EQ(AdapterDigest(current), session.Digest(current));
-      EXPECT_EQ(AdapterDigest(current), ComputeSealDocumentDigest(current));
+      const SealDocumentDigests expected = AdapterDigests(current);
+      const SealDocumentDigests batch = session.Digest(current);
+      EXPECT_EQ(expected.digest, batch.digest);
+      EXPECT_EQ(expected.fullDigest, batch.fullDigest);
+      // The user's text box holds Chinese: the full digest reads its second halves.
+      if (wordLike) {
+        EXPECT_NE(batch.digest, batch.fullDigest);
+      }
+      const SealDocumentDigests one = ComputeSealDocumentDigests(current);
+      EXPECT_EQ(expected.digest, one.digest);
+      EXPECT_EQ(expected.fullDigest, one.fullDigest);
+      EXPECT_EQ(expected.digest, ComputeSealDocumentDigest(current));
     }
     session.ForgetShapes();
   }

@@ -202,7 +202,10 @@ SES_ESealInfo2* PlaceSeal(const SealRequest& request) {
     PlaceSheetPicture(*record, request);
   }
   record->ShapesInfo = adapter.GetShapesInfo();
-  record->DocDigest = ComputeSealDocumentDigest(*record);
+  const SealDocumentDigests digests = ComputeSealDocumentDigests(*record);
+  record->DocDigest = digests.digest;
+  // A seal of an earlier release has no full digest.
+  if (request.fullDigest) record->DocDigestFull = digests.fullDigest;
   const CAesEcbEncryptor cipher(record->DocDigest, GetCipherKeySettings().GetDigestKey());
   record->EncryptedDigest = Base64EncodeBytes(cipher.GetData(), cipher.GetLength(), 0);
   // Verification never reads the signature; a stamp's real one comes from

@@ -25,6 +25,8 @@ struct SealRequest {
   SealRequest& OnSheet(std::string name) { sheet = std::move(name); return *this; }
   SealRequest& Online(std::int32_t mode) { onlineMode = mode; return *this; }
   SealRequest& DeviceType(std::string type) { sealType = std::move(type); return *this; }
+  // A record as earlier releases stored it, without DocDigestFull.
+  SealRequest& WithoutFullDigest() { fullDigest = false; return *this; }
 
   std::string code;
   std::int32_t order = 0;          // 0: the store's next order
@@ -34,6 +36,7 @@ struct SealRequest {
   std::string sheet = "Sheet2";    // spreadsheets: the sheet that holds the seal
   std::int32_t onlineMode = 0;
   std::string sealType = "mtoken";
+  bool fullDigest = true;
 };
 
 // Places a seal and returns its record (kept by the record store). Host

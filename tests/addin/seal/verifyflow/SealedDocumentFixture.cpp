@@ -141,6 +141,11 @@ void SealedDocumentTest::OpenWorkbook(HostKind kind) {
   ASSERT_EQ(S_OK, Model().Open(seal_testing::WriteSealedWorkbook()));
 }
 
+void SealedDocumentTest::OpenFile(const std::filesystem::path& file, HostKind kind) {
+  StartHost(kind);
+  ASSERT_EQ(S_OK, Model().Open(file));
+}
+
 
 SES_ESealInfo2* SealedDocumentTest::Stamp(const SealRequest& request) { return PlaceSeal(request); }
 

@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class SealedDocumentTest : public ::testing::Test {
   void OpenDocument(HostKind kind = HostKind::Word);
   // sealed.xlsx (fixtures/make_workbook.py) in Excel or ET.
   void OpenWorkbook(HostKind kind = HostKind::Excel);
+  // A document or workbook of the test's own.
+  void OpenFile(const std::filesystem::path& file, HostKind kind);
 
   // Places a seal and returns its record (kept by the record store).
   SES_ESealInfo2* Stamp(const SealRequest& request = SealRequest());

@@ -15,8 +15,9 @@ namespace host_adapter {
 class DigestPartFeed {
  public:
   // units: the part's length in UTF-16 code units, known before its text
-  // is; the chunks appended must add up to it.
-  DigestPartFeed(CMD5Checksum& md5, std::size_t units);
+  // is; the chunks appended must add up to it. `whole`, when given, takes
+  // every byte of the ANSI form from the same conversion.
+  DigestPartFeed(CMD5Checksum& md5, std::size_t units, CMD5Checksum* whole = nullptr);
   DigestPartFeed(const DigestPartFeed&) = delete;
   DigestPartFeed& operator=(const DigestPartFeed&) = delete;
 
@@ -32,6 +33,7 @@ class DigestPartFeed {
   void Flush(bool last);
 
   CMD5Checksum& md5_;
+  CMD5Checksum* whole_;
   std::size_t budget_;  // bytes the part may still feed
   std::size_t held_ = 0;
   char16_t units_[kSlice];

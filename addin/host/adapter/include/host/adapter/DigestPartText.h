@@ -112,5 +112,9 @@ using CellValue = std::variant<std::monostate,  // empty, Boolean, date, currenc
                                std::int32_t, double, std::u16string_view>;
 // Integers "%ld", doubles truncated toward zero "%d", texts themselves.
 void AppendCellValue(std::u16string& out, const CellValue& value);
+// The full digest's form: a double as the shortest text that reads back
+// the same value (1200.99 stays 1200.99), the rest as AppendCellValue.
+void AppendExactCellValue(std::u16string& out, const CellValue& value);
+std::u16string ShortestNumberText(double value);
 
 }  // namespace host_adapter

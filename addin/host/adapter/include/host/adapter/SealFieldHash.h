@@ -25,10 +25,13 @@ std::u16string HashSealRecordFields(const SES_ESealInfo1& record);
 // Feeds one digest part: its ANSI form, but only as many bytes as the part
 // has UTF-16 code units (never more than the ANSI form holds). A part with
 // double-byte characters thus contributes only its leading bytes; digests
-// stored in documents were computed so, and must verify.
-void FeedDigestPart(CMD5Checksum& md5, std::u16string_view part);
+// stored in documents were computed so, and must verify. `whole`, when
+// given, takes every byte of the ANSI form (the full digest).
+void FeedDigestPart(CMD5Checksum& md5, std::u16string_view part, CMD5Checksum* whole = nullptr);
 
 // The MD5 of the parts fed in order with nothing between them.
 std::u16string DigestOfParts(const std::vector<std::u16string>& parts);
+// The same over every byte of each part's ANSI form.
+std::u16string DigestOfWholeParts(const std::vector<std::u16string>& parts);
 
 }  // namespace host_adapter

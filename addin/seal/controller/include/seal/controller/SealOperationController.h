@@ -36,6 +36,7 @@ struct Shape;
 class SES_ESealInfo1;
 class SES_ESealInfo2;
 class COfficeDocAdapter;
+struct SealDocumentDigests;
 
 // The kinds of seal operation (the controller's mode).
 inline constexpr std::int32_t SealMode_None = 0;
@@ -122,7 +123,7 @@ class CSealOperationController {
 
   // Verification comparisons; the flows compute the digests and pass them.
   bool VerifySealInfo1(SES_ESealInfo1& record, std::string_view legacyDigest, std::int32_t& changed);
-  bool VerifySealInfo2(SES_ESealInfo2& record, std::string_view recomputedDigest, std::int32_t& changed);
+  bool VerifySealInfo2(SES_ESealInfo2& record, const SealDocumentDigests& recomputed, std::int32_t& changed);
   bool DrawInvalidSealMark(CImage* image);
 
   // ---- verification, undo and redrawing a seal after verification ----

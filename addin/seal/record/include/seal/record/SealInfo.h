@@ -115,6 +115,11 @@ class SES_ESealInfo2 : public SES_ESealInfo {
 
   std::string EncryptedDigest;
   std::string DocDigest;
+  // The digest over every byte of every part (DocDigest stops each part
+  // short of its double-byte characters' second halves). Only records of
+  // this release carry it, as the text's last member, which readers that do
+  // not know it pass over; empty when the text has none.
+  std::string DocDigestFull;
   std::string SealESTypeVal;
   bool InFrontOfText = true;
   std::int32_t sealTypeEx = 1;

@@ -11,16 +11,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "seal/record/DocumentDigests.h"
 #include "seal/record/SealInfo.h"
 
 class CImage;
 
 // Form 2: the stored digest (EncryptedDigest, AES-128-ECB under the digest
-// key, Base64) must equal both DocDigest and the digest recomputed now.
-// `changed` becomes 1 when it does not (or does not decode, or the record
-// was damaged when it loaded), else 0; IsSealValid := changed is 0, which
-// is answered.
-bool VerifySealInfo2(SES_ESealInfo2& record, std::string_view recomputedDigest, std::int32_t& changed);
+// key, Base64) must equal both DocDigest and the digest recomputed now; a
+// record that carries DocDigestFull must also have it equal the full digest
+// recomputed now (letter case ignored). `changed` becomes 1 when anything
+// differs (or the stored digest does not decode, or the record was damaged
+// when it loaded), else 0; IsSealValid := changed is 0, which is answered.
+bool VerifySealInfo2(SES_ESealInfo2& record, const SealDocumentDigests& recomputed, std::int32_t& changed);
 
 // Form 1: SealValue must equal the legacy digest computed now, exactly.
 bool VerifySealInfo1(SES_ESealInfo1& record, std::string_view legacyDigest, std::int32_t& changed);

@@ -1,0 +1,210 @@
+// Changes that the first digest cannot see, since each of its parts stops
+// after as many ANSI bytes as the part has UTF-16 units: the second half of
+// a Chinese text, the end of a sheet whose texts are Chinese, a price's
+// fraction. A seal stamped now also stores the full digest and turns invalid
+// over each of them; a seal stamped before keeps verifying as it always did.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SealedDocumentFixture.h"
+#include "SealedWorkbook.h"
+#include "foundation/text/StringUtility.h"
+#include "office_test_support.h"
+#include "seal/controller/SealOperationController.h"
+#include "seal/store/SealInfoStore.h"
+
+namespace {
+
+namespace office_test = winsim::office::test;
+using verifyflow_testing::HostKind;
+using verifyflow_testing::SealedDocumentTest;
+using verifyflow_testing::SealRequest;
+
+std::string Utf8(std::u16string_view text) { return GetStringUtility().WideToMultiByte(CP_UTF8, text); }
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// 1,603 Chinese characters, the first one found nowhere else.
+std::u16string ChineseText() {
+  const std::u16string cycle = u"合同双方约定价格数量交付期限违约责任争议解决";
+  std::u16string text = u"首";
+  while (text.size() < 1603) text += cycle[text.size() % cycle.size()];
+  return text;
+}
+
+std::u16string RewrittenEnd() {
+  std::u16string text;
+  const std::u16string cycle = u"货款结清验收合格";
+  while (text.size() < 403) text += cycle[text.size() % cycle.size()];
+  return text;
+}
+
+// The main job's sample contract and price list, written fresh.
+std::filesystem::path Samples() {
+  const auto folder = office_test::TempPath("samples");
+  std::filesystem::create_directories(folder);
+  const std::string command = std::string(WINSIM_PYTHON) + " " +
+                              Quoted(std::string(WINSIM_MAINJOB_SAMPLES) + "/make_samples.py") + " " +
+                              Quoted(folder.string());
+  EXPECT_EQ(0, std::system(command.c_str()));
+  return folder;
+}
+
+std::vector<int> BatchResults(const std::vector<Json::Value>& calls) {
+  std::vector<int> results;
+  if (calls.size() != 1) return results;
+  for (const auto& seal : calls[0]["args"]["seals"]) results.push_back(seal["VerifyResult"].asInt());
+  return results;
+}
+
+class FullDigestTest : public SealedDocumentTest {
+ protected:
+  using SealedDocumentTest::OpenFile;
+
+  std::vector<int> VerifyAll() {
+    ClearCalls();
+    EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+    return BatchResults(CallsOf("BatchVerificationDlg"));
+  }
+
+  // The seal menu's verification of each seal (all are token seals, which
+  // show the single dialog).
+  std::vector<int> VerifyEachAtCursor() {
+    std::vector<SES_ESealInfo*> records;
+    GetThreadSealInfoStore().CollectDocumentSeals(records);
+    std::vector<int> results;
+    for (SES_ESealInfo* record : records) {
+      ClearCalls();
+      EXPECT_TRUE(GetThreadSealController().VerifySealAtCursor(record));
+      const auto single = CallsOf("SingleVerificationDlg");
+      results.push_back(single.size() == 1 ? single[0]["args"]["seal"]["VerifyResult"].asInt() : -1);
+    }
+    return results;
+  }
+
+  // Saves the sealed document, changes its main text in the saved file as
+  // an editor outside the add-in would (the stand-in's typing only
+  // inserts), opens the changed file in its place and reads its seals.
+  void ChangeSavedDocument(const std::u16string& from, const std::u16string& to) {
+    const auto saved = office_test::TempPath("sealed.docx");
+    const auto changed = office_test::TempPath("changed.docx");
+    ASSERT_EQ(S_OK, Model().SaveAs(saved));
+    const std::string command = std::string(WINSIM_PYTHON) + " " +
+                                Quoted(std::string(WINSIM_VERIFYFLOW_FIXTURES) + "/replace_in_package.py") + " " +
+                                Quoted(saved.string()) + " " + Quoted(changed.string()) + " word/document.xml " +
+                                Quoted(Utf8(from)) + " " + Quoted(Utf8(to));
+    ASSERT_EQ(0, std::system(command.c_str()));
+    ASSERT_EQ(S_OK, Model().Close(u""));
+    ASSERT_EQ(S_OK, Model().Open(changed));
+    ASSERT_TRUE(GetThreadSealController().RefreshSeals());
+  }
+
+  // The user types a value over a cell of the active sheet.
+  void TypeIntoCell(const std::u16string& sheet, const std::u16string& cell, const std::u16string& text) {
+    const auto worksheet = Adapter().FindWorksheetByName(sheet);
+    if (Adapter().IsSheetProtected(worksheet.Get())) {
+      ASSERT_TRUE(Adapter().UnprotectWorksheet(worksheet.Get()));
+    }
+    seal_testing::GoToCell(Adapter(), cell);
+    for (const char16_t c : text) SendMessageW(Model().DocumentWindow(), WM_CHAR, c, 0);
+    SendMessageW(Model().DocumentWindow(), WM_CHAR, u'\r', 0);
+  }
+};
+
+struct TextChange {
+  const char* what;
+  std::u16string from;
+  std::u16string to;
+  bool fullDigest;  // false: the seal of an earlier release
+  int result;       // 0 valid, 1 invalid
+};
+
+class ChineseTextChangeTest : public FullDigestTest, public ::testing::WithParamInterface<TextChange> {};
+
+TEST_P(ChineseTextChangeTest, DecidesTheSeal) {
+  const TextChange& c = GetParam();
+  const std::u16string text = ChineseText();
+  OpenFile(office_test::WriteDocx("chinese.docx", "<w:p><w:r><w:t>" + Utf8(text) + "</w:t></w:r></w:p>"),
+           HostKind::Word);
+  SealRequest request("A1");
+  if (!c.fullDigest) request.WithoutFullDigest();
+  const SES_ESealInfo2* record = Stamp(request);
+  EXPECT_EQ(c.fullDigest, !record->DocDigestFull.empty());
+  ChangeSavedDocument(c.from, c.to);
+  EXPECT_EQ(std::vector<int>{c.result}, VerifyEachAtCursor());
+  EXPECT_EQ(std::vector<int>{c.result}, VerifyAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChineseTextChangeTest,
+    ::testing::Values(TextChange{"Unchanged", ChineseText().substr(1200), ChineseText().substr(1200), true, 0},
+                      TextChange{"Last403Rewritten", ChineseText().substr(1200), RewrittenEnd(), true, 1},
+                      TextChange{"FirstCharacterChanged", u"首", u"尾", true, 1},
+                      // Seals of earlier releases: exactly as before, blind to the end.
+                      TextChange{"Last403RewrittenUnderAnEarlierSeal", ChineseText().substr(1200), RewrittenEnd(),
+                                 false, 0},
+                      TextChange{"FirstCharacterChangedUnderAnEarlierSeal", u"首", u"尾", false, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(FullDigestTest, TwoCopiesBecomingSixInTheContractsLastClauseInvalidatesEverySeal) {
+  OpenFile(Samples() / "sample.docx", HostKind::Word);
+  Stamp(SealRequest("A1"));
+  Stamp(SealRequest("B2").Pieces({0.5f, 0.5f}, 3));
+  Stamp(SealRequest("C3"));
+  ASSERT_EQ((std::vector<int>{0, 0, 0}), VerifyAll());
+  ChangeSavedDocument(u"two copies", u"six copies");
+  EXPECT_EQ((std::vector<int>{1, 1, 1}), VerifyEachAtCursor());
+  EXPECT_EQ((std::vector<int>{1, 1, 1}), VerifyAll());
+}
+
+TEST_F(FullDigestTest, AnUnchangedContractKeepsItsSealsThroughSavingAndReopening) {
+  OpenFile(Samples() / "sample.docx", HostKind::Word);
+  Stamp(SealRequest("A1"));
+  Stamp(SealRequest("A1").WithoutFullDigest());
+  ChangeSavedDocument(u"two copies", u"two copies");
+  EXPECT_EQ((std::vector<int>{0, 0}), VerifyAll());
+}
+
+struct CellChange {
+  const char* what;
+  const char16_t* cell;
+  const char16_t* value;
+  bool fullDigest;
+  int result;
+};
+
+class PriceListChangeTest : public FullDigestTest, public ::testing::WithParamInterface<CellChange> {};
+
+TEST_P(PriceListChangeTest, DecidesBothSeals) {
+  const CellChange& c = GetParam();
+  OpenFile(Samples() / "sample.xlsx", HostKind::Excel);
+  const std::string sheet = GetStringUtility().WideToMultiByte(CP_ACP, u"报价单");
+  for (const char* code : {"P1", "P2"}) {
+    SealRequest request(code);
+    request.OnSheet(sheet);
+    if (!c.fullDigest) request.WithoutFullDigest();
+    Stamp(request);
+  }
+  ASSERT_EQ((std::vector<int>{0, 0}), VerifyAll());
+  TypeIntoCell(u"报价单", c.cell, c.value);
+  EXPECT_EQ((std::vector<int>{c.result, c.result}), VerifyEachAtCursor());
+  EXPECT_EQ((std::vector<int>{c.result, c.result}), VerifyAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PriceListChangeTest,
+    ::testing::Values(CellChange{"TotalRetyped", u"D7", u"23800", true, 0},
+                      CellChange{"Total23800Becomes98800", u"D7", u"98800", true, 1},
+                      CellChange{"Price1200Becomes1200_99", u"B3", u"1200.99", true, 1},
+                      CellChange{"FirstCharacterChanged", u"A1", u"估价单 Price list", true, 1},
+                      // Seals of earlier releases: exactly as before.
+                      CellChange{"Total23800Becomes98800UnderEarlierSeals", u"D7", u"98800", false, 0},
+                      CellChange{"Price1200Becomes1200_99UnderEarlierSeals", u"B3", u"1200.99", false, 0},
+                      CellChange{"FirstCharacterChangedUnderEarlierSeals", u"A1", u"估价单 Price list", false, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
