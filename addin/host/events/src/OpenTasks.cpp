@@ -51,7 +51,7 @@ void WorkbookOpenTask(IDispatch* workbook, std::optional<bool> savedBefore) {
 
 void StartupOpenTask(IAddinEventSlots& slots) {
   bool open = false;
-  RunGuardedStep("start-up task", [&] { open = HasOpeningDoc(); });
+  RunGuardedStep("start-up task", [&] { open = GetThreadDocContext().GetOpenDocumentCount() > 0; });
   if (open) {
     RefreshOnDocumentOpen(slots);
     return;

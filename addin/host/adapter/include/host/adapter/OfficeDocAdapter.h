@@ -321,5 +321,3 @@ class COfficeDocAdapter {
 
 // The calling thread's adapter, made on first use.
 COfficeDocAdapter& GetThreadDocContext();
-// GetOpenDocumentCount of the thread's adapter is above 0.
-bool HasOpeningDoc();
