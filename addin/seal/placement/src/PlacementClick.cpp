@@ -2,8 +2,8 @@
 #include <foundation/bridge/MVUILayer.h>
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
-#include <seal/record/SealInfo.h>
 #include <host/adapter/OfficeDocAdapter.h>
+#include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/pages/UIPageManager.h>
 #include <ui/progress/ProgressWindow.h>

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include <atlimage/CImage.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/splitter/CrossPageSealSplitter.h>
 
 #include "seal/controller/SealOperationController.h"
-#include <host/adapter/OfficeDocAdapter.h>
 
 bool SplitPagingSealPicture(const CImage& picture) {
   COfficeDocAdapter& document = GetThreadDocContext();

@@ -14,9 +14,10 @@
 #include <string>
 
 #include <atlimage/CImage.h>
-#include <foundation/MessagePump.h>
 #include <foundation/logging/Log.h>
+#include <foundation/MessagePump.h>
 #include <foundation/prompts/PromptMessenger.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/progress/ProgressWindow.h>
@@ -24,7 +25,6 @@
 
 #include "seal/controller/SealOperationController.h"
 #include "seal/splitter/CrossPageSealSplitter.h"
-#include <host/adapter/OfficeDocAdapter.h>
 
 WL_LOG_SOURCE("PagingSealStamp")
 

@@ -8,11 +8,11 @@
 #include <foundation/crypto/CipherKeySettings.h>
 #include <foundation/logging/Log.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/record/SealInfo.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 
 #include "seal/controller/SealOperationController.h"
-#include <host/adapter/OfficeDocAdapter.h>
-#include <seal/verifyflow/SealDocumentDigest.h>
 #include "SealDigestCipher.h"
 
 using winsim::com::Ptr;

@@ -9,13 +9,13 @@
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/HostArguments.h"
-#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/image/TemporaryPicture.h>
 
 using seal_stamp::BoolValue;

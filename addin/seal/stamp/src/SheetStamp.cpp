@@ -9,16 +9,16 @@
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/settings/SealConfig.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 #include <ui/progress/ProgressWindow.h>
 
 #include "SealDigestCipher.h"
 #include <seal/image/TemporaryPicture.h>
 #include "seal/controller/SealOperationController.h"
-#include <host/adapter/OfficeDocAdapter.h>
-#include <seal/verifyflow/SealDocumentDigest.h>
 
 using winsim::com::Ptr;
 

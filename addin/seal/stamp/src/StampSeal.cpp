@@ -2,12 +2,12 @@
 // the picture, then the record; what was placed goes again when anything
 // fails.
 #include <foundation/bridge/MVUILayer.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/progress/ProgressWindow.h>
 
 #include "seal/controller/SealOperationController.h"
-#include <host/adapter/OfficeDocAdapter.h>
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <common/records/SealDialogInfo.h>
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/store/SealInfoStore.h>
 
 #include "seal/start/SealOperationStart.h"
-#include <host/adapter/OfficeDocAdapter.h>
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/settings/SealConfig.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/image/SealImageGenerator.h>
 #include <seal/store/SealInfoStore.h>
 #include <seal/store/WriteSealInfo.h>
@@ -21,7 +22,6 @@
 
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/PagingSealCut.h"
-#include <host/adapter/OfficeDocAdapter.h>
 #include "seal/start/SealOperationStart.h"
 
 namespace {
