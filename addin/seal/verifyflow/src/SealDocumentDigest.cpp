@@ -39,8 +39,10 @@ SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record)
       fingerprint_.emplace();
       fullFingerprint_.emplace();
       adapter.FeedDocumentFingerprint(*fingerprint_, &*fullFingerprint_);
-      wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(),
-                                               adapter.GetDocumentVariable(GetThreadSealInfoStore().GetCurrentSealInfo()),
+      // The variable part is named after the record being stamped; none
+      // during verification.
+      const SES_ESealInfo* current = GetThreadSealInfoStore().GetCurrentSealInfo();
+      wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(), adapter.GetDocumentVariable(current),
                                                adapter.DigestShapeTexts()};
     }
     std::u16string shapes;
