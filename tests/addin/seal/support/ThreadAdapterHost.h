@@ -25,17 +25,19 @@ using winsim::office::HostKind;
 
 class ThreadAdapterTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    host_.reset();
-    winsim::testing::SetMainModulePath(std::nullopt);
-  }
+  void TearDown() override { host_.reset(); }
 
   // The host of that kind, its application attached to the thread's adapter.
+  // The host's executable is the main module only while the adapter learns
+  // the host kind: the test program's own folder holds the add-in's
+  // "Resources".
   void StartHost(HostKind kind) {
     host_.reset();
     winsim::testing::SetMainModulePath(adapter_testing::ExecutableOf(kind));
     host_ = winsim::office::testing::CreateHost(kind, u"16.0", false);
-    ASSERT_TRUE(Adapter().AttachHost(host_->Model().Application()));
+    const bool attached = Adapter().AttachHost(host_->Model().Application());
+    winsim::testing::SetMainModulePath(std::nullopt);
+    ASSERT_TRUE(attached);
   }
   // A one-paragraph document of that name, opened and active.
   void OpenDocument(const std::string& name) {
