@@ -18,10 +18,11 @@
 
 #include "foundation/crypto/MD5Checksum.h"
 #include "foundation/text/StringUtility.h"
-#include "host/adapter/DocumentDigest.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/adapter/SealFieldHash.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "office/testing/host_testing.h"
+#include "seal/record/SealInfo.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::vector<std::u16string> WordParts(COfficeDocAdapter& a) {
   parts.push_back(a.DigestSealShapes("WLSD&C1_001", 0, 0, 0, 0));
   parts.push_back(a.GetContentText());
   parts.push_back(a.DigestFrameTexts());
-  parts.push_back(a.GetDocumentVariable());
+  parts.push_back(a.GetDocumentVariable(nullptr));
   parts.push_back(a.DigestShapeTexts());
   return parts;
 }
@@ -142,7 +143,12 @@ void BM_WordDigest(benchmark::State& state) {
   // The document's text streamed into the hash, as verification reads it.
   TimeDigest(
       state, open->adapter,
-      [](COfficeDocAdapter& a) { return host_adapter::WordDocumentDigest(a, "", "", "WLSD&C1_001"); }, WordParts);
+      [](COfficeDocAdapter& a) {
+        SES_ESealInfo2 record;
+        record.DataId = "WLSD&C1_001";
+        return CDocumentDigestSession(a).Digest(record);
+      },
+      WordParts);
 }
 
 // The same digest from the eight parts read as texts first (each text part

@@ -22,9 +22,7 @@
 #include "dialoglib/DialogLibTesting.h"
 #include "foundation/bridge/MVUILayer.h"
 #include "host/adapter/OfficeDocAdapter.h"
-#include "host/sealbinding/StampDocumentBinding.h"
 #include "office/testing/host_testing.h"
-#include "seal/adapter/SealDocumentAdapter.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/start/SealOperationStart.h"
 #include "seal/store/SealInfoStore.h"
@@ -99,8 +97,6 @@ bool StampSession::Open(const std::filesystem::path& document) {
   // Only the stamp's own calls go into the count.
   winsim::office::testing::ClearCalls();
   COfficeDocAdapter& adapter = GetThreadDocContext();
-  BindThreadSealDocumentAdapter(&adapter);
-  BindThreadStampDocumentToAdapter(&adapter);
   SetForegroundWindow(host_->MainWindow());
   return adapter.UpdateOfficeHWNDs(host_->MainWindow());
 }
@@ -113,8 +109,6 @@ void StampSession::Close() {
   controller.ClearPlacedShapes();
   GetThreadSealInfoStore().ReleaseCurrentSealInfo();
   GetThreadSealInfoStore().RemoveDocumentSeals();
-  BindThreadStampDocumentToAdapter(nullptr);
-  BindThreadSealDocumentAdapter(nullptr);
   if (host_ != nullptr && host_->Model().DocumentCount() > 0) {
     winsim::office::testing::QueueSaveAnswer(winsim::office::SaveAnswer::No);
     host_->Model().CloseAll();

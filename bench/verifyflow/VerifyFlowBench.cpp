@@ -26,7 +26,6 @@
 #include "SealPlacement.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "office/testing/host_testing.h"
-#include "seal/adapter/SealDocumentAdapter.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 
@@ -52,7 +51,6 @@ void BM_VerifyAllSeals(benchmark::State& state) {
   auto host = winsim::office::testing::CreateHost(HostKind::Word, u"16.0", false);
   COfficeDocAdapter& adapter = GetThreadDocContext();
   if (!adapter.AttachHost(host->Model().Application())) state.SkipWithError("the adapter did not attach");
-  BindThreadSealDocumentAdapter(&adapter);
   if (FAILED(host->Model().Open(DocumentOfPages(pages)))) state.SkipWithError("the document did not open");
   for (int i = 0; i < seals; ++i) verifyflow_testing::PlaceSeal(verifyflow_testing::SealRequest("B").Order(i + 1));
 
@@ -81,7 +79,6 @@ void BM_VerifyAllSeals(benchmark::State& state) {
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
   GetThreadSealInfoStore().RemoveDocumentSeals();
-  BindThreadSealDocumentAdapter(nullptr);
 }
 
 }  // namespace

@@ -69,5 +69,3 @@ COfficeDocState* COfficeDocAdapter::StateOf(IUnknown* document) {
 }
 
 COfficeDocAdapter& GetThreadDocContext() { return GetThreadInstanceOf<COfficeDocAdapter>(); }
-
-bool HasOpeningDoc() { return GetThreadDocContext().GetOpenDocumentCount() > 0; }

@@ -3,7 +3,6 @@
 
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/settings/SealConfig.h>
-#include <seal/controller/SealOperationController.h>
 
 #include <windows.h>
 
@@ -11,7 +10,7 @@
 
 using winsim::com::Ptr;
 
-std::int32_t COfficeDocAdapter::DocumentPreCheck(bool showPrompts) {
+std::int32_t COfficeDocAdapter::DocumentPreCheck(bool showPrompts, bool pagingSeal) {
   if (IsSpreadsheetHost()) return 3;
   try {
     if (!ActiveWordDocument()) {
@@ -23,7 +22,7 @@ std::int32_t COfficeDocAdapter::DocumentPreCheck(bool showPrompts) {
       if (showPrompts) ShowPromptText(u"签章检查失败");
       return 1;
     }
-    if (GetThreadSealController().IsPagingSealMode() && pages < 2) {
+    if (pagingSeal && pages < 2) {
       if (showPrompts) ShowErrorPrompt(3);
       return 1;
     }

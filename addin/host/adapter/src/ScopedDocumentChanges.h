@@ -3,7 +3,7 @@
 // removed (optionally with the saved flag kept as the user left it).
 #pragma once
 
-#include <seal/adapter/ProtectionState.h>
+#include <host/adapter/ProtectionState.h>
 
 #include "host/adapter/OfficeDocAdapter.h"
 

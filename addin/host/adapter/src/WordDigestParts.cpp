@@ -2,7 +2,7 @@
 // document; their texts are made by DigestPartText.
 #include <foundation/text/StringUtility.h>
 #include <seal/names/SealObjectName.h>
-#include <seal/store/SealInfoStore.h>
+#include <seal/record/SealInfo.h>
 
 #include "Version12Unlock.h"
 #include "WordTextFeed.h"
@@ -81,11 +81,10 @@ std::u16string COfficeDocAdapter::DigestFrameTexts() {
   return host_adapter::JoinSortedTexts(std::move(texts));
 }
 
-std::u16string COfficeDocAdapter::GetDocumentVariable() {
+std::u16string COfficeDocAdapter::GetDocumentVariable(const SES_ESealInfo* currentRecord) {
   try {
-    const SES_ESealInfo* current = GetThreadSealInfoStore().GetCurrentSealInfo();
-    if (current == nullptr) return {};
-    const std::u16string name = Wide(current->DocId);
+    if (currentRecord == nullptr) return {};
+    const std::u16string name = Wide(currentRecord->DocId);
     const auto variables = wordApplication_->GetActiveDocument()->GetVariables();
     const long count = variables->GetCount();
     for (long i = 1; i <= count; ++i) {

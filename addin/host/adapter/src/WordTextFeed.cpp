@@ -10,7 +10,6 @@
 #include "Version12Unlock.h"
 #include "WordTextFeed.h"
 #include "host/adapter/DigestPartFeed.h"
-#include "host/adapter/DocumentDigest.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/adapter/SealFieldHash.h"
 
@@ -116,21 +115,3 @@ void COfficeDocAdapter::FeedContentText(CMD5Checksum& md5, CMD5Checksum* whole) 
   views->ForEachTextView([&](std::u16string_view view) { feed.Append(view); });
   feed.Finish();
 }
-
-namespace host_adapter {
-
-std::u16string WordDocumentDigest(COfficeDocAdapter& adapter, const std::string& shapesInfo,
-                                  const std::string& inlineShapesInfo, const std::string& dataId) {
-  CMD5Checksum md5;
-  adapter.FeedDocumentFingerprint(md5);
-  FeedDigestPart(md5, adapter.DigestShapes(shapesInfo));
-  FeedDigestPart(md5, adapter.DigestInlineShapes(inlineShapesInfo));
-  FeedDigestPart(md5, adapter.DigestSealShapes(dataId, 0, 0, 0, 0));
-  adapter.FeedContentText(md5);
-  FeedDigestPart(md5, adapter.DigestFrameTexts());
-  FeedDigestPart(md5, adapter.GetDocumentVariable());
-  FeedDigestPart(md5, adapter.DigestShapeTexts());
-  return md5.Final();
-}
-
-}  // namespace host_adapter

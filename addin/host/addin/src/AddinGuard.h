@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "host/refresh/HostCallGuard.h"
+#include "seal/refresh/HostCallGuard.h"
 #include "unknwn.h"
 
 // Runs body (answering an HRESULT); on a throw answers neutral.

@@ -12,9 +12,7 @@
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/addin/SealAddin.h"
 #include "host/events/MouseHook.h"
-#include "host/sealbinding/StampDocumentBinding.h"
 #include "host/timer/FrameTimer.h"
-#include "seal/adapter/SealDocumentAdapter.h"
 #include "seal/image/SealImageGenerator.h"
 #include "seal/passwords/PasswordStore.h"
 #include "ui/text/GdiplusManager.h"
@@ -39,9 +37,6 @@ HRESULT CSealAddin::OnConnection(IDispatch* Application, ext_ConnectMode Connect
       WL_LOG(Error, "OnConnection end: the host is not one the add-in serves");
       return E_FAIL;
     }
-    // The seal floor reaches the documents through these views of the adapter.
-    BindThreadSealDocumentAdapter(&adapter);
-    BindThreadStampDocumentToAdapter(&adapter);
     environment.SetUpdater(new CAppTimerUpdater_Kevrin());
     // Loaded after the host started: the host will not call it.
     if (ConnectMode == ext_cm_AfterStartup) OnStartupComplete(nullptr);

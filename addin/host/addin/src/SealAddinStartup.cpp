@@ -58,7 +58,7 @@ HRESULT CSealAddin::StartupSteps() {
         if (CSealAddin* addin = GetLiveSealAddin()) addin->StartupOpenTask();
       },
       static_cast<float>(environment.FramesToSeconds(kStartupTaskFrames)));
-  if (HasOpeningDoc()) InstallMouseHookOnce();
+  if (GetThreadDocContext().GetOpenDocumentCount() > 0) InstallMouseHookOnce();
   if (timerId == 0) {
     timerId = SetTimer(nullptr, 0, 0, &CSealAddin::TimerProc);
     if (timerId == 0) WL_LOG(Warning, "frame timer refused");

@@ -9,7 +9,7 @@
 #include "foundation/logging/Log.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/events/HostEventHandlers.h"
-#include "host/refresh/HostCallGuard.h"
+#include "seal/refresh/HostCallGuard.h"
 #include "host/events/MouseHook.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/logging/Log.h"
 #include "host/adapter/HostIdentity.h"
-#include "host/refresh/HostCallGuard.h"
+#include "seal/refresh/HostCallGuard.h"
 #include "office/excel/excel.h"
 #include "office/word/word.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/prompts/PromptMessenger.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/events/HostEventHandlers.h"
-#include "host/refresh/HostCallGuard.h"
+#include "seal/refresh/HostCallGuard.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 
@@ -51,7 +51,7 @@ void WorkbookOpenTask(IDispatch* workbook, std::optional<bool> savedBefore) {
 
 void StartupOpenTask(IAddinEventSlots& slots) {
   bool open = false;
-  RunGuardedStep("start-up task", [&] { open = HasOpeningDoc(); });
+  RunGuardedStep("start-up task", [&] { open = GetThreadDocContext().GetOpenDocumentCount() > 0; });
   if (open) {
     RefreshOnDocumentOpen(slots);
     return;

@@ -3,7 +3,7 @@
 
 #include <atlimage/CImage.h>
 #include <foundation/ThreadInstanceRegistry.h>
-#include <seal/adapter/SealDocumentAdapter.h>
+#include <host/adapter/OfficeDocAdapter.h>
 
 CSealOperationController::CSealOperationController() = default;
 CSealOperationController::~CSealOperationController() = default;
@@ -12,8 +12,7 @@ void CSealOperationController::BeginMode(std::int32_t newMode, std::int32_t page
   mode = newMode;
   pagingPageIndex = pageIndex;
   targetPageRect = RectF();
-  const ISealDocumentAdapter* adapter = GetThreadSealDocumentAdapter();
-  if (adapter != nullptr && adapter->IsWordLike()) placedShapes.clear();
+  if (GetThreadDocContext().IsWordLike()) placedShapes.clear();
 }
 
 void CSealOperationController::BeginSingleSeal() { BeginMode(SealMode_SingleSeal, -1); }
@@ -26,14 +25,9 @@ void CSealOperationController::ResetOperation() {
 }
 
 void CSealOperationController::SaveProtectionState() {
-  ISealDocumentAdapter* adapter = GetThreadSealDocumentAdapter();
-  if (adapter == nullptr) {
-    protectionState.Clear();
-    protectedDocument = nullptr;
-    return;
-  }
-  protectedDocument = adapter->GetActiveDocumentPtr();
-  adapter->GetProtectionState(-1, protectionState);
+  COfficeDocAdapter& adapter = GetThreadDocContext();
+  protectedDocument = adapter.GetActiveDocumentPtr();
+  adapter.GetProtectionState(-1, protectionState);
 }
 
 CSealOperationController& GetThreadSealController() { return GetThreadInstanceOf<CSealOperationController>(); }

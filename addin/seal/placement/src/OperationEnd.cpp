@@ -1,33 +1,33 @@
 // The end of a seal operation, stamped or not: the window and its input
 // given back, the protection put back, the host's state finished.
 #include <foundation/settings/SealConfig.h>
-#include <seal/stamp/StampDocument.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <ui/progress/ProgressWindow.h>
 
 #include "seal/controller/SealOperationController.h"
 
 bool CSealOperationController::EndOperation(bool completed) {
   if (mode == SealMode_None) return true;
-  ISealStampDocument* document = GetThreadStampDocument();
-  const bool updating = document != nullptr ? document->SetScreenUpdating(false) : true;
+  COfficeDocAdapter& document = GetThreadDocContext();
+  const bool updating = document.SetScreenUpdating(false);
   const std::int32_t endedMode = mode;
   ResetOperation();
   RestoreDocumentWindow();
   bool result = true;
-  if (document != nullptr && document->IsWordLike()) {
+  if (document.IsWordLike()) {
     result = FinishWordOperation(completed);
-  } else if (document != nullptr && document->IsSpreadsheetHost()) {
+  } else if (document.IsSpreadsheetHost()) {
     result = FinishSheetOperation(completed);
   }
   CloseProgressWindow();
-  if (endedMode == SealMode_PagingSeal && completed && document != nullptr && document->IsWordLike()) {
+  if (endedMode == SealMode_PagingSeal && completed && document.IsWordLike()) {
     try {
-      if (const auto last = document->GetLastShape())
-        document->GetWordApplication()->GetActiveWindow()->ScrollIntoViewOf(last.Get());
+      if (const auto last = document.GetLastShape())
+        document.GetWordApplication()->GetActiveWindow()->ScrollIntoViewOf(last.Get());
     } catch (const _com_error&) {
     }
   }
-  if (document != nullptr) document->SetScreenUpdating(updating);
+  document.SetScreenUpdating(updating);
   return result;
 }
 
@@ -38,11 +38,11 @@ bool CSealOperationController::CompleteOperation() { return EndOperation(true); 
 bool CSealOperationController::EndFailedStamp() {
   const bool reachedDocument = stampReachedDocument;
   const bool result = EndOperation(false);
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (!reachedDocument || document == nullptr || !document->IsWordLike() || !IsOnProtectedDocument(*document))
+  COfficeDocAdapter& document = GetThreadDocContext();
+  if (!reachedDocument || !document.IsWordLike() || !IsOnProtectedDocument(document))
     return result;
   try {
-    document->GetWordApplication()->GetActiveDocument()->UndoClear();
+    document.GetWordApplication()->GetActiveDocument()->UndoClear();
   } catch (const _com_error&) {
     // The stamp is over either way; only the undo list keeps its entries.
   }
@@ -54,22 +54,21 @@ void CSealOperationController::CancelOperationOnClosingDocument(void* documentKe
   CancelOperation();
 }
 
-bool CSealOperationController::IsOnProtectedDocument(ISealStampDocument& document) const {
+bool CSealOperationController::IsOnProtectedDocument(COfficeDocAdapter& document) const {
   return protectedDocument != nullptr && document.GetActiveDocumentPtr() == protectedDocument;
 }
 
 bool CSealOperationController::FinishWordOperation(bool completed) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return true;
+  COfficeDocAdapter& document = GetThreadDocContext();
   // The protection recorded is another document's: that one is gone or no
   // longer active, and this one must be neither locked nor unlocked by it.
-  if (!IsOnProtectedDocument(*document)) return true;
+  if (!IsOnProtectedDocument(document)) return true;
   try {
-    document->ReprotectDocument(0, protectionState);
+    document.ReprotectDocument(0, protectionState);
     if (!completed) return true;
-    if (GetSealSettings().GetIsLockDocumentAfterSealing()) document->ProtectDocument(0);
+    if (GetSealSettings().GetIsLockDocumentAfterSealing()) document.ProtectDocument(0);
     SetProgressWindowPercent(1.0f);
-    const auto application = document->GetWordApplication();
+    const auto application = document.GetWordApplication();
     application->GetActiveDocument()->UndoClear();
     VARIANT direction = Word::Missing();
     application->GetSelection()->Collapse(&direction);
@@ -81,11 +80,11 @@ bool CSealOperationController::FinishWordOperation(bool completed) {
 }
 
 bool CSealOperationController::FinishSheetOperation(bool completed) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr || !IsOnProtectedDocument(*document)) return true;
+  COfficeDocAdapter& document = GetThreadDocContext();
+  if (!IsOnProtectedDocument(document)) return true;
   try {
-    document->ReprotectDocument(-1, protectionState);
-    if (completed && GetSealSettings().GetIsLockDocumentAfterSealing()) document->ProtectDocument(0);
+    document.ReprotectDocument(-1, protectionState);
+    if (completed && GetSealSettings().GetIsLockDocumentAfterSealing()) document.ProtectDocument(0);
   } catch (const _com_error&) {
   }
   return true;

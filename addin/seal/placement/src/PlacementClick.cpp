@@ -2,8 +2,8 @@
 #include <foundation/bridge/MVUILayer.h>
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/record/SealInfo.h>
-#include <seal/stamp/StampDocument.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/pages/UIPageManager.h>
 #include <ui/progress/ProgressWindow.h>
@@ -11,16 +11,15 @@
 #include "seal/controller/SealOperationController.h"
 
 void CSealOperationController::TrackPlacementPoint(float x, float y) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return;
-  const bool updating = document->SetScreenUpdating(false);
+  COfficeDocAdapter& document = GetThreadDocContext();
+  const bool updating = document.SetScreenUpdating(false);
   POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
-  ClientToScreen(document->GetDocumentWindow(), &point);
-  cursorPage = document->GetPageIndexAtScroll(static_cast<float>(point.x), static_cast<float>(point.y));
-  const StampPageRect page = document->GetPageScreenRect(cursorPage);
+  ClientToScreen(document.GetDocumentWindow(), &point);
+  cursorPage = document.GetPageIndexAtScroll(static_cast<float>(point.x), static_cast<float>(point.y));
+  const COfficeDocAdapter::ScreenRect page = document.GetPageScreenRect(cursorPage);
   targetPageRect = RectF(static_cast<float>(page.left), static_cast<float>(page.top), static_cast<float>(page.width),
                          static_cast<float>(page.height));
-  document->SetScreenUpdating(updating);
+  document.SetScreenUpdating(updating);
 }
 
 namespace {
@@ -43,37 +42,35 @@ bool SettleStamp(CSealOperationController& controller, bool stamped) {
 
 bool CSealOperationController::CheckPagingStartPage(float screenX, float screenY) {
   if (mode != SealMode_PagingSeal) return true;
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document != nullptr && document->GetPageIndexAtScroll(screenX, screenY) == 1) return true;
+  COfficeDocAdapter& document = GetThreadDocContext();
+  if (document.GetPageIndexAtScroll(screenX, screenY) == 1) return true;
   ShowPromptText(u"请前往第一页加盖骑缝章");
   return false;
 }
 
 bool CSealOperationController::StampAtPoint(float x, float y) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return false;
-  EnableWindow(document->GetDocumentWindow(), FALSE);
-  document->SetScreenUpdating(false);
+  COfficeDocAdapter& document = GetThreadDocContext();
+  EnableWindow(document.GetDocumentWindow(), FALSE);
+  document.SetScreenUpdating(false);
   if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) PrepareSealPicture();
   const bool stamped = StampSeal(x, y);
   return SettleStamp(*this, stamped);
 }
 
 bool CSealOperationController::StampAtPointSheet(float x, float y) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return false;
+  COfficeDocAdapter& document = GetThreadDocContext();
   CUIPageManagerImpl* pages = GetThreadPageRegistry();
-  document->SetSealCursor(pages != nullptr ? pages->GetNormalCursor() : LoadCursorW(nullptr, IDC_ARROW));
+  document.SetSealCursor(pages != nullptr ? pages->GetNormalCursor() : LoadCursorW(nullptr, IDC_ARROW));
   const SES_ESealInfo* current = GetThreadSealInfoStore().GetCurrentSealInfo();
   const auto* record = dynamic_cast<const SES_ESealInfo2*>(current);
   if (record != nullptr && record->OnlineMode == 1 &&
-      GetUILayer().SmsSignVerUILayer(document->GetDocumentWindow()) != 0)
+      GetUILayer().SmsSignVerUILayer(document.GetDocumentWindow()) != 0)
     return false;
-  EnableWindow(document->GetDocumentWindow(), FALSE);
-  document->SetScreenUpdating(false);
+  EnableWindow(document.GetDocumentWindow(), FALSE);
+  document.SetScreenUpdating(false);
   if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) PrepareSealPicture();
   const bool stamped = StampSealSheet(x, y);
-  document->SetScreenUpdating(true);
+  document.SetScreenUpdating(true);
   RestoreDocumentWindow();
   return SettleStamp(*this, stamped);
 }

@@ -6,7 +6,7 @@
 
 #include <foundation/codec/WindowFinder.h>
 #include <foundation/prompts/PromptMessenger.h>
-#include <seal/stamp/StampDocument.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <ui/pages/UIPageManager.h>
 
 #include "seal/controller/SealOperationController.h"
@@ -19,7 +19,7 @@ constexpr WPARAM kEscape = 0x1B;
 float ClientX(LPARAM lParam) { return static_cast<float>(static_cast<short>(LOWORD(lParam))); }
 float ClientY(LPARAM lParam) { return static_cast<float>(static_cast<short>(HIWORD(lParam))); }
 
-void ShowNormalCursor(ISealStampDocument& document) {
+void ShowNormalCursor(COfficeDocAdapter& document) {
   CUIPageManagerImpl* pages = GetThreadPageRegistry();
   document.SetSealCursor(pages != nullptr ? pages->GetNormalCursor() : LoadCursorW(nullptr, IDC_ARROW));
 }
@@ -32,7 +32,7 @@ LRESULT PassOn(const CSealOperationController& controller, HWND window, UINT mes
 
 // What both hosts' placement procedures answer alike: the seal stays the
 // cursor over the document, and typing and double clicks never reach it.
-std::optional<LRESULT> SharedPlacementMessage(ISealStampDocument& document, UINT message) {
+std::optional<LRESULT> SharedPlacementMessage(COfficeDocAdapter& document, UINT message) {
   switch (message) {
     case WM_SETCURSOR:
     case WM_MOUSEMOVE:
@@ -60,12 +60,11 @@ void FinishClick(CSealOperationController& controller, bool stamped) {
 }  // namespace
 
 void CSealOperationController::BeginPlacement(HWND hostWindow) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return;
+  COfficeDocAdapter& document = GetThreadDocContext();
   HWND documentWindow = nullptr;
   if (hostWindow != nullptr)
-    GetWindowFinder().FindChildWindowByClass(hostWindow, document->IsWordLike() ? u"WwG" : u"EXCEL7", documentWindow);
-  document->SetWindows(hostWindow, documentWindow);
+    GetWindowFinder().FindChildWindowByClass(hostWindow, document.IsWordLike() ? u"WwG" : u"EXCEL7", documentWindow);
+  document.SetWindows(hostWindow, documentWindow);
   if (hostWindow == nullptr || documentWindow == nullptr) {
     ShowPromptText(u"文档窗口获取失败");
     return;
@@ -73,20 +72,20 @@ void CSealOperationController::BeginPlacement(HWND hostWindow) {
   SetActiveWindow(documentWindow);
   SetForegroundWindow(documentWindow);
   SetFocus(documentWindow);
-  if (document->IsWordLike() && mode == SealMode_PagingSeal) document->MoveSelectionToStart();
+  if (document.IsWordLike() && mode == SealMode_PagingSeal) document.MoveSelectionToStart();
   savedWindowProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(documentWindow, GWLP_WNDPROC));
   stampInProgress = false;
   stampReachedDocument = false;
-  const WNDPROC placement = document->IsWordLike() ? &PlacementWndProcWord : &PlacementWndProcSheet;
+  const WNDPROC placement = document.IsWordLike() ? &PlacementWndProcWord : &PlacementWndProcSheet;
   SetWindowLongPtrW(documentWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(placement));
   SetFocus(documentWindow);
 }
 
 void CSealOperationController::RestoreDocumentWindow() {
   if (savedWindowProc == nullptr) return;
-  ISealStampDocument* document = GetThreadStampDocument();
-  const HWND documentWindow = document != nullptr ? document->GetDocumentWindow() : nullptr;
-  const HWND hostWindow = document != nullptr ? document->GetHostWindow() : nullptr;
+  COfficeDocAdapter& document = GetThreadDocContext();
+  const HWND documentWindow = document.GetDocumentWindow();
+  const HWND hostWindow = document.GetHostWindow();
   if (documentWindow != nullptr) {
     SetWindowLongPtrW(documentWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedWindowProc));
     EnableWindow(documentWindow, TRUE);
@@ -101,9 +100,8 @@ void CSealOperationController::RestoreDocumentWindow() {
 
 LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CSealOperationController& self = GetThreadSealController();
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return PassOn(self, window, message, wParam, lParam);
-  if (const auto answer = SharedPlacementMessage(*document, message)) return *answer;
+  COfficeDocAdapter& document = GetThreadDocContext();
+  if (const auto answer = SharedPlacementMessage(document, message)) return *answer;
   switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -117,8 +115,8 @@ LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message
     case WM_LBUTTONDOWN: {
       if (self.stampInProgress) return kSwallowed;
       ProtectionState unlocked;
-      document->UnprotectDocument(-1, unlocked, false);
-      document->SaveViewAnchor("OnSealing");
+      document.UnprotectDocument(-1, unlocked, false);
+      document.SaveViewAnchor("OnSealing");
       self.TrackPlacementPoint(ClientX(lParam), ClientY(lParam));
       return kSwallowed;
     }
@@ -127,12 +125,12 @@ LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message
       self.stampInProgress = true;
       POINT screen{static_cast<LONG>(ClientX(lParam)), static_cast<LONG>(ClientY(lParam))};
       ClientToScreen(window, &screen);
-      if (!document->GetPageRectAtPosition(screen.x, screen.y) ||
+      if (!document.GetPageRectAtPosition(screen.x, screen.y) ||
           !self.CheckPagingStartPage(static_cast<float>(screen.x), static_cast<float>(screen.y))) {
         self.stampInProgress = false;
         return kSwallowed;
       }
-      ShowNormalCursor(*document);
+      ShowNormalCursor(document);
       FinishClick(self, self.StampAtPoint(ClientX(lParam), ClientY(lParam)));
       return kSwallowed;
     }
@@ -148,9 +146,8 @@ LRESULT CSealOperationController::PlacementWndProcWord(HWND window, UINT message
 
 LRESULT CSealOperationController::PlacementWndProcSheet(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CSealOperationController& self = GetThreadSealController();
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return PassOn(self, window, message, wParam, lParam);
-  if (const auto answer = SharedPlacementMessage(*document, message)) return *answer;
+  COfficeDocAdapter& document = GetThreadDocContext();
+  if (const auto answer = SharedPlacementMessage(document, message)) return *answer;
   switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -161,7 +158,7 @@ LRESULT CSealOperationController::PlacementWndProcSheet(HWND window, UINT messag
     case WM_LBUTTONUP: {
       if (self.stampInProgress) return kSwallowed;
       ProtectionState unlocked;
-      document->UnprotectDocument(-1, unlocked, false);
+      document.UnprotectDocument(-1, unlocked, false);
       self.stampInProgress = true;
       FinishClick(self, self.StampAtPointSheet(ClientX(lParam), ClientY(lParam)));
       return kSwallowed;

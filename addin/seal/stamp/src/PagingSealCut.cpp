@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include <atlimage/CImage.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/splitter/CrossPageSealSplitter.h>
 
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/StampDocument.h"
 
 bool SplitPagingSealPicture(const CImage& picture) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  const std::int32_t pages = document != nullptr ? document->GetPageCount() : 0;
+  COfficeDocAdapter& document = GetThreadDocContext();
+  const std::int32_t pages = document.GetPageCount();
   CCrossPageSealSplitter splitter(static_cast<std::uint32_t>(std::max(pages, 0)), &picture);
   splitter.Split();
   CSealOperationController& controller = GetThreadSealController();

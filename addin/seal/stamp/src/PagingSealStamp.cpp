@@ -14,9 +14,10 @@
 #include <string>
 
 #include <atlimage/CImage.h>
-#include <foundation/MessagePump.h>
 #include <foundation/logging/Log.h>
+#include <foundation/MessagePump.h>
 #include <foundation/prompts/PromptMessenger.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/progress/ProgressWindow.h>
@@ -24,7 +25,6 @@
 
 #include "seal/controller/SealOperationController.h"
 #include "seal/splitter/CrossPageSealSplitter.h"
-#include "seal/stamp/StampDocument.h"
 
 WL_LOG_SOURCE("PagingSealStamp")
 
@@ -34,7 +34,7 @@ constexpr char16_t kPagingStampFailed[] = u"骑缝章盖章失败，请检查文
 
 // The document's page count as the host lays it out now; -1 when the host
 // refuses to tell.
-std::int32_t CurrentPageCount(ISealStampDocument& document) {
+std::int32_t CurrentPageCount(COfficeDocAdapter& document) {
   try {
     return document.RefreshPageCount();
   } catch (const _com_error& error) {
@@ -100,10 +100,9 @@ bool CSealOperationController::StampPagingSeal(HDC dc, float screenX, float scre
     ShowPromptText(u"不合法的骑缝章类型");
     return false;
   }
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return false;
-  document->MoveSelectionToStart();
-  const std::int32_t pagesAtStart = CurrentPageCount(*document);
+  COfficeDocAdapter& document = GetThreadDocContext();
+  document.MoveSelectionToStart();
+  const std::int32_t pagesAtStart = CurrentPageCount(document);
   if (pagesAtStart < 1) {
     ShowPromptText(kPagingStampFailed);
     return false;
@@ -118,7 +117,7 @@ bool CSealOperationController::StampPagingSeal(HDC dc, float screenX, float scre
   }
 
   AddProgressWindowPercent(0.05f);
-  const std::int32_t pages = CurrentPageCount(*document);
+  const std::int32_t pages = CurrentPageCount(document);
   if (pages < 1 || (pagingSealType == kPagingSealTypePieces && static_cast<std::size_t>(pages) != pieceImages.size())) {
     WL_LOG(Warning, "StampPagingSeal - the first piece left %d pages for %zu pieces", pages, pieceImages.size());
     ShowPromptText(kPagingStampFailed);
@@ -146,7 +145,7 @@ bool CSealOperationController::StampPagingSeal(HDC dc, float screenX, float scre
   }
   // The messages let through, or the pieces themselves, may have moved text
   // onto a page that has no piece.
-  const std::int32_t pagesAfter = CurrentPageCount(*document);
+  const std::int32_t pagesAfter = CurrentPageCount(document);
   if (pagesAfter != pages) {
     WL_LOG(Warning, "StampPagingSeal - %d pages after the pieces, %d before", pagesAfter, pages);
     ShowPromptText(kPagingStampFailed);

@@ -8,10 +8,11 @@
 #include <foundation/crypto/CipherKeySettings.h>
 #include <foundation/logging/Log.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/record/SealInfo.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/StampDocument.h"
 #include "SealDigestCipher.h"
 
 using winsim::com::Ptr;
@@ -43,12 +44,11 @@ bool CSealOperationController::AttachSealText(Word::Shape& shape, SES_ESealInfo&
 }
 
 SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESealInfo2& record, std::int32_t piece) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return {};
+  COfficeDocAdapter& document = GetThreadDocContext();
   try {
-    record.InlineShapesInfo = document->GetInlineShapesInfo();
-    record.ShapesInfo = document->GetShapesInfo();
-    const SealDocumentDigests digests = document->ComputeDocumentDigests(record);
+    record.InlineShapesInfo = document.GetInlineShapesInfo();
+    record.ShapesInfo = document.GetShapesInfo();
+    const SealDocumentDigests digests = ComputeSealDocumentDigests(record);
     record.DocDigest = digests.digest;
     record.DocDigestFull = digests.fullDigest;
   } catch (const _com_error& error) {
@@ -61,7 +61,7 @@ SealShapeRef CSealOperationController::WriteSealShape(HWND hostWindow, SES_ESeal
 
   Ptr<Word::Shape> box;
   try {
-    box = document->GetWordApplication()->GetActiveDocument()->GetShapes()->AddTextboxAt(kHorizontalText, 0.0f, 0.0f,
+    box = document.GetWordApplication()->GetActiveDocument()->GetShapes()->AddTextboxAt(kHorizontalText, 0.0f, 0.0f,
                                                                                          1.0f, 1.0f);
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShape: no text box for the record (0x%08X)", static_cast<unsigned>(error.Error()));

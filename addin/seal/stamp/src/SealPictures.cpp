@@ -9,13 +9,13 @@
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/HostArguments.h"
-#include "seal/stamp/StampDocument.h"
 #include <seal/image/TemporaryPicture.h>
 
 using seal_stamp::BoolValue;
@@ -81,10 +81,10 @@ void CSealOperationController::RollBackPlacedShapes() {
 bool CSealOperationController::PlaceSealPictures(HDC dc, float screenX, float screenY, std::int32_t piece,
                                                  std::int32_t page, bool rightEdge, const float* widthRatio,
                                                  const float* offsetIn, float* offsetOut) {
-  ISealStampDocument* document = GetThreadStampDocument();
+  COfficeDocAdapter& document = GetThreadDocContext();
   auto* record = dynamic_cast<SES_ESealInfo2*>(GetThreadSealInfoStore().GetCurrentSealInfo());
-  if (document == nullptr || record == nullptr) return false;
-  const auto application = document->GetWordApplication();
+  if (record == nullptr) return false;
+  const auto application = document.GetWordApplication();
   if (!application) return false;
   record->DataId = FormatDataShapeName(record->SealCode, record->SealOrder);
 
@@ -138,7 +138,7 @@ bool CSealOperationController::PlaceSealPictures(HDC dc, float screenX, float sc
     std::int32_t left = 0, top = 0, shownWidth = 0, shownHeight = 0;
     if (piece <= 0) {
       window->ScrollIntoViewOf(picture.Get(), BoolValue(true));
-      document->GetObjectScreenRect(window.Get(), picture.Get(), left, top, shownWidth, shownHeight);
+      document.GetObjectScreenRect(window.Get(), picture.Get(), left, top, shownWidth, shownHeight);
     }
     const auto sx = static_cast<std::int32_t>(screenX);
     const auto sy = static_cast<std::int32_t>(screenY);
@@ -148,18 +148,18 @@ bool CSealOperationController::PlaceSealPictures(HDC dc, float screenX, float sc
     if (piece < 0) {
       x = static_cast<float>((screenX - left) - width / 2);
     } else {
-      x = rightEdge ? static_cast<float>(document->GetCachedPageWidth() - width) : 0.0f;
+      x = rightEdge ? static_cast<float>(document.GetCachedPageWidth() - width) : 0.0f;
       if (piece > 0) {
         inTable = LongOf(picture->GetAnchor()->GetInformation(kInformationWithinTable)) != 0;
         if (inTable) {
-          x -= document->GetLeftMarginAtPoint(sx, sy);
-          y -= document->GetTopMarginAtPoint(sx, sy);
+          x -= document.GetLeftMarginAtPoint(sx, sy);
+          y -= document.GetTopMarginAtPoint(sx, sy);
         }
       }
     }
     // The page may have moved between the click and now (the page under the
     // cursor was measured at the click).
-    const StampPageRect now = document->GetPageScreenRect(cursorPage);
+    const COfficeDocAdapter::ScreenRect now = document.GetPageScreenRect(cursorPage);
     float extra = 0;
     if (piece < 0) {
       y += static_cast<float>(now.top) - targetPageRect.top;
@@ -168,10 +168,10 @@ bool CSealOperationController::PlaceSealPictures(HDC dc, float screenX, float sc
       y += static_cast<float>(now.top) - targetPageRect.top;
       inTable = LongOf(picture->GetAnchor()->GetInformation(kInformationWithinTable)) != 0;
       if (inTable) {
-        x = x - document->GetLeftMarginAtPoint(sx, sy) + 7.0f;
-        extra = document->GetTopMarginAtPoint(sx, sy);
+        x = x - document.GetLeftMarginAtPoint(sx, sy) + 7.0f;
+        extra = document.GetTopMarginAtPoint(sx, sy);
       } else {
-        y += document->GetTopMarginAtPoint(sx, sy);
+        y += document.GetTopMarginAtPoint(sx, sy);
       }
     }
     if (offsetOut != nullptr) *offsetOut = y + extra;
@@ -191,7 +191,7 @@ bool CSealOperationController::PlaceSealPictures(HDC dc, float screenX, float sc
       record->StampWidth = static_cast<std::int32_t>(picture->GetWidth());
       record->StampHeight = static_cast<std::int32_t>(picture->GetHeight());
     }
-    document->SetDocStateValue(GetStringUtility().WideToMultiByte(CP_ACP, name), record->CurrentPage);
+    document.SetDocStateValue(GetStringUtility().WideToMultiByte(CP_ACP, name), record->CurrentPage);
   } catch (const _com_error& error) {
     WL_LOG(Error, "PlaceSealPictures: the host refused to set the picture up (0x%08X)",
            static_cast<unsigned>(error.Error()));

@@ -9,15 +9,16 @@
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/settings/SealConfig.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 #include <ui/progress/ProgressWindow.h>
 
 #include "SealDigestCipher.h"
 #include <seal/image/TemporaryPicture.h>
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/StampDocument.h"
 
 using winsim::com::Ptr;
 
@@ -45,36 +46,34 @@ std::u16string ChunkName(const std::u16string& name, std::int32_t chunk) {
 void CSealOperationController::MarkSheetSealType(SES_ESealInfo2& record) const { record.sealTypeEx = 1; }
 
 bool CSealOperationController::UnlockActiveSheet() {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return false;
+  COfficeDocAdapter& document = GetThreadDocContext();
   ProtectionState state;
-  if (!document->GetProtectionState(0, state)) return true;
+  if (!document.GetProtectionState(0, state)) return true;
   ProtectionState unlocked;
-  if (document->UnprotectDocument(0, unlocked, false)) return true;
+  if (document.UnprotectDocument(0, unlocked, false)) return true;
   ShowErrorPrompt(6);
   return false;
 }
 
 bool CSealOperationController::ComputeSheetTarget(float x, float y, double& left, double& top, double& width,
                                                   double& height) {
-  ISealStampDocument* document = GetThreadStampDocument();
+  COfficeDocAdapter& document = GetThreadDocContext();
   const auto* record = dynamic_cast<const SES_ESealInfo2*>(GetThreadSealInfoStore().GetCurrentSealInfo());
-  if (document == nullptr || record == nullptr) return false;
+  if (record == nullptr) return false;
   width = PixelsToPointsX(CmToPixelsX(record->SealPicWidthMM * 10 / 100.0));
   height = PixelsToPointsY(CmToPixelsY(record->SealPicHeightMM * 10 / 100.0));
   // The click is measured from the top-left visible cell, so a scrolled
   // sheet places the seal where the user saw the cursor.
-  const auto cell = document->GetExcelApplication()->GetActiveWindow()->GetVisibleRange()->GetItem(1, 1);
-  left = cell->GetLeft() + PixelsToPointsX(x) + document->GetSheetSealOffsetX() - width / 2;
-  top = cell->GetTop() + PixelsToPointsY(y) + document->GetSheetSealOffsetY() - height / 2;
+  const auto cell = document.GetExcelApplication()->GetActiveWindow()->GetVisibleRange()->GetItem(1, 1);
+  left = cell->GetLeft() + PixelsToPointsX(x) + document.GetSheetSealOffsetX() - width / 2;
+  top = cell->GetTop() + PixelsToPointsY(y) + document.GetSheetSealOffsetY() - height / 2;
   return true;
 }
 
 bool CSealOperationController::AddSheetDataTextbox(const std::u16string& name, const std::u16string& text,
                                                    std::int32_t chunk) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return false;
-  const auto sheet = ActiveWorksheet(*document->GetExcelApplication().Get());
+  COfficeDocAdapter& document = GetThreadDocContext();
+  const auto sheet = ActiveWorksheet(*document.GetExcelApplication().Get());
   if (!sheet) return false;
   const auto box = sheet->GetShapes()->DoAddTextbox(kHorizontalText, 0.0f, 0.0f, 1.0f, 1.0f);
   try {
@@ -90,11 +89,10 @@ bool CSealOperationController::AddSheetDataTextbox(const std::u16string& name, c
 }
 
 bool CSealOperationController::WriteSealShapeSheet(HWND parent, SES_ESealInfo2& record) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return false;
+  COfficeDocAdapter& document = GetThreadDocContext();
   try {
-    record.ShapesInfo = document->GetShapesInfo();
-    const SealDocumentDigests digests = document->ComputeDocumentDigests(record);
+    record.ShapesInfo = document.GetShapesInfo();
+    const SealDocumentDigests digests = ComputeSealDocumentDigests(record);
     record.DocDigest = digests.digest;
     record.DocDigestFull = digests.fullDigest;
   } catch (const _com_error& error) {
@@ -117,12 +115,12 @@ bool CSealOperationController::WriteSealShapeSheet(HWND parent, SES_ESealInfo2& 
 }
 
 bool CSealOperationController::PlaceSheetSealPicture(double left, double top, double width, double height) {
-  ISealStampDocument* document = GetThreadStampDocument();
+  COfficeDocAdapter& document = GetThreadDocContext();
   auto* record = dynamic_cast<SES_ESealInfo2*>(GetThreadSealInfoStore().GetCurrentSealInfo());
-  if (document == nullptr || record == nullptr) return false;
+  if (record == nullptr) return false;
   Ptr<Excel::Shape> picture;
   try {
-    const auto sheet = ActiveWorksheet(*document->GetExcelApplication().Get());
+    const auto sheet = ActiveWorksheet(*document.GetExcelApplication().Get());
     if (!sheet) return false;
     record->DataId = FormatDataShapeName(record->SealCode, record->SealOrder);
     record->XlsSheetName = GetStringUtility().WideToMultiByte(CP_ACP, sheet->GetName());
@@ -143,9 +141,9 @@ bool CSealOperationController::PlaceSheetSealPicture(double left, double top, do
   try {
     const std::u16string name = FormatSealObjectNameWide(kSealPictureTag, record->SealCode, record->SealOrder, -1);
     if (name.empty()) throw _com_error(E_INVALIDARG);
-    document->SetUpSheetPictureShape(picture.Get(), name, static_cast<float>(width), static_cast<float>(height));
+    SetUpSheetPictureShape(picture.Get(), name, static_cast<float>(width), static_cast<float>(height));
     picture->DoZOrder(record->InFrontOfText ? Excel::msoBringToFront : Excel::msoSendToBack);
-    written = WriteSealShapeSheet(document->GetDocumentWindow(), *record);
+    written = WriteSealShapeSheet(document.GetDocumentWindow(), *record);
   } catch (const _com_error& error) {
     WL_LOG(Error, "PlaceSheetSealPicture: the host refused to set the picture up (0x%08X)",
            static_cast<unsigned>(error.Error()));
@@ -161,22 +159,22 @@ bool CSealOperationController::PlaceSheetSealPicture(double left, double top, do
 }
 
 bool CSealOperationController::StampSealSheet(float x, float y) {
-  ISealStampDocument* document = GetThreadStampDocument();
+  COfficeDocAdapter& document = GetThreadDocContext();
   auto* record = dynamic_cast<SES_ESealInfo2*>(GetThreadSealInfoStore().GetCurrentSealInfo());
-  if (document == nullptr || record == nullptr) return false;
-  const HWND hostWindow = document->GetHostWindow();
+  if (record == nullptr) return false;
+  const HWND hostWindow = document.GetHostWindow();
   ShowProgressWindow(hostWindow, std::string());
   if (!UnlockActiveSheet()) return false;
 
   // The placement subclassing ends here: the rest is the stamp's own work.
   if (savedWindowProc != nullptr)
-    SetWindowLongPtrW(document->GetDocumentWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedWindowProc));
+    SetWindowLongPtrW(document.GetDocumentWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedWindowProc));
   SetFocus(hostWindow);
 
   double left = 0, top = 0, width = 0, height = 0;
   try {
     // Cell positions and the click agree only at 100 %.
-    document->GetExcelApplication()->GetActiveWindow()->PutZoom(100.0);
+    document.GetExcelApplication()->GetActiveWindow()->PutZoom(100.0);
     ComputeSheetTarget(x, y, left, top, width, height);
   } catch (const _com_error& error) {
     WL_LOG(Error, "StampSealSheet: no target cell (0x%08X)", static_cast<unsigned>(error.Error()));
@@ -186,7 +184,7 @@ bool CSealOperationController::StampSealSheet(float x, float y) {
   MarkSheetSealType(*record);
   SetProgressWindowPercent(0.5f);
   SetProgressWindowPercent(0.7f);
-  if (GetSealSettings().GetIsAcceptRevisions() && !document->DocAcceptRevisions()) {
+  if (GetSealSettings().GetIsAcceptRevisions() && !document.DocAcceptRevisions()) {
     ShowPromptText(u"接受文档修订操作失败");
     return false;
   }

@@ -2,12 +2,12 @@
 // the picture, then the record; what was placed goes again when anything
 // fails.
 #include <foundation/bridge/MVUILayer.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 #include <ui/progress/ProgressWindow.h>
 
 #include "seal/controller/SealOperationController.h"
-#include "seal/stamp/StampDocument.h"
 
 namespace {
 
@@ -29,17 +29,17 @@ class ScreenContext {
 }  // namespace
 
 bool CSealOperationController::StampSeal(float x, float y) {
-  ISealStampDocument* document = GetThreadStampDocument();
+  COfficeDocAdapter& document = GetThreadDocContext();
   auto* record = dynamic_cast<SES_ESealInfo2*>(GetThreadSealInfoStore().GetCurrentSealInfo());
-  if (document == nullptr || record == nullptr) return false;
-  const HWND hostWindow = document->GetHostWindow();
-  const HWND documentWindow = document->GetDocumentWindow();
+  if (record == nullptr) return false;
+  const HWND hostWindow = document.GetHostWindow();
+  const HWND documentWindow = document.GetDocumentWindow();
 
   ShowProgressWindow(hostWindow, std::string());
   POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
   ClientToScreen(documentWindow, &point);
   SetProgressWindowText(u"正在签章，请勿操作文档！");
-  document->ExitFormsDesignMode();
+  document.ExitFormsDesignMode();
 
   if (record->OnlineMode == 1 && GetUILayer().SmsSignVerUILayer(documentWindow) != 0) return false;
   MarkStampReachedDocument();
@@ -59,7 +59,7 @@ bool CSealOperationController::StampSeal(float x, float y) {
   const auto sx = static_cast<float>(point.x);
   const auto sy = static_cast<float>(point.y);
   if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) {
-    const std::int32_t page = document->GetPageIndexAtScroll(sx, sy);
+    const std::int32_t page = document.GetPageIndexAtScroll(sx, sy);
     SelectPieceImage(0);
     if (PlaceSealPictures(dc.Get(), sx, sy, -1, page, false, nullptr, nullptr, nullptr))
       stamped = WriteSealShape(hostWindow, *record, -1).Get() != nullptr;

@@ -7,11 +7,11 @@
 #include <common/records/SealDialogInfo.h>
 #include <foundation/logging/Log.h>
 #include <foundation/prompts/PromptMessenger.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/store/SealInfoStore.h>
 
 #include "seal/start/SealOperationStart.h"
-#include "seal/stamp/StampDocument.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr std::int32_t kLastPart = 999;
 
 // The page of the active Word-like document, points; nothing in spreadsheet
 // hosts (a sheet has no page to fit) and on a host error.
-bool PageSize(ISealStampDocument& document, double& width, double& height) {
+bool PageSize(COfficeDocAdapter& document, double& width, double& height) {
   if (!document.IsWordLike()) return false;
   try {
     const auto setup = document.GetWordApplication()->GetActiveDocument()->GetPageSetup();
@@ -38,10 +38,10 @@ bool SizeFits(const SealDialogInfo& choice) {
   const double height = choice.SealPicHeightMM;
   // Whole millimetres are what the record keeps: below 1 mm nothing is left.
   if (!(std::trunc(width) >= 1.0) || !(std::trunc(height) >= 1.0)) return false;
-  ISealStampDocument* document = GetThreadStampDocument();
+  COfficeDocAdapter& document = GetThreadDocContext();
   double pageWidth = 0;
   double pageHeight = 0;
-  if (document == nullptr || !PageSize(*document, pageWidth, pageHeight)) return true;
+  if (!PageSize(document, pageWidth, pageHeight)) return true;
   return width * kPointsPerMillimetre <= pageWidth && height * kPointsPerMillimetre <= pageHeight;
 }
 

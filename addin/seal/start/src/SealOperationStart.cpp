@@ -14,6 +14,7 @@
 #include <foundation/prompts/PromptMessenger.h>
 #include <foundation/settings/SealConfig.h>
 #include <foundation/text/StringUtility.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/image/SealImageGenerator.h>
 #include <seal/store/SealInfoStore.h>
 #include <seal/store/WriteSealInfo.h>
@@ -21,7 +22,6 @@
 
 #include "seal/controller/SealOperationController.h"
 #include "seal/stamp/PagingSealCut.h"
-#include "seal/stamp/StampDocument.h"
 #include "seal/start/SealOperationStart.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::unique_ptr<CImage> DecodeSealPicture(const std::string& base64) {
 }
 
 // The seal as the cursor, at the size it will have on the page.
-void MakeSealCursor(ISealStampDocument& document, const CImage& picture, const SES_ESealInfo2& record) {
+void MakeSealCursor(COfficeDocAdapter& document, const CImage& picture, const SES_ESealInfo2& record) {
   const int width = static_cast<int>(CmToPixelsX(record.SealPicWidthMM * 10 / 100.0));
   const int height = static_cast<int>(CmToPixelsY(record.SealPicHeightMM * 10 / 100.0));
   document.SetZoomPercent(100);
@@ -67,17 +67,16 @@ void MakeSealCursor(ISealStampDocument& document, const CImage& picture, const S
 }  // namespace
 
 void StartSealOperation(std::int32_t mode, HWND& hostWindow) {
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document == nullptr) return;
+  COfficeDocAdapter& document = GetThreadDocContext();
   try {
-    if (document->IsWordLike()) {
-      const auto application = document->GetWordApplication();
+    if (document.IsWordLike()) {
+      const auto application = document.GetWordApplication();
       if (application->GetActiveWindow()->GetActivePane()->GetView()->GetType() != kPrintLayout) {
         ShowErrorPrompt(23);
         return;
       }
-    } else if (document->IsSpreadsheetHost()) {
-      if (document->GetExcelApplication()->GetActiveWindow()->GetFreezePanes()) {
+    } else if (document.IsSpreadsheetHost()) {
+      if (document.GetExcelApplication()->GetActiveWindow()->GetFreezePanes()) {
         ShowErrorPrompt(24);
         return;
       }
@@ -89,7 +88,7 @@ void StartSealOperation(std::int32_t mode, HWND& hostWindow) {
   CSealOperationController& controller = GetThreadSealController();
   if (controller.IsOperationArmed()) {
     controller.CancelOperation();
-    GetUILayer().ShowMessageUILayer(document->GetDocumentWindow(),
+    GetUILayer().ShowMessageUILayer(document.GetDocumentWindow(),
                                     GetStringUtility().WideToMultiByte(CP_ACP, u"未检测到签章操作，请重试！"), 0);
     return;
   }
@@ -114,15 +113,13 @@ void StartSealOperation(std::int32_t mode, HWND& hostWindow) {
 void InitializeSetupEleSeal() {
   PerformanceProfiler& profiler = GetPerformanceProfiler();
   profiler.Start("InitializeSetupEleSeal");
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document != nullptr) {
-    document->SetScreenUpdating(false);
-    GetThreadSealController().CancelOperation();
-    if (document->IsWordLike()) {
-      document->SaveViewAnchor("OnSetupSeal");
-      document->SaveViewSettings();
-      document->SetPaneZoom(1, 100);
-    }
+  COfficeDocAdapter& document = GetThreadDocContext();
+  document.SetScreenUpdating(false);
+  GetThreadSealController().CancelOperation();
+  if (document.IsWordLike()) {
+    document.SaveViewAnchor("OnSetupSeal");
+    document.SaveViewSettings();
+    document.SetPaneZoom(1, 100);
   }
   profiler.Stop("InitializeSetupEleSeal");
 }
@@ -130,7 +127,7 @@ void InitializeSetupEleSeal() {
 bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
   PerformanceProfiler& profiler = GetPerformanceProfiler();
   profiler.Start("SetupEleSeal");
-  ISealStampDocument* document = GetThreadStampDocument();
+  COfficeDocAdapter& document = GetThreadDocContext();
   CSealOperationController& controller = GetThreadSealController();
   CSealInfoStore& store = GetThreadSealInfoStore();
   bool armed = false;
@@ -145,35 +142,32 @@ bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
     picture.reset();
     controller.ResetOperation();
     store.ReleaseCurrentSealInfo();
-    if (document != nullptr) {
-      try {
-        document->ReprotectDocument(-1, atStart);
-      } catch (const _com_error&) {
-      }
+    try {
+      document.ReprotectDocument(-1, atStart);
+    } catch (const _com_error&) {
     }
     profiler.Stop("SetupEleSeal");
     return false;
   };
-  if (document == nullptr) return stop();
 
   // Accepting the revisions is the unlock's first step; the setting that
   // asks for it only says that it must have succeeded.
-  if (!document->DocAcceptRevisions()) {
+  if (!document.DocAcceptRevisions()) {
     ShowPromptText(u"文档解锁失败！");
     return stop();
   }
   hostWindow = GetForegroundWindow();
-  if (!document->UpdateOfficeHWNDs(hostWindow)) {
+  if (!document.UpdateOfficeHWNDs(hostWindow)) {
     Trace("SetupEleSeal UpdateOfficeHWNDs null");
     return stop();
   }
-  if (!document->HasOpeningDoc()) {
+  if (!(document.GetOpenDocumentCount() > 0)) {
     Trace("SetupEleSeal HasOpeningDoc null");
     return stop();
   }
-  document->RefreshPageCount();
-  document->RefreshPageMetrics();
-  const std::int32_t code = document->DocumentPreCheck(true);
+  document.RefreshPageCount();
+  document.RefreshPageMetrics();
+  const std::int32_t code = document.DocumentPreCheck(true, GetThreadSealController().IsPagingSealMode());
   if (code == 1) {
     Trace("SetupEleSeal CCSS_Failure null");
     return stop();
@@ -195,13 +189,13 @@ bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
     case SealMode_PagingSeal: {
       Trace("SetupEleSeal SealMode_PagingSeal");
       DialogOptionValues options;
-      dialogs.PaginSealUILayer(hostWindow, document->GetPageCount(), choice, options);
+      dialogs.PaginSealUILayer(hostWindow, document.GetPageCount(), choice, options);
       GetSealSettings().ApplyPagingSealOptions(options);
       break;
     }
     case SealMode_QRCodeSeal:
       Trace("SetupEleSeal SealMode_QRCodeSeal");
-      dialogs.QRCodeSealUILayer(hostWindow, document->GetPageCount(), choice);
+      dialogs.QRCodeSealUILayer(hostWindow, document.GetPageCount(), choice);
       break;
     default:
       return stop();
@@ -212,7 +206,7 @@ bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
   picture = DecodeSealPicture(choice.SealImageBase64);
   if (picture == nullptr) return stop();
   if (controller.IsPagingSealMode()) SplitPagingSealPicture(*picture);
-  if (document->RunModePreCheck(code, local) == 1) return stop();
+  if (document.RunModePreCheck(code, local) == 1) return stop();
 
   SES_ESealInfo2* record = store.CreateSealInfo();
   Trace("SetupEleSeal CreateSeal ");
@@ -223,7 +217,7 @@ bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
     controller.StorePagingSealRatios(*record);
     controller.PreparePagingSealPieces(*record);
   }
-  MakeSealCursor(*document, *picture, *record);
+  MakeSealCursor(document, *picture, *record);
   controller.BeginPlacement(hostWindow);
   armed = true;
   picture.reset();
@@ -234,17 +228,15 @@ bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
 void FinalizeSetupEleSeal(bool armed) {
   PerformanceProfiler& profiler = GetPerformanceProfiler();
   profiler.Start("FinalizeSetupEleSeal");
-  ISealStampDocument* document = GetThreadStampDocument();
-  if (document != nullptr) {
-    if (document->IsWordLike()) {
-      if (!armed) {
-        document->RestoreViewSettings();
-        document->RestoreViewAnchor("OnSetupSeal", true);
-      } else if (!GetThreadSealController().IsPagingSealMode()) {
-        document->RestoreViewAnchor("OnSetupSeal", true);
-      }
+  COfficeDocAdapter& document = GetThreadDocContext();
+  if (document.IsWordLike()) {
+    if (!armed) {
+      document.RestoreViewSettings();
+      document.RestoreViewAnchor("OnSetupSeal", true);
+    } else if (!GetThreadSealController().IsPagingSealMode()) {
+      document.RestoreViewAnchor("OnSetupSeal", true);
     }
-    document->SetScreenUpdating(true);
   }
+  document.SetScreenUpdating(true);
   profiler.Stop("FinalizeSetupEleSeal");
 }

@@ -7,22 +7,16 @@
 #include <foundation/ThreadInstanceRegistry.h>
 #include <foundation/logging/Log.h>
 #include <foundation/text/StringUtility.h>
-#include <seal/adapter/SealDocumentAdapter.h>
+#include <host/adapter/OfficeDocAdapter.h>
 #include <seal/names/SealObjectName.h>
 
 WL_LOG_SOURCE("CSealInfoStore")
 
 namespace {
 
-void* ActiveDocumentKey() {
-  ISealDocumentAdapter* adapter = GetThreadSealDocumentAdapter();
-  return adapter == nullptr ? nullptr : adapter->GetActiveDocumentPtr();
-}
+void* ActiveDocumentKey() { return GetThreadDocContext().GetActiveDocumentPtr(); }
 
-bool InSpreadsheetHost() {
-  const ISealDocumentAdapter* adapter = GetThreadSealDocumentAdapter();
-  return adapter != nullptr && adapter->IsSpreadsheetHost();
-}
+bool InSpreadsheetHost() { return GetThreadDocContext().IsSpreadsheetHost(); }
 
 }  // namespace
 
@@ -126,8 +120,7 @@ std::int32_t CSealInfoStore::CountSeals(const std::string& sheetName) const {
   const RecordMap* records = ActiveRecords();
   if (records == nullptr) return 0;
   if (!sheetName.empty()) {
-    ISealDocumentAdapter* adapter = GetThreadSealDocumentAdapter();
-    if (adapter == nullptr || adapter->GetWorksheetPtr(sheetName) == nullptr) return 0;
+    if (GetThreadDocContext().GetWorksheetPtr(sheetName) == nullptr) return 0;
   }
   return static_cast<std::int32_t>(std::min<std::size_t>(records->size(), INT_MAX));
 }
@@ -146,7 +139,7 @@ void CSealInfoStore::CollectSheetSeals(std::vector<SES_ESealInfo*>& records) con
 
 bool CSealInfoStore::IsSheetGone(const SES_ESealInfo& record) const {
   if (!InSpreadsheetHost()) return false;
-  return GetThreadSealDocumentAdapter()->GetWorksheetPtr(record.XlsSheetName) == nullptr;
+  return GetThreadDocContext().GetWorksheetPtr(record.XlsSheetName) == nullptr;
 }
 
 std::int32_t CSealInfoStore::NextSealOrder() const {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include <foundation/settings/SealConfig.h>
-#include <seal/adapter/SealDocumentAdapter.h>
+#include <host/adapter/OfficeDocAdapter.h>
 
 #include "seal/store/SealInfoStore.h"
 
@@ -19,18 +19,15 @@ std::int32_t WholeMillimetres(double value) {
 }  // namespace
 
 bool WriteSealInfo(const SealDialogInfo& chosen, SES_ESealInfo2& record) {
-  ISealDocumentAdapter* adapter = GetThreadSealDocumentAdapter();
-  auto text = [adapter](std::string (ISealDocumentAdapter::*read)()) {
-    return adapter == nullptr ? std::string() : (adapter->*read)();
-  };
+  COfficeDocAdapter& adapter = GetThreadDocContext();
   record.AddinVersion = kCurrentAddinVersion;
-  record.AppName = text(&ISealDocumentAdapter::GetHostDisplayName);
-  record.DocName = text(&ISealDocumentAdapter::GetDocumentName);
-  record.DocId = text(&ISealDocumentAdapter::NewGuidText);
-  record.AppVersion = text(&ISealDocumentAdapter::GetHostVersionText);
-  record.DocType = text(&ISealDocumentAdapter::GetHostDisplayName);
-  record.ComputerIP = text(&ISealDocumentAdapter::GetComputerIpText);
-  record.ComputerMACAddr = text(&ISealDocumentAdapter::GetMacAddress);
+  record.AppName = adapter.GetHostDisplayName();
+  record.DocName = adapter.GetDocumentName();
+  record.DocId = adapter.NewGuidText();
+  record.AppVersion = adapter.GetHostVersionText();
+  record.DocType = adapter.GetHostDisplayName();
+  record.ComputerIP = adapter.GetComputerIpText();
+  record.ComputerMACAddr = adapter.GetMacAddress();
   record.SealType = chosen.SealType;
   record.ApprovalCompany = chosen.ApprovalCompany;
   record.ProduceCompanyName = chosen.ProduceCompanyName;

@@ -37,12 +37,13 @@ inline std::u16string ExecutableOf(HostKind kind) {
 }
 
 // The eight Word-like digest parts as verification reads them for a record
-// stamped with these shape records.
+// stamped with these shape records (no current record, as in verification).
 inline std::vector<std::u16string> WordDigestParts(COfficeDocAdapter& a, const std::string& shapesInfo,
-                                                   const std::string& inlineShapesInfo, const std::string& dataId) {
+                                                   const std::string& inlineShapesInfo, const std::string& dataId,
+                                                   const SES_ESealInfo* currentRecord = nullptr) {
   return {a.BuildDocumentFingerprint(), a.DigestShapes(shapesInfo),   a.DigestInlineShapes(inlineShapesInfo),
           a.DigestSealShapes(dataId, 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
-          a.GetDocumentVariable(), a.DigestShapeTexts()};
+          a.GetDocumentVariable(currentRecord), a.DigestShapeTexts()};
 }
 
 // The five spreadsheet digest parts of one sheet, the seal picture compared

@@ -8,7 +8,6 @@
 #include "AdapterHostFixture.h"
 #include "gdi/gdi.h"
 #include "office_test_support.h"
-#include "seal/controller/SealOperationController.h"
 
 namespace {
 
@@ -52,15 +51,13 @@ TEST_F(AdapterViewsTest, TheSealCursorIsReleasedAsAnIconExactlyOnce) {
 
 TEST_F(AdapterViewsTest, PreChecksOfAWordDocument) {
   OpenDocument();
-  EXPECT_EQ(1, Adapter().DocumentPreCheck(true)) << "no page count yet";
+  EXPECT_EQ(1, Adapter().DocumentPreCheck(true, false)) << "no page count yet";
   EXPECT_EQ(std::vector<std::string>{"签章检查失败"}, ShownPrompts());
   ClearPrompts();
   EXPECT_EQ(1, Adapter().RefreshPageCount());
-  EXPECT_EQ(2, Adapter().DocumentPreCheck(true));
-  GetThreadSealController().BeginPagingSeal();
-  EXPECT_EQ(1, Adapter().DocumentPreCheck(true));
+  EXPECT_EQ(2, Adapter().DocumentPreCheck(true, false));
+  EXPECT_EQ(1, Adapter().DocumentPreCheck(true, true)) << "a cross-page seal";
   EXPECT_EQ(std::vector<std::string>{"两页以上的文档才能加盖骑缝章！"}, ShownPrompts());
-  GetThreadSealController().ResetOperation();
   EXPECT_EQ(0, Adapter().CheckEditable());
 }
 

@@ -10,7 +10,6 @@
 #include "host/adapter/SealFieldHash.h"
 #include "office_test_support.h"
 #include "seal/record/SealInfo.h"
-#include "seal/store/SealInfoStore.h"
 
 namespace {
 
@@ -135,11 +134,10 @@ TEST_F(AdapterWordTest, EachChangeMovesOnlyItsOwnPart) {
 
 TEST_F(AdapterWordTest, VariablePartReadsTheCurrentRecordsDocIdAndIsEmptyWithoutOne) {
   OpenDocument(HostKind::Word, "<w:docVars><w:docVar w:name=\"DOC-1\" w:val=\"x\"/></w:docVars>");
-  GetThreadSealInfoStore().ReleaseCurrentSealInfo();
-  EXPECT_EQ(u"", Adapter().GetDocumentVariable()) << "verification has no current record";
-  GetThreadSealInfoStore().CreateSealInfo()->DocId = "DOC-1";
-  EXPECT_EQ(u"x", Adapter().GetDocumentVariable());
-  GetThreadSealInfoStore().ReleaseCurrentSealInfo();
+  EXPECT_EQ(u"", Adapter().GetDocumentVariable(nullptr)) << "verification has no current record";
+  SES_ESealInfo2 current;
+  current.DocId = "DOC-1";
+  EXPECT_EQ(u"x", Adapter().GetDocumentVariable(&current));
 }
 
 TEST_F(AdapterWordTest, DigestIsUnchangedAfterSavingAndReopening) {

@@ -24,7 +24,6 @@
 #include "host/events/MouseHook.h"
 #include "office/testing/host_testing.h"
 #include "office_test_support.h"
-#include "seal/adapter/SealDocumentAdapter.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/names/SealObjectName.h"
 #include "seal/record/SealInfo.h"
@@ -64,13 +63,11 @@ class HostEventsTest : public adapter_testing::PromptWatchTest {
     host_ = winsim::office::testing::CreateHost(kind, u"16.0", false);
     COfficeDocAdapter& adapter = GetThreadDocContext();
     ASSERT_TRUE(adapter.AttachHost(host_->Model().Application()));
-    BindThreadSealDocumentAdapter(&adapter);
     ASSERT_EQ(S_OK, sinks_.Advise(host_->Model().Application(), adapter.GetHostKind(), &slots_));
   }
   void TearDown() override {
     sinks_.Unadvise();
     RemoveMouseHook();
-    BindThreadSealDocumentAdapter(nullptr);
     host_.reset();
     winsim::testing::SetMainModulePath(std::nullopt);
     winsim::office::testing::ClearFaults();

@@ -8,7 +8,7 @@
 #include <seal/store/SealInfoStore.h>
 
 #include "../../ui/image/TestImages.h"
-#include "FakeDocumentAdapter.h"
+#include "ThreadAdapterHost.h"
 
 namespace {
 
@@ -35,8 +35,16 @@ std::unique_ptr<CImage> WhiteSealWithRedCentre() {
   return image;
 }
 
-class SealOperationControllerTest : public WithFakeAdapter {
+using seal_testing::HostKind;
+
+// Word with one document open.
+class SealOperationControllerTest : public seal_testing::ThreadAdapterTest {
  protected:
+  void SetUp() override {
+    StartHost(HostKind::Word);
+    OpenDocument("contract.docx");
+  }
+
   CSealOperationController controller_;
 };
 
@@ -88,10 +96,10 @@ TEST_F(SealOperationControllerTest, PlacedShapesAreForgottenInWordLikeHostsOnly)
   CountedShape shape;
   controller_.GetPlacedShapes().emplace_back(&shape);
   EXPECT_EQ(shape.references, 2u);
-  adapter_.kind = FakeDocumentAdapter::kExcel;
+  StartHost(HostKind::Excel);
   controller_.BeginSingleSeal();
   EXPECT_EQ(controller_.GetPlacedShapes().size(), 1u);
-  adapter_.kind = FakeDocumentAdapter::kWps;
+  StartHost(HostKind::WpsWriter);
   controller_.BeginSingleSeal();
   EXPECT_TRUE(controller_.GetPlacedShapes().empty());
   EXPECT_EQ(shape.references, 1u) << "forgotten, not deleted";
@@ -136,10 +144,14 @@ TEST_F(SealOperationControllerTest, PreparedPiecesReplaceTheCutOnes) {
 }
 
 TEST_F(SealOperationControllerTest, ProtectionOfEveryWorksheet) {
-  adapter_.protection.flags = {true, false, true};
+  StartHost(HostKind::Excel);
+  OpenWorkbook();
+  ASSERT_TRUE(Adapter().ProtectWorksheet(Adapter().FindWorksheetByName(u"Sheet1").Get()));
+  ASSERT_TRUE(Adapter().ProtectWorksheet(Adapter().FindWorksheetByName(u"Data").Get()));
   controller_.SaveProtectionState();
-  EXPECT_EQ(controller_.GetProtectionStateRecord().flags, (std::vector<bool>{true, false, true}));
-  EXPECT_EQ(adapter_.calls.back(), "GetProtectionState -1");
+  EXPECT_EQ(controller_.GetProtectionStateRecord().flags, (std::vector<bool>{true, false, true}))
+      << "Sheet1, Row and Data: every worksheet, the chart sheet not";
+  EXPECT_EQ(controller_.GetProtectedDocument(), Adapter().GetActiveDocumentPtr());
 }
 
 TEST_F(SealOperationControllerTest, AtomizationPowerInSinglePrecision) {

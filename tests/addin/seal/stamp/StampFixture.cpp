@@ -5,8 +5,6 @@
 #include <gdiplus/gdiplus.h>
 
 #include <foundation/bridge/MVUILayer.h>
-#include <host/sealbinding/StampDocumentBinding.h>
-#include <seal/adapter/SealDocumentAdapter.h>
 #include <seal/controller/SealOperationController.h>
 #include <seal/store/SealInfoStore.h>
 #include <winsim/machine.h>
@@ -38,8 +36,6 @@ void StampTest::TearDown() {
   GetThreadSealInfoStore().ReleaseCurrentSealInfo();
   GetThreadSealInfoStore().RemoveDocumentSeals();
   GetUILayer().GetAccount() = _System_Login_Info();
-  BindThreadStampDocumentToAdapter(nullptr);
-  BindThreadSealDocumentAdapter(nullptr);
   adapter_testing::AdapterHostTest::TearDown();
   server_.reset();
   if (gdiplusToken_ != 0) Gdiplus::GdiplusShutdown(gdiplusToken_);
@@ -68,8 +64,6 @@ void StampTest::OpenThreePageDocument(winsim::office::HostKind kind) {
   auto box = document->GetShapes()->AddTextboxAt(1, 300.0f, 400.0f, 120.0f, 40.0f);
   box->GetTextFrame()->GetTextRange()->PutText(u"a text box");
   document->PutSaved(true);
-  BindThreadSealDocumentAdapter(&Adapter());
-  BindThreadStampDocumentToAdapter(&Adapter());
   SetForegroundWindow(host_->MainWindow());
   Adapter().UpdateOfficeHWNDs(host_->MainWindow());
 }
@@ -80,8 +74,6 @@ void StampTest::OpenWorkbook(winsim::office::HostKind kind, const std::u16string
   seal_testing::GoToCell(Adapter(), sheet + u"!A1");
   ASSERT_TRUE(Adapter().ProtectWorksheet(Adapter().FindWorksheetByName(sheet).Get()));
   Adapter().GetExcelApplication()->GetActiveWorkbook()->PutSaved(true);
-  BindThreadSealDocumentAdapter(&Adapter());
-  BindThreadStampDocumentToAdapter(&Adapter());
   SetForegroundWindow(host_->MainWindow());
   Adapter().UpdateOfficeHWNDs(host_->MainWindow());
 }

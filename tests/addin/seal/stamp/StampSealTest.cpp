@@ -14,8 +14,8 @@
 #include <seal/stamp/HostArguments.h>
 #include <seal/start/SealOperationStart.h>
 #include <seal/stamp/SealSigningRequest.h>
-#include <seal/stamp/StampDocument.h>
 #include <seal/store/SealInfoStore.h>
+#include <seal/verifyflow/SealDocumentDigest.h>
 #include <ui/progress/ProgressWindow.h>
 #include <winsim/testing.h>
 
@@ -131,7 +131,7 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   EXPECT_EQ(nullptr, GetProgressWindow());
   // The digests taken now are the ones stored: the record shape is not part of them.
   EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
-  const SealDocumentDigests now = GetThreadStampDocument()->ComputeDocumentDigests(record);
+  const SealDocumentDigests now = ComputeSealDocumentDigests(record);
   EXPECT_EQ(32u, record.DocDigestFull.size());
   EXPECT_EQ(now.fullDigest, record.DocDigestFull);
 

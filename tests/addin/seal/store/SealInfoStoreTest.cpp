@@ -6,7 +6,7 @@
 
 #include <seal/store/SealInfoStore.h>
 
-#include "FakeDocumentAdapter.h"
+#include "ThreadAdapterHost.h"
 
 namespace {
 
@@ -29,8 +29,17 @@ std::unique_ptr<SES_ESealInfo> Record(const std::string& dataId, const std::stri
   return record;
 }
 
-class SealInfoStoreTest : public WithFakeAdapter {
+using seal_testing::HostKind;
+using seal_testing::OnThreadWithoutHost;
+
+// Word with one document open, contract.docx.
+class SealInfoStoreTest : public seal_testing::ThreadAdapterTest {
  protected:
+  void SetUp() override {
+    StartHost(HostKind::Word);
+    OpenDocument("contract.docx");
+  }
+
   CSealInfoStore store_;
 };
 
@@ -100,31 +109,32 @@ TEST_F(SealInfoStoreTest, CurrentRecordIsForgottenWhenTheMapDestroysIt) {
 
 TEST_F(SealInfoStoreTest, DocumentsAreKeptApart) {
   store_.AddSealInfo(Record("WLSD&A1_001"));
-  adapter_.activeDocument = DocumentKey(1);
+  OpenDocument("other.docx");
   EXPECT_FALSE(store_.HasDocumentEntry());
   EXPECT_EQ(store_.FindSealInfo("WLSD&A1_001"), nullptr);
   EXPECT_EQ(store_.NextSealOrder(), 1);
-  adapter_.activeDocument = nullptr;
+  ASSERT_EQ(S_OK, Model().Close(u""));
+  ASSERT_EQ(S_OK, Model().Activate(u"contract.docx"));
+  EXPECT_EQ(store_.CountSeals(""), 1);
+  ASSERT_EQ(S_OK, Model().Close(u""));
   EXPECT_FALSE(store_.AddSealInfo(Record("WLSD&A1_009"))) << "no active document";
   EXPECT_EQ(store_.CountSeals(""), 0);
-  adapter_.activeDocument = DocumentKey(0);
-  EXPECT_EQ(store_.CountSeals(""), 1);
 }
 
 TEST_F(SealInfoStoreTest, CountsInAWorkbook) {
-  adapter_.kind = FakeDocumentAdapter::kExcel;
-  adapter_.sheets = {"Sheet1", "Sheet2"};
+  StartHost(HostKind::Excel);
+  OpenWorkbook();
   EXPECT_EQ(store_.CountSeals(""), 0) << "no entry";
   store_.AddSealInfo(Record("WLSD&A1_001", "Sheet1"));
-  store_.AddSealInfo(Record("WLSD&A1_002", "Sheet2"));
+  store_.AddSealInfo(Record("WLSD&A1_002", "Data"));
   EXPECT_EQ(store_.CountSeals(""), 2);
   EXPECT_EQ(store_.CountSeals("Sheet1"), 2) << "an existing sheet counts the whole workbook";
   EXPECT_EQ(store_.CountSeals("Gone"), 0);
 }
 
 TEST_F(SealInfoStoreTest, RecordsOfDeletedSheetsAreStillListed) {
-  adapter_.kind = FakeDocumentAdapter::kEt;
-  adapter_.sheets = {"Sheet1"};
+  StartHost(HostKind::Et);
+  OpenWorkbook();
   store_.AddSealInfo(Record("WLSD&A1_001", "Sheet1"));
   store_.AddSealInfo(Record("WLSD&A1_002", "Deleted"));
   store_.AddSealInfo(Record("WLSD&A1_003", "NULL"));
@@ -135,18 +145,20 @@ TEST_F(SealInfoStoreTest, RecordsOfDeletedSheetsAreStillListed) {
   EXPECT_TRUE(store_.IsSheetGone(*listed[1]));
   EXPECT_TRUE(store_.IsSheetGone(*listed[2]));
 
-  adapter_.kind = FakeDocumentAdapter::kWord;
+  StartHost(HostKind::Word);
   EXPECT_FALSE(store_.IsSheetGone(*listed[1])) << "Word-like hosts have no sheets";
 }
 
-TEST(SealInfoStoreWithoutAdapter, ActsAsIfNoDocumentWereOpen) {
-  CSealInfoStore store;
-  EXPECT_FALSE(store.AddSealInfo(Record("WLSD&A1_001")));
-  EXPECT_EQ(store.NextSealOrder(), 1);
-  EXPECT_EQ(store.CountSeals("Sheet1"), 0);
-  store.CreateSealInfo();
-  store.AddCurrentSealInfo();
-  EXPECT_NE(store.GetCurrentSealInfo(), nullptr) << "kept as the current record only";
+TEST(SealInfoStoreWithoutHost, ActsAsIfNoDocumentWereOpen) {
+  OnThreadWithoutHost([] {
+    CSealInfoStore store;
+    EXPECT_FALSE(store.AddSealInfo(Record("WLSD&A1_001")));
+    EXPECT_EQ(store.NextSealOrder(), 1);
+    EXPECT_EQ(store.CountSeals("Sheet1"), 0);
+    store.CreateSealInfo();
+    store.AddCurrentSealInfo();
+    EXPECT_NE(store.GetCurrentSealInfo(), nullptr) << "kept as the current record only";
+  });
 }
 
 }  // namespace

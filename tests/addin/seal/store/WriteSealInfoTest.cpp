@@ -8,7 +8,7 @@
 #include <seal/store/SealInfoStore.h>
 #include <seal/store/WriteSealInfo.h>
 
-#include "FakeDocumentAdapter.h"
+#include "ThreadAdapterHost.h"
 
 namespace {
 
@@ -40,10 +40,12 @@ SealDialogInfo ChosenSeal() {
   return seal;
 }
 
-TEST(WriteSealInfo, FillsTheNewRecord) {
-  FakeDocumentAdapter adapter;
-  adapter.activeDocument = DocumentKey(0);
-  ScopedAdapterBinding binding(adapter);
+class WriteSealInfoTest : public seal_testing::ThreadAdapterTest {};
+
+TEST_F(WriteSealInfoTest, FillsTheNewRecord) {
+  StartHost(seal_testing::HostKind::Word);
+  OpenDocument("contract.docx");
+  COfficeDocAdapter& adapter = Adapter();
   GetSealSettings().SetInFrontOfText(1);
   GetSealSettings().SetAtomizePower(30);
   auto earlier = std::make_unique<SES_ESealInfo2>();
@@ -59,10 +61,11 @@ TEST(WriteSealInfo, FillsTheNewRecord) {
   EXPECT_EQ(record.AppName, "Microsoft Word");
   EXPECT_EQ(record.DocType, "Microsoft Word");
   EXPECT_EQ(record.DocName, "contract.docx");
-  EXPECT_EQ(record.DocId, adapter.guidText);
-  EXPECT_EQ(record.AppVersion, "16.0 16.0.4266");
-  EXPECT_EQ(record.ComputerIP, "192.168.1.20");
-  EXPECT_EQ(record.ComputerMACAddr, "00-16-3E-00-00-01");
+  EXPECT_EQ(record.DocId.size(), 38u) << "a new GUID in braces: " << record.DocId;
+  EXPECT_NE(record.DocId, adapter.NewGuidText());
+  EXPECT_EQ(record.AppVersion, adapter.GetHostVersionText());
+  EXPECT_EQ(record.ComputerIP, adapter.GetComputerIpText());
+  EXPECT_EQ(record.ComputerMACAddr, adapter.GetMacAddress());
   EXPECT_EQ(record.ProductDate, "2020-01-01");
   EXPECT_EQ(record.SealApplyPersonId, "SAPID");
   EXPECT_EQ(record.LegalPersonId, "LPID");
@@ -82,18 +85,22 @@ TEST(WriteSealInfo, FillsTheNewRecord) {
   EXPECT_EQ(record.XlsSheetName, "NULL");
   EXPECT_EQ(record.DataId, "kept");
   EXPECT_EQ(record.SealTime, "kept");
+  GetThreadSealInfoStore().RemoveDocumentSeals();
 }
 
 TEST(WriteSealInfo, PictureSizesNoSealHasGiveZero) {
-  SealDialogInfo seal = ChosenSeal();
-  seal.SealPicWidthMM = std::numeric_limits<double>::quiet_NaN();
-  seal.SealPicHeightMM = 1e300;
-  SES_ESealInfo2 record;
-  WriteSealInfo(seal, record);
-  EXPECT_EQ(record.SealPicWidthMM, 0);
-  EXPECT_EQ(record.SealPicHeightMM, 0);
-  EXPECT_EQ(record.AppName, "") << "no adapter bound: no identity texts";
-  EXPECT_EQ(record.SealOrder, 1);
+  seal_testing::OnThreadWithoutHost([] {
+    SealDialogInfo seal = ChosenSeal();
+    seal.SealPicWidthMM = std::numeric_limits<double>::quiet_NaN();
+    seal.SealPicHeightMM = 1e300;
+    SES_ESealInfo2 record;
+    WriteSealInfo(seal, record);
+    EXPECT_EQ(record.SealPicWidthMM, 0);
+    EXPECT_EQ(record.SealPicHeightMM, 0);
+    EXPECT_EQ(record.AppName, "") << "no host: no host name";
+    EXPECT_EQ(record.DocName, "") << "no host: no document";
+    EXPECT_EQ(record.SealOrder, 1);
+  });
 }
 
 }  // namespace

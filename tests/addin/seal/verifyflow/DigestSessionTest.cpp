@@ -9,7 +9,7 @@
 #include "SealedDocumentFixture.h"
 #include "host/adapter/SealFieldHash.h"
 #include "seal/store/SealInfoStore.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ SealDocumentDigests AdapterDigests(const SES_ESealInfo2& record) {
   if (a.IsWordLike()) {
     parts = {a.BuildDocumentFingerprint(), a.DigestShapes(record.ShapesInfo), a.DigestInlineShapes(record.InlineShapesInfo),
              a.DigestSealShapes(record.DataId, 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
-             a.GetDocumentVariable(), a.DigestShapeTexts()};
+             a.GetDocumentVariable(GetThreadSealInfoStore().GetCurrentSealInfo()), a.DigestShapeTexts()};
   } else {
     const std::string& sheet = record.XlsSheetName;
     parts = {a.DigestSheetProperties(sheet), a.DigestSheetShapes(sheet, record.ShapesInfo),

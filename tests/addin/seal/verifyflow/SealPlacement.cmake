@@ -6,6 +6,6 @@ if(NOT TARGET seal_verifyflow_testing)
   target_include_directories(seal_verifyflow_testing PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(seal_verifyflow_testing
     PUBLIC seal_record host_adapter
-    PRIVATE host_verifyflow host_redraw seal_controller seal_store seal_names ui_image foundation_environment
+    PRIVATE seal_verifyflow seal_redraw seal_controller seal_store seal_names ui_image foundation_environment
             foundation_codec foundation_crypto foundation_text winsim_office winsim_gdi winsim_com winsim_win32)
 endif()

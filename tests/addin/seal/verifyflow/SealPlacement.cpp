@@ -23,7 +23,7 @@
 #include "seal/names/SealObjectName.h"
 #include "seal/store/SealInfoStore.h"
 #include "seal/store/WriteSealInfo.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "ui/image/WLImageUtility.h"
 
 namespace verifyflow_testing {

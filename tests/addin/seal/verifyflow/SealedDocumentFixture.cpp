@@ -26,12 +26,11 @@
 #include "foundation/text/StringUtility.h"
 #include "SealedWorkbook.h"
 #include "office_test_support.h"
-#include "seal/adapter/SealDocumentAdapter.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/names/SealObjectName.h"
 #include "seal/store/SealInfoStore.h"
 #include "seal/store/WriteSealInfo.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "ui/image/WLImageUtility.h"
 #include "ui/resources/PngImageLoader.h"
 
@@ -111,7 +110,6 @@ void SealedDocumentTest::SetUp() {
 }
 
 void SealedDocumentTest::TearDown() {
-  BindThreadSealDocumentAdapter(nullptr);
   host_.reset();
   winsim::testing::SetMainModulePath(std::nullopt);
   winsim::office::testing::ClearFaults();
@@ -123,7 +121,6 @@ void SealedDocumentTest::StartHost(HostKind kind) {
   winsim::testing::SetMainModulePath(adapter_testing::ExecutableOf(kind));
   host_ = winsim::office::testing::CreateHost(kind, u"16.0", false);
   ASSERT_TRUE(Adapter().AttachHost(host_->Model().Application()));
-  BindThreadSealDocumentAdapter(&Adapter());
   // The invalid-seal mark lies in "Resources" beside the module.
   const std::u16string mark = ui::ResolveImageFilePath(u"seal_invalid.png");
   ASSERT_FALSE(mark.empty());

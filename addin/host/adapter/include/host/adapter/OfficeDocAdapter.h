@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include <seal/adapter/ProtectionState.h>
-#include <seal/adapter/SealDocumentAdapter.h>
+#include <winsim/com/object.h>
 
 #include "host/adapter/DocState.h"
 #include "host/adapter/HostIdentity.h"
+#include "host/adapter/ProtectionState.h"
 #include "host/adapter/ShapeInfo.h"
 #include "office/excel/excel.h"
 #include "office/word/word.h"
@@ -33,13 +33,13 @@ inline constexpr char16_t kDefaultProtectionPassword[] = u"QMRL7358_pkav62hn47";
 
 class CMD5Checksum;
 
-class COfficeDocAdapter : public ISealDocumentAdapter {
+class COfficeDocAdapter {
  public:
   template <class T>
   using Ptr = winsim::com::Ptr<T>;
 
   COfficeDocAdapter();
-  ~COfficeDocAdapter() override;
+  ~COfficeDocAdapter();
   COfficeDocAdapter(const COfficeDocAdapter&) = delete;
   COfficeDocAdapter& operator=(const COfficeDocAdapter&) = delete;
 
@@ -57,10 +57,12 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
 
   // ---- kinds and application (no host call) ----
   std::int32_t GetHostKind() const { return hostKind_; }
-  bool IsWord() const override { return hostKind_ == kHostWord; }
-  bool IsWPS() const override { return hostKind_ == kHostWPS; }
-  bool IsExcel() const override { return hostKind_ == kHostExcel; }
-  bool IsET() const override { return hostKind_ == kHostET; }
+  bool IsWord() const { return hostKind_ == kHostWord; }
+  bool IsWPS() const { return hostKind_ == kHostWPS; }
+  bool IsExcel() const { return hostKind_ == kHostExcel; }
+  bool IsET() const { return hostKind_ == kHostET; }
+  bool IsWordLike() const { return IsWord() || IsWPS(); }
+  bool IsSpreadsheetHost() const { return IsExcel() || IsET(); }
   Ptr<Word::_Application> GetWordApplication() const { return wordApplication_; }
   Ptr<Excel::_Application> GetExcelApplication() const { return excelApplication_; }
 
@@ -68,8 +70,8 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   std::int32_t GetOpenDocumentCount();
   // The active document's key; the adapter keeps the document referenced
   // from then on, so no later document can come to the same key.
-  void* GetActiveDocumentPtr() override;
-  void* GetWorksheetPtr(const std::string& sheetName) override;
+  void* GetActiveDocumentPtr();
+  void* GetWorksheetPtr(const std::string& sheetName);
   void SetDocStateValue(const std::string& key, std::int32_t value);
   std::int32_t GetDocStateValue(const std::string& key);
   void EraseDocStateValue(const std::string& key);
@@ -105,12 +107,12 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   Ptr<Excel::_Worksheet> GetActiveWorksheet();
 
   // ---- identity texts ----
-  std::string GetHostDisplayName() override;
-  std::string GetDocumentName() override;
-  std::string NewGuidText() override;
-  std::string GetHostVersionText() override;
-  std::string GetComputerIpText() override;
-  std::string GetMacAddress() override;
+  std::string GetHostDisplayName();
+  std::string GetDocumentName();
+  std::string NewGuidText();
+  std::string GetHostVersionText();
+  std::string GetComputerIpText();
+  std::string GetMacAddress();
   std::string GetApplicationVersion();
   bool IsVersion12();
   bool IsVersion15();
@@ -132,13 +134,15 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   std::u16string GetContentText();
   std::u16string DigestFrameTexts();
   // The variable named after the current record's DocId; the empty text
-  // without a current record (during verification) and on any host error.
-  std::u16string GetDocumentVariable();
+  // without a current record (null: during verification) and on any host
+  // error.
+  std::u16string GetDocumentVariable(const SES_ESealInfo* currentRecord);
   std::u16string DigestShapeTexts();
   // Parts 1 and 5 fed into a digest as FeedDigestPart feeds
   // BuildDocumentFingerprint() and GetContentText(), the story streamed
-  // rather than copied (see DocumentDigest.h); `whole`, when given, takes
-  // every byte of the same chunks (the full digest).
+  // rather than copied: the digest stamping and verification compute takes
+  // them so. `whole`, when given, takes every byte of the same chunks (the
+  // full digest).
   void FeedDocumentFingerprint(CMD5Checksum& md5, CMD5Checksum* whole = nullptr);
   void FeedContentText(CMD5Checksum& md5, CMD5Checksum* whole = nullptr);
 
@@ -164,7 +168,7 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   // Restores screen updating on every path, a raised error included.
   bool ReprotectDocument(std::int32_t sheetSelector, const ProtectionState& state);
   bool ProtectDocument(std::int32_t sheetSelector);
-  bool GetProtectionState(std::int32_t sheetSelector, ProtectionState& state) override;
+  bool GetProtectionState(std::int32_t sheetSelector, ProtectionState& state);
   bool ProtectWorksheet(Excel::_Worksheet* worksheet);
   bool ProtectWordDocument(Word::_Document* document);
   bool UnprotectWordDocument(Word::_Document* document);
@@ -174,8 +178,9 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
   void SetProtectionPassword(std::u16string password) { protectionPassword_ = std::move(password); }
 
   // ---- views, pre-checks and the seal cursor ----
-  // 1 stop, 2 go on (Word-like), 3 go on to the editability check.
-  std::int32_t DocumentPreCheck(bool showPrompts);
+  // 1 stop, 2 go on (Word-like), 3 go on to the editability check. A
+  // cross-page seal (pagingSeal) needs two pages or more.
+  std::int32_t DocumentPreCheck(bool showPrompts, bool pagingSeal);
   std::int32_t RunModePreCheck(std::int32_t code, ProtectionState& state);
   std::int32_t CheckLockable(ProtectionState& state);
   // 0 go on, 1 stop. A chart sheet is not editable: prompt 8.
@@ -316,5 +321,3 @@ class COfficeDocAdapter : public ISealDocumentAdapter {
 
 // The calling thread's adapter, made on first use.
 COfficeDocAdapter& GetThreadDocContext();
-// GetOpenDocumentCount of the thread's adapter is above 0.
-bool HasOpeningDoc();

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include <seal/adapter/ProtectionState.h>
+#include <host/adapter/ProtectionState.h>
 #include <ui/geometry/RectF.h>
 #include <windows.h>
 
@@ -35,7 +35,7 @@ struct Shape;
 }
 class SES_ESealInfo1;
 class SES_ESealInfo2;
-class ISealStampDocument;
+class COfficeDocAdapter;
 struct SealDocumentDigests;
 
 // The kinds of seal operation (the controller's mode).
@@ -89,7 +89,7 @@ class CSealOperationController {
   // protected now, and which document that is.
   void SaveProtectionState();
   ProtectionState& GetProtectionStateRecord() { return protectionState; }
-  // The key (ISealDocumentAdapter::GetActiveDocumentPtr) of the document
+  // The key (COfficeDocAdapter::GetActiveDocumentPtr) of the document
   // whose protection is recorded; null before the first record.
   void* GetProtectedDocument() const { return protectedDocument; }
 
@@ -127,7 +127,7 @@ class CSealOperationController {
   bool DrawInvalidSealMark(CImage* image);
 
   // ---- verification, undo and redrawing a seal after verification ----
-  // Bodies in addin/host/verifyflow and addin/host/redraw.
+  // Bodies in seal/verifyflow and seal/redraw.
   // Verifies every seal of the active document and shows the batch
   // dialog; false only when the document holds no seal.
   bool VerifyAllSeals(HWND parent);
@@ -244,7 +244,7 @@ class CSealOperationController {
   SealShapeRef WriteSealShape(HWND hostWindow, SES_ESealInfo2& record, std::int32_t piece);
   bool SignSealData(HWND parent, SES_ESealInfo2& record);
   // The form-2 digest of the active document for the record; one home with
-  // verification's (addin/host/verifyflow), so a stamp stores what a check
+  // verification's (seal/verifyflow), so a stamp stores what a check
   // computes.
   std::string ComputeDocumentDigest(const SES_ESealInfo2& record);
   void SetSealTypeEx(SES_ESealInfo2& record) const;
@@ -272,7 +272,7 @@ class CSealOperationController {
  private:
   void BeginMode(std::int32_t newMode, std::int32_t pageIndex);
   // The active document is the one whose protection is recorded.
-  bool IsOnProtectedDocument(ISealStampDocument& document) const;
+  bool IsOnProtectedDocument(COfficeDocAdapter& document) const;
 
   WNDPROC savedWindowProc = nullptr;
   ProtectionState protectionState;

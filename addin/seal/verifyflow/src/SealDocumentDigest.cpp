@@ -1,4 +1,4 @@
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 
 #include <foundation/crypto/MD5Checksum.h>
 #include <foundation/text/StringUtility.h>
@@ -8,6 +8,7 @@
 #include <seal/controller/SealOperationController.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
+#include <seal/store/SealInfoStore.h>
 
 namespace {
 
@@ -28,15 +29,20 @@ std::string CSealOperationController::ComputeDocumentDigest(const SES_ESealInfo2
   return ComputeSealDocumentDigest(record);
 }
 
+CDocumentDigestSession::CDocumentDigestSession() : adapter_(GetThreadDocContext()) {}
+
 SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record) {
-  COfficeDocAdapter& adapter = GetThreadDocContext();
+  COfficeDocAdapter& adapter = adapter_;
   if (adapter.IsWordLike()) {
     if (!fingerprint_) {
       // Part 1 comes first: the digest's state after it serves every record.
       fingerprint_.emplace();
       fullFingerprint_.emplace();
       adapter.FeedDocumentFingerprint(*fingerprint_, &*fullFingerprint_);
-      wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(), adapter.GetDocumentVariable(),
+      // The variable part is named after the record being stamped; none
+      // during verification.
+      const SES_ESealInfo* current = GetThreadSealInfoStore().GetCurrentSealInfo();
+      wordTexts_ = std::vector<std::u16string>{adapter.DigestFrameTexts(), adapter.GetDocumentVariable(current),
                                                adapter.DigestShapeTexts()};
     }
     std::u16string shapes;
@@ -90,7 +96,7 @@ SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record)
 const CDocumentDigestSession::WordShapes& CDocumentDigestSession::ReadWordShapes() {
   if (wordShapes_) return *wordShapes_;
   WordShapes read;
-  const auto shapes = GetThreadDocContext().GetWordApplication()->GetActiveDocument()->GetShapes();
+  const auto shapes = adapter_.GetWordApplication()->GetActiveDocument()->GetShapes();
   const long count = shapes->GetCount();
   for (long i = 1; i <= count; ++i) {
     const auto shape = shapes->GetItem(i);
@@ -115,7 +121,8 @@ std::string ComputeLegacySealDigest(const SES_ESealInfo1& record) {
             adapter.DigestInlineShapes(record.InlineShapesInfo) +
             adapter.DigestSealShapes(record.DataId, record.SealLeft, record.SealTop, record.SealWidth,
                                      record.SealHeight) +
-            adapter.GetContentText() + adapter.DigestFrameTexts() + adapter.GetDocumentVariable();
+            adapter.GetContentText() + adapter.DigestFrameTexts() +
+            adapter.GetDocumentVariable(GetThreadSealInfoStore().GetCurrentSealInfo());
     last = adapter.DigestShapeTexts();
   } else if (adapter.IsSpreadsheetHost()) {
     const std::string& sheet = record.XlsSheetName;

@@ -1,4 +1,4 @@
-#include "host/refresh/HostCallGuard.h"
+#include "seal/refresh/HostCallGuard.h"
 
 #include <exception>
 

@@ -4,7 +4,7 @@
 #include "foundation/environment/AppEnvironment.h"
 #include "foundation/logging/Log.h"
 #include "host/adapter/OfficeDocAdapter.h"
-#include "host/refresh/HostCallGuard.h"
+#include "seal/refresh/HostCallGuard.h"
 #include "seal/controller/SealOperationController.h"
 #include "seal/store/SealInfoStore.h"
 

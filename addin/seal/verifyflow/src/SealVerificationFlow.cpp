@@ -20,7 +20,7 @@
 #include <ui/progress/ProgressWindow.h>
 
 #include "RecordVerification.h"
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "seal/verifyflow/VerificationEntry.h"
 
 WL_LOG_SOURCE("CSealOperationController")

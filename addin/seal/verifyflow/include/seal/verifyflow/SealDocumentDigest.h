@@ -12,6 +12,7 @@
 #include <host/adapter/ShapeInfo.h>
 #include <seal/record/DocumentDigests.h>
 
+class COfficeDocAdapter;
 class SES_ESealInfo1;
 class SES_ESealInfo2;
 
@@ -32,6 +33,10 @@ SealDocumentDigests ComputeSealDocumentDigests(const SES_ESealInfo2& record);
 // after one.
 class CDocumentDigestSession {
  public:
+  // Over the thread's document adapter, or the one given.
+  CDocumentDigestSession();
+  explicit CDocumentDigestSession(COfficeDocAdapter& adapter) : adapter_(adapter) {}
+
   SealDocumentDigests Digest(const SES_ESealInfo2& record);
   void ForgetShapes() { wordShapes_.reset(); }
 
@@ -48,6 +53,7 @@ class CDocumentDigestSession {
     std::u16string exactCells;  // the cells as the full digest takes them
     std::u16string shapeTexts;
   };
+  COfficeDocAdapter& adapter_;
   // The Word-like digests' states after part 1, and parts 6, 7 and 8.
   std::optional<CMD5Checksum> fingerprint_;
   std::optional<CMD5Checksum> fullFingerprint_;

@@ -9,7 +9,7 @@
 #include <seal/record/SealInfo.h>
 #include <seal/store/SealInfoStore.h>
 
-#include "host/verifyflow/SealDocumentDigest.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 
 WL_LOG_SOURCE("CSealOperationController")
 

@@ -16,15 +16,29 @@
 #include "AdapterHostFixture.h"
 #include "foundation/crypto/MD5Checksum.h"
 #include "host/adapter/DigestPartText.h"
-#include "host/adapter/DocumentDigest.h"
 #include "host/adapter/SealFieldHash.h"
+#include "seal/verifyflow/SealDocumentDigest.h"
 #include "office_test_support.h"
+#include "seal/record/SealInfo.h"
 
 namespace {
 
 using adapter_testing::AdapterHostTest;
 using winsim::office::HostKind;
 namespace office_test = winsim::office::test;
+
+// The digest a stamp stores and a verification compares, for a record with
+// these shape records, over the given adapter.
+std::string StampedDigest(COfficeDocAdapter& adapter, const std::string& shapesInfo,
+                          const std::string& inlineShapesInfo, const std::string& dataId) {
+  SES_ESealInfo2 record;
+  record.ShapesInfo = shapesInfo;
+  record.InlineShapesInfo = inlineShapesInfo;
+  record.DataId = dataId;
+  return CDocumentDigestSession(adapter).Digest(record).digest;
+}
+
+std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), hex.end()); }
 
 // Double-byte characters, characters GBK cannot hold (Thai, an emoji outside
 // the BMP), the euro sign, and a paragraph long enough that the conversion
@@ -56,8 +70,7 @@ TEST_F(AdapterDigestPinTest, DigestOfAChineseAndEnglishDocumentIsPinned) {
   const auto parts = adapter_testing::WordDigestParts(Adapter(), shapesInfo, inlineInfo, "WLSD&C1_001");
   EXPECT_EQ(u"446a71dd0895814b1eb67994da706a70", host_adapter::DigestOfParts(parts));
   // The same document read in one pass, its text streamed into the hash.
-  EXPECT_EQ(u"446a71dd0895814b1eb67994da706a70",
-            host_adapter::WordDocumentDigest(Adapter(), shapesInfo, inlineInfo, "WLSD&C1_001"));
+  EXPECT_EQ("446a71dd0895814b1eb67994da706a70", StampedDigest(Adapter(), shapesInfo, inlineInfo, "WLSD&C1_001"));
 }
 
 // An English document whose 15 collection counts all differ: its fingerprint
@@ -158,11 +171,11 @@ TEST_F(EnglishFingerprintTest, TheCountsStandInTheirOrderAndAreAllHashed) {
   EXPECT_EQ(fingerprint, Adapter().BuildDocumentFingerprint());
   auto parts8 = adapter_testing::WordDigestParts(Adapter(), "", "", "WLSD&C1_001");
   parts8[0] = fingerprint;
-  EXPECT_EQ(host_adapter::DigestOfParts(parts8), host_adapter::WordDocumentDigest(Adapter(), "", "", "WLSD&C1_001"))
+  EXPECT_EQ(Narrow(host_adapter::DigestOfParts(parts8)), StampedDigest(Adapter(), "", "", "WLSD&C1_001"))
       << "the digest a stamp stores reads the counts in the same order";
 }
 
-// The one-pass digest against the eight parts read as texts, in the hosts
+// The digest a stamp stores against the eight parts read as texts, in the hosts
 // and states that change how the text is read: WPS Writer, a protected
 // document in Word 12 (unlocked around the fingerprint), a table's cell and
 // row marks, a mostly Chinese story (its part feeds fewer bytes than its ANSI
@@ -195,7 +208,7 @@ TEST_F(AdapterOnePassDigestTest, GivesTheDigestOfThePartsReadAsTexts) {
     if (c.protect) ASSERT_TRUE(Adapter().ProtectDocument(0));
     const auto parts = adapter_testing::WordDigestParts(Adapter(), "", "", "WLSD&C1_001");
     ASSERT_GT(parts[4].size(), 3u);
-    EXPECT_EQ(host_adapter::DigestOfParts(parts), host_adapter::WordDocumentDigest(Adapter(), "", "", "WLSD&C1_001"));
+    EXPECT_EQ(Narrow(host_adapter::DigestOfParts(parts)), StampedDigest(Adapter(), "", "", "WLSD&C1_001"));
     if (c.protect) EXPECT_TRUE(Adapter().IsDocumentProtected(Adapter().GetWordApplication()->GetActiveDocument().Get()));
     TearDown();
   }
