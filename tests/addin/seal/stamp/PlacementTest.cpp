@@ -181,6 +181,33 @@ TEST_F(PlacementTest, AStartInAViewThatCannotBeStampedShowsItsPrompt) {
   EXPECT_EQ(0u, DialogCalls("StartSealDlg"));
 }
 
+// A cross-page seal starts on page 1: a click on page 2 is refused with its
+// prompt and the placement stays armed; a click on page 1 then stamps it.
+TEST_F(PlacementTest, ACrossPageClickAwayFromPageOneIsRefusedAndThePlacementStays) {
+  OpenThreePageDocument();
+  Json::Value answers = Answers();
+  answers["pagingOptions"]["IsSplitHalf"] = 1;
+  dialoglib::testing::WriteAnswers(answers);
+  Start(SealMode_PagingSeal);
+  ASSERT_TRUE(GetThreadSealController().IsPagingSealMode());
+  ClearPrompts();
+  const auto clickOnPage = [&](int page) {
+    const std::optional<POINT> screen = Model().PagePoint(page, 200.0, 300.0);
+    ASSERT_TRUE(screen.has_value());
+    POINT client = *screen;
+    ScreenToClient(DocumentWindow(), &client);
+    ClickAt(client.x, client.y);
+  };
+  clickOnPage(2);
+  EXPECT_EQ(std::vector<std::string>{"请前往第一页加盖骑缝章"}, ShownPrompts());
+  EXPECT_TRUE(GetThreadSealController().IsPagingSealMode()) << "still armed";
+  EXPECT_NE(nullptr, GetThreadSealController().GetSavedWindowProc());
+  EXPECT_EQ(1, ShapeCount());
+  clickOnPage(1);
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  EXPECT_LT(1, ShapeCount()) << "stamped from page 1";
+}
+
 // A worksheet that stays locked at the click: prompt 6, nothing placed, the
 // operation over.
 TEST_F(PlacementTest, AWorksheetThatCannotBeUnlockedAtTheClickShowsPromptSix) {
