@@ -94,7 +94,10 @@ DialogTemplate ParseDialogTemplate(const void* dialogTemplate) {
   reader.TakeNameOrOrdinal(parsed.className, classOrdinal);
   if (classOrdinal != 0) {
     const std::string digits = std::to_string(classOrdinal);
-    parsed.className = u"#" + std::u16string(digits.begin(), digits.end());
+    // Appended rather than u"#" + ...: GCC 12 warns falsely (-Wrestrict) on
+    // operator+ of a literal and a temporary u16string.
+    parsed.className = u"#";
+    parsed.className.append(digits.begin(), digits.end());
   }
   parsed.title = reader.TakeString();
   if ((parsed.style & 0x0040u) != 0) {  // DS_SETFONT

@@ -136,6 +136,38 @@ INSTANTIATE_TEST_SUITE_P(OfficeDocxSave, FloatingAnchorTest,
                                            AnchorCase{17, "(Hello )(world again)([D])|", 18}),
                          [](const auto& info) { return "at_" + std::to_string(info.param.offset); });
 
+// Reopened, a drawing anchored at a paragraph's start is a run of its own
+// with no text; typing there puts the text into that run, and the save must
+// write it (it was dropped with a log line, and the save answered success).
+TEST(OfficeDocxSave, TextTypedIntoAFloatingDrawingsRunIsSaved) {
+  model::WordDocument doc = docx::Open(test::WriteDocx(
+      "drawing-first.docx", R"(<w:p><w:r><w:t xml:space="preserve">Hello world</w:t></w:r></w:p>)"));
+  doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {});
+  const auto stamped = test::TempPath("drawing-first-stamped.docx");
+  docx::Save(doc, stamped);
+  ASSERT_EQ(RunsOf(stamped), "([D])(Hello world)|");
+
+  model::WordDocument reopened = docx::Open(stamped);
+  ASSERT_TRUE(reopened.InsertText(0, u"Typed "));
+  const auto changed = test::TempPath("drawing-first-changed.docx");
+  docx::Save(reopened, changed);
+  const model::WordDocument again = docx::Open(changed);
+  EXPECT_EQ(again.Text(), u"Typed Hello world\r");
+  EXPECT_EQ(again.shapes.size(), 1u);
+}
+
+// An edit in a run whose text holds a character of something else (here a
+// note reference) cannot be written back beside it: the save fails rather
+// than leave a file without the edit.
+TEST(OfficeDocxSave, AnEditTheWriterCannotWriteFailsTheSave) {
+  model::WordDocument doc = docx::Open(test::WriteDocx(
+      "note-run.docx", R"(<w:p><w:r><w:t>See</w:t><w:footnoteReference w:id="1"/></w:r></w:p>)"));
+  ASSERT_TRUE(doc.InsertText(1, u"X"));
+  const auto path = test::TempPath("note-run-changed.docx");
+  EXPECT_THROW(docx::Save(doc, path), FileError);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(OfficeDocxSave, AShapeAnchoredOnAParagraphsSecondPageSitsOnThatPage) {
   std::string words;
   for (int i = 0; i < 1500; ++i) words += "word" + std::to_string(i) + " ";

@@ -14,6 +14,7 @@
 
 #include "docx_parts.h"
 #include "office/model/text.h"
+#include "office/package/file_error.h"
 #include "package/office_log.h"
 
 namespace winsim::office::docx::detail {
@@ -42,6 +43,26 @@ bool HoldsMoreThanText(const DocxSource& source, pugi::xml_node r) {
     if (local != "rPr" && local != "t" && local != "tab" && local != "br" && local != "cr") return true;
   }
   return false;
+}
+
+// Whether what the run holds beside its text has no character in the run's
+// text: floating drawings (a text box comes as mc:AlternateContent), Word's
+// own page-break hints. Its text can then be written back around them.
+bool HoldsOnlyTextAndFloatingShapes(const DocxSource& source, pugi::xml_node r) {
+  for (pugi::xml_node child : r.children()) {
+    const std::string_view local = package::LocalName(child.name());
+    if (local == "rPr" || local == "t" || local == "tab" || local == "br" || local == "cr" ||
+        local == "lastRenderedPageBreak" || local == "AlternateContent")
+      continue;
+    if (local == "drawing" && child.child(source.q(ns::kWp, "anchor").c_str())) continue;
+    return false;
+  }
+  return true;
+}
+
+bool IsTextChild(pugi::xml_node child) {
+  const std::string_view local = package::LocalName(child.name());
+  return local == "t" || local == "tab" || local == "br" || local == "cr";
 }
 
 void AppendText(DocxSource& source, pugi::xml_node r, const std::u16string& text) {
@@ -163,17 +184,21 @@ bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragrap
     changed = true;
   }
   if (asRead.text != run.text) {
-    if (HoldsMoreThanText(source, r)) {
-      Log().warn("run {} holds drawings, fields or references: its edited text is not written", run.id);
-    } else {
-      for (pugi::xml_node child = r.first_child(); child;) {
-        pugi::xml_node next = child.next_sibling();
-        if (child.name() != q(ns::kW, "rPr")) r.remove_child(child);
-        child = next;
-      }
-      AppendText(source, r, run.text);
-      changed = true;
+    // Text typed beside a floating drawing lands in the drawing's run: the
+    // drawing stays at the run's start and the text follows it. Anything
+    // else with a character of its own in the text (a picture in line, a
+    // field, a reference) cannot be told apart from the edit, and a saved
+    // file that silently lacks the edit would be worse than no file.
+    if (!HoldsOnlyTextAndFloatingShapes(source, r))
+      throw FileError("run " + std::to_string(run.id) +
+                      " holds a picture in line, a field or a reference: its edited text cannot be written");
+    for (pugi::xml_node child = r.first_child(); child;) {
+      pugi::xml_node next = child.next_sibling();
+      if (IsTextChild(child)) r.remove_child(child);
+      child = next;
     }
+    AppendText(source, r, run.text);
+    changed = true;
   }
   asRead = run;
   return changed;

@@ -7,6 +7,7 @@
 // reopened with it. Stamped pages are rendered to build/artifacts/stamp-*.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,7 +57,8 @@ TEST_F(SealRunnerTest, ASingleSealOnPageOneIsSignedIntoTheSavedFile) {
   ASSERT_TRUE(document.isObject()) << "the saved file reads back";
   const std::string picture = std::string("WLSI&") + kSealCode + "_001";
   const std::string data = std::string("WLSD&") + kSealCode + "_001";
-  EXPECT_EQ((std::vector<std::string>{"Text Box 1", picture, data}), ShapeNames(document));
+  // A host lists shapes in their anchors' order in the text, which the click decides.
+  EXPECT_EQ((std::vector<std::string>{"Text Box 1", data, picture}), SortedShapeNames(document));
   EXPECT_TRUE(Shape(document, picture)["visible"].asBool());
   EXPECT_FALSE(Shape(document, data)["visible"].asBool()) << "the record shape is hidden";
   EXPECT_NEAR(113.0, Shape(document, picture)["width"].asDouble(), 1.0) << "40 mm in points";
@@ -140,7 +142,8 @@ TEST_F(SealRunnerTest, CrossPageAndQRSealsAreSavedWholeAndVerify) {
     const Json::Value document = ReadBack("WINWORD.EXE", file);
     std::vector<std::string> expected{"Text Box 1"};
     expected.insert(expected.end(), c.shapes.begin(), c.shapes.end());
-    EXPECT_EQ(expected, ShapeNames(document));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, SortedShapeNames(document));
     SES_ESealInfo2 record;
     ASSERT_TRUE(record.Load(winsim::Utf8ToUtf16(Shape(document, c.shapes.back())["text"].asString())));
     EXPECT_EQ(c.mode, record.sealTypeEx);

@@ -185,6 +185,8 @@ TEST_F(PlacementTest, AStartInAViewThatCannotBeStampedShowsItsPrompt) {
 // prompt and the placement stays armed; a click on page 1 then stamps it.
 TEST_F(PlacementTest, ACrossPageClickAwayFromPageOneIsRefusedAndThePlacementStays) {
   OpenThreePageDocument();
+  // What the refresh after opening measures: the page at a point needs it.
+  Adapter().RefreshScrollBarSize();
   Json::Value answers = Answers();
   answers["pagingOptions"]["IsSplitHalf"] = 1;
   dialoglib::testing::WriteAnswers(answers);
