@@ -100,7 +100,8 @@ CU_EXPORT int MovraCryptoUnit_Register_Noncontrol(_Cert_Register_Info* info) {
   reg.contact_id_code = TextOf(info->contact_id_code);
   reg.contact_email = TextOf(info->contact_email);
   reg.contact_phone = TextOf(info->contact_phone);
-  reg.cert_type = mode == 1 ? "2" : "1";
+  // A string made first: GCC 12 warns falsely (-Wrestrict) on assigning a literal here.
+  reg.cert_type = std::string(mode == 1 ? "2" : "1");
   if (!NatureFits(mode, info->nature)) return code::kBadParameter;
   reg.nature = std::to_string(info->nature);
   if (info->region_id != 0) reg.region_id = std::to_string(info->region_id);

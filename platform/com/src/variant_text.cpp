@@ -62,7 +62,8 @@ std::optional<std::u16string> DoubleText(double value, int significantDigits) {
     }
   } else {
     out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    // Appended, not literal + temporary: GCC 12 warns falsely (-Wrestrict) there.
+    if (digits.size() > 1) out.append(".").append(digits, 1);
     char tail[16];
     std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     out += tail;

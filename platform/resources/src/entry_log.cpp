@@ -17,7 +17,8 @@ void detail::Record(testing::Call call) { StandInRecorder<testing::Call, DWORD>(
 std::u16string NameText(LPCWSTR name) {
   if (name == nullptr) return {};
   if (IS_INTRESOURCE(name)) {
-    const std::string digits = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+    // Appended, not literal + temporary: GCC 12 warns falsely (-Wrestrict) there.
+    const std::string digits = std::string("#").append(std::to_string(reinterpret_cast<ULONG_PTR>(name)));
     return std::u16string(digits.begin(), digits.end());
   }
   return std::u16string(name);

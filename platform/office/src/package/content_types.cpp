@@ -27,7 +27,8 @@ std::string ContentTypeOf(const Package& package, std::string_view part) {
   pugi::xml_document doc;
   LoadXml(package, kPart, doc);
   const QNames q(doc.document_element());
-  const std::string name = "/" + std::string(part);
+  // Appended, not literal + temporary: GCC 12 warns falsely (-Wrestrict) there.
+  const std::string name = std::string("/").append(part);
   for (pugi::xml_node o : doc.document_element().children(q(ns::kContentTypes, "Override").c_str()))
     if (Lower(o.attribute("PartName").value()) == Lower(name)) return o.attribute("ContentType").value();
   const auto dot = part.rfind('.');
@@ -57,7 +58,8 @@ void EnsureOverrideContentType(Package& package, std::string_view part, std::str
   pugi::xml_node root = doc.document_element();
   const QNames q(root);
   const std::string& overrideName = q(ns::kContentTypes, "Override");
-  const std::string name = "/" + std::string(part);
+  // Appended, not literal + temporary: GCC 12 warns falsely (-Wrestrict) there.
+  const std::string name = std::string("/").append(part);
   for (pugi::xml_node o : root.children(overrideName.c_str()))
     if (Lower(o.attribute("PartName").value()) == Lower(name)) return;
   pugi::xml_node o = root.append_child(overrideName.c_str());

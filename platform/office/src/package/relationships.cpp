@@ -42,7 +42,7 @@ std::string ResolveTarget(std::string_view fromPart, std::string_view target) {
 std::string RelativeTarget(std::string_view fromPart, std::string_view part) {
   const std::string dir = DirectoryOf(fromPart);
   if (!dir.empty() && part.starts_with(dir)) return std::string(part.substr(dir.size()));
-  return "/" + std::string(part);
+  return std::string("/").append(part);  // appended, not literal + temporary: GCC 12 warns falsely (-Wrestrict) there
 }
 
 }  // namespace

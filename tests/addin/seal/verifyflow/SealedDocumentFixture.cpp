@@ -46,30 +46,6 @@ constexpr char kBody[] =
     "<w:p><w:r><w:br w:type=\"page\"/><w:t>Second page</w:t></w:r></w:p>"
     "<w:p><w:r><w:br w:type=\"page\"/><w:t>Third page</w:t></w:r></w:p>";
 
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::string Sha256Hex(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
@@ -227,7 +203,7 @@ std::string SealedDocumentTest::PictureSha(const std::u16string& shapeName) {
   Json::CharReaderBuilder reader;
   std::string errors;
   if (!Json::parseFromStream(reader, in, &dump, &errors)) return {};
-  const Json::Value* picture = FindPicture(dump, Utf8(shapeName));
+  const Json::Value* picture = FindPicture(dump, winsim::Utf16ToUtf8(shapeName));
   return picture == nullptr ? std::string() : (*picture)["sha256"].asString();
 }
 
