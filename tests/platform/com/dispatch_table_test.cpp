@@ -97,7 +97,9 @@ TEST_F(DispatchTableTest, ArgumentsArriveReversedAndOmittedOptionalsAreParamNotF
     VARIANT result;
     VariantInit(&result);
     EXPECT_HRESULT(CallMethod(probe_, 1, args, &result), c.hr) << c.rule;
-    if (c.hr == S_OK) EXPECT_EQ(comtest::TextOf(result.bstrVal), c.text) << c.rule;
+    if (c.hr == S_OK) {
+      EXPECT_EQ(comtest::TextOf(result.bstrVal), c.text) << c.rule;
+    }
     VariantClear(&result);
     for (auto& v : args) VariantClear(&v);
   }

@@ -49,7 +49,7 @@ TEST(JpegPictures, BaselineAndProgressiveDecodeAsOpaqueImages) {
     EXPECT_EQ(image.GetBPP(), 24);
     EXPECT_FALSE(image.HasAlphaChannel());
     // Lossy: the middle of each quadrant is near its colour.
-    for (const auto [x, y] : {std::pair{3, 3}, {12, 3}, {3, 12}, {12, 12}}) {
+    for (const auto& [x, y] : {std::pair{3, 3}, {12, 3}, {3, 12}, {12, 12}}) {
       EXPECT_TRUE(Near(At(image, x, y), Quadrants(x, y), 12)) << std::hex << At(image, x, y) << " at " << x << "," << y;
     }
   }
@@ -97,7 +97,7 @@ TEST(PictureLimits, JpegAndGifHeadersClaimingHugePicturesAreRefused) {
   Bytes gif = picture_samples::Gif(2, 2, {0, 0xFFFFFF}, {0, 1, 1, 0}, -1);
   gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;
   Bytes cut = picture_samples::Gif(4, 4, {0, 0xFFFFFF}, std::vector<std::uint8_t>(16, 1), -1);
-  cut.resize(cut.size() - 6);
+  cut.erase(cut.end() - 6, cut.end());  // its last six bytes cut off
   for (const Bytes& bytes : {jpeg, gif, cut, Bytes{0xFF, 0xD8, 0xFF}, Bytes{'G', 'I', 'F', '8', '9', 'a'}}) {
     Stream s(bytes);
     CImage image;

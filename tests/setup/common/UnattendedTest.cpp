@@ -30,7 +30,9 @@ TEST(UnattendedCommandLine, OnlyTheFlagsTurnItOn) {
     const std::string name = c.arguments.join(u' ').toStdString();
     EXPECT_EQ(line.unattended, c.unattended) << name;
     EXPECT_EQ(line.error.isEmpty(), c.understood) << name;
-    if (c.understood) EXPECT_EQ(line.dir, c.dir) << name;
+    if (c.understood) {
+      EXPECT_EQ(line.dir, c.dir) << name;
+    }
   }
 }
 

@@ -25,7 +25,9 @@ class MouseHookTest : public HostEventsTest {
     picture_ = PlaceWordSeal("A1", 1, 100, 100);
     ASSERT_TRUE(GetThreadSealController().RefreshSeals());
     ASSERT_NE(nullptr, GetThreadSealInfoStore().FindSealInfo("WLSD&A1_001"));
-    if (protect) ASSERT_TRUE(Adapter().ProtectWordDocument(Document().Get()));
+    if (protect) {
+      ASSERT_TRUE(Adapter().ProtectWordDocument(Document().Get()));
+    }
     ASSERT_TRUE(Adapter().UpdateOfficeHWNDs(host_->MainWindow()));
     Adapter().RefreshPageCount();
     std::int32_t left = 0, top = 0, width = 0, height = 0;

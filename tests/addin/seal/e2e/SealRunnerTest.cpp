@@ -278,8 +278,9 @@ TEST_F(SealRunnerTest, AWorksheetSealFollowsItsOwnSheet) {
     run = RunHost("EXCEL.EXE", "open " + copy.string() + "\nwait 1100\n" + c.commands + "ribbon BtVerSeal\n");
     ASSERT_EQ("", FailedCommand(run));
     EXPECT_EQ((std::vector<std::vector<int>>{{c.verdict}}), BatchVerdicts());
-    if (c.editedSheet >= 0)
+    if (c.editedSheet >= 0) {
       EXPECT_EQ("edit", FirstDocument(addin_runner_testing::EndDump(run))["sheets"][c.editedSheet]["values"]["A2"].asString());
+    }
   }
 }
 

@@ -31,7 +31,9 @@ TEST_F(SealReloadTest, AWordDocumentsSealsLoadAgainAfterItIsSavedClosedAndReopen
     RunTimingEventsAfter(1.0);
     PlaceWordSeal("A1", 1, 100, 100);
     PlaceWordSeal("B2", 2, 200, 300);
-    if (protect) ASSERT_TRUE(Adapter().ProtectWordDocument(Document().Get()));
+    if (protect) {
+      ASSERT_TRUE(Adapter().ProtectWordDocument(Document().Get()));
+    }
     ASSERT_EQ(S_OK, Model().Save());
     ASSERT_EQ(S_OK, Model().Close(u""));
     ASSERT_EQ(S_OK, Model().Open(path));

@@ -205,11 +205,15 @@ TEST_F(AdapterOnePassDigestTest, GivesTheDigestOfThePartsReadAsTexts) {
     SCOPED_TRACE(c.name);
     StartHost(c.kind, c.version);
     ASSERT_EQ(S_OK, Model().Open(office_test::WriteDocx("one-pass.docx", c.body)));
-    if (c.protect) ASSERT_TRUE(Adapter().ProtectDocument(0));
+    if (c.protect) {
+      ASSERT_TRUE(Adapter().ProtectDocument(0));
+    }
     const auto parts = adapter_testing::WordDigestParts(Adapter(), "", "", "WLSD&C1_001");
     ASSERT_GT(parts[4].size(), 3u);
     EXPECT_EQ(Narrow(host_adapter::DigestOfParts(parts)), StampedDigest(Adapter(), "", "", "WLSD&C1_001"));
-    if (c.protect) EXPECT_TRUE(Adapter().IsDocumentProtected(Adapter().GetWordApplication()->GetActiveDocument().Get()));
+    if (c.protect) {
+      EXPECT_TRUE(Adapter().IsDocumentProtected(Adapter().GetWordApplication()->GetActiveDocument().Get()));
+    }
     TearDown();
   }
 }

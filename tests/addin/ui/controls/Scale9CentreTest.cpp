@@ -42,13 +42,13 @@ TEST(Scale9Centre, IsTranslatedToItsGapThenScaledToFillIt) {
 
   // The gap between the borders is (43, 33) to (97, 67): green all over,
   // well inside the one-pixel overlap at its edges.
-  for (const auto [x, y] : {std::pair{45, 35}, {70, 50}, {95, 65}, {45, 65}, {95, 35}}) {
+  for (const auto& [x, y] : {std::pair{45, 35}, {70, 50}, {95, 65}, {45, 65}, {95, 35}}) {
     EXPECT_EQ(canvas.Pixel(x, y), RGB(0, 255, 0)) << x << "," << y;
   }
   // The borders are red and nothing green lies outside the box.
   EXPECT_EQ(canvas.Pixel(41, 50), RGB(255, 0, 0));
   EXPECT_EQ(canvas.Pixel(70, 31), RGB(255, 0, 0));
-  for (const auto [x, y] : {std::pair{20, 20}, {110, 50}, {70, 80}, {130, 100}}) {
+  for (const auto& [x, y] : {std::pair{20, 20}, {110, 50}, {70, 80}, {130, 100}}) {
     EXPECT_EQ(canvas.Pixel(x, y), kCanvas) << x << "," << y;
   }
 }
