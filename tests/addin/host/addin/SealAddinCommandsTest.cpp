@@ -46,6 +46,20 @@ const Command kCommands[] = {
 class SealAddinCommandsTest : public AddinTest {
  protected:
   HRESULT Run(Action action) { return (Addin().*action)(nullptr); }
+  // As the ribbon calls back: by the callback's name through IDispatch, the
+  // control its one argument.
+  HRESULT RunByName(std::u16string name) {
+    LPOLESTR names[] = {name.data()};
+    DISPID id = DISPID_UNKNOWN;
+    const HRESULT found = Addin().GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+    if (FAILED(found)) return found;
+    VARIANT control;
+    VariantInit(&control);
+    control.vt = VT_DISPATCH;
+    control.pdispVal = nullptr;
+    DISPPARAMS params{&control, nullptr, 1, 0};
+    return Addin().Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  }
 
   void OpenWord(const std::string& body = "<w:p><w:r><w:t>Hello</w:t></w:r></w:p>", const std::string& settings = "") {
     StartHost(HostKind::Word);
@@ -192,18 +206,24 @@ void AnswerWithASeal() {
 }
 
 // Each stamp command opens its own seal dialog and arms its own kind of
-// placement.
+// placement, called directly and by its callback's name as the ribbon calls
+// it.
 TEST_F(SealAddinCommandsTest, EachStampCommandStartsItsOwnMode) {
   struct Case {
     const char* name;
-    Action action;
+    std::function<HRESULT()> run;
     const char* dialog;
     std::int32_t mode;
   };
+  const auto direct = [this](Action action) { return [this, action] { return Run(action); }; };
+  const auto byName = [this](const char16_t* name) { return [this, name] { return RunByName(name); }; };
   const Case cases[] = {
-      {"single", &CSealAddin::OnXMLBtEleSeal, "StartSealDlg", SealMode_SingleSeal},
-      {"cross-page", &CSealAddin::OnXMLBtPagPaperSeal, "PaginSealDlg", SealMode_PagingSeal},
-      {"QR code", &CSealAddin::OnXMLBtQRCode, "QRCodeSealDlg", SealMode_QRCodeSeal},
+      {"single", direct(&CSealAddin::OnXMLBtEleSeal), "StartSealDlg", SealMode_SingleSeal},
+      {"cross-page", direct(&CSealAddin::OnXMLBtPagPaperSeal), "PaginSealDlg", SealMode_PagingSeal},
+      {"QR code", direct(&CSealAddin::OnXMLBtQRCode), "QRCodeSealDlg", SealMode_QRCodeSeal},
+      {"single by name", byName(u"OnXMLBtEleSeal"), "StartSealDlg", SealMode_SingleSeal},
+      {"cross-page by name", byName(u"OnXMLBtPagPaperSeal"), "PaginSealDlg", SealMode_PagingSeal},
+      {"QR code by name", byName(u"OnXMLBtQRCode"), "QRCodeSealDlg", SealMode_QRCodeSeal},
   };
   const std::string twoPages = "<w:p><w:r><w:t>one</w:t><w:br w:type=\"page\"/><w:t>two</w:t></w:r></w:p>";
   OpenWord(twoPages);
@@ -212,7 +232,7 @@ TEST_F(SealAddinCommandsTest, EachStampCommandStartsItsOwnMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialoglib::testing::ClearCalls();
-    EXPECT_EQ(S_OK, Run(c.action));
+    EXPECT_EQ(S_OK, c.run());
     for (const char* dialog : {"StartSealDlg", "PaginSealDlg", "QRCodeSealDlg"})
       EXPECT_EQ(std::string(dialog) == c.dialog ? 1u : 0u, CallCount(dialog)) << dialog;
     EXPECT_EQ(c.mode, GetThreadSealController().GetMode()) << ::testing::PrintToString(ShownPrompts());

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <seal/record/SealInfo.h>
@@ -136,6 +139,86 @@ TEST(SealRecordGoldenText, LegacyTextLoadsAsForm1) {
   EXPECT_EQ(record->ESKeyCertInfo[6], 0);
   EXPECT_EQ(std::string(record->ESKeyCertInfo_CertData.begin(), record->ESKeyCertInfo_CertData.end()), "cert");
   EXPECT_EQ(record->Save(), u"not implemented");
+}
+
+// Every member the legacy text holds is read under its own key. The members
+// the fixture leaves at their defaults get values of their own here, so a
+// key the loader misspells shows even where the fixture cannot.
+TEST(SealRecordGoldenText, EveryMemberOfTheLegacyTextIsRead) {
+  std::string text = ReadFixture("legacy_8_0_2_15.json");
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"\"IsSealValid\":\ttrue", "\"IsSealValid\":\tfalse"},
+           {"\"sealTypeEx\":\t0", "\"sealTypeEx\":\t4"},
+           {"\"onlineMode\":\t0", "\"onlineMode\":\t5"},
+           {"\"InlineShapesInfo\":\t\"\"", "\"InlineShapesInfo\":\t\"I,1\""},
+           {"\"ShapesInfo\":\t\"\"", "\"ShapesInfo\":\t\"S,17\""}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  const std::unique_ptr<SES_ESealInfo> made = MakeSealInfoFromStoredText(EncipherForTest(text));
+  const auto* record = dynamic_cast<SES_ESealInfo1*>(made.get());
+  ASSERT_NE(record, nullptr);
+  ASSERT_FALSE(record->IsDamaged());
+
+  const std::pair<std::string SES_ESealInfo1::*, const char*> texts[] = {
+      {&SES_ESealInfo1::DataId, "WLSD&OLD_002"},
+      {&SES_ESealInfo1::AppName, "Kingsoft WPS"},
+      {&SES_ESealInfo1::DocId, "{11111111-2222-3333-4444-555555555555}"},
+      {&SES_ESealInfo1::DocName, "\xba\xcf\xcd\xac.wps"},
+      {&SES_ESealInfo1::DocType, "Kingsoft WPS"},
+      {&SES_ESealInfo1::AppVersion, "9.1.0 9.1.0"},
+      {&SES_ESealInfo1::SealName, "\xb2\xe2\xca\xd4\xd5\xc2"},
+      {&SES_ESealInfo1::SealCode, "OLD"},
+      {&SES_ESealInfo1::UnitName, "Unit"},
+      {&SES_ESealInfo1::UniteName, "Unite"},
+      {&SES_ESealInfo1::UnitCode, "UC"},
+      {&SES_ESealInfo1::UnitType, "UT"},
+      {&SES_ESealInfo1::QyCode, "QY"},
+      {&SES_ESealInfo1::LegalPerson, "LP"},
+      {&SES_ESealInfo1::LegalCert, "LC"},
+      {&SES_ESealInfo1::KeySerialNumber, "KEY-7"},
+      {&SES_ESealInfo1::SealTime, "2019-05-06 07:08:09"},
+      {&SES_ESealInfo1::ComputerIP, "10.0.0.8"},
+      {&SES_ESealInfo1::ComputerMACAddr, "00-16-3E-00-00-02"},
+      {&SES_ESealInfo1::SealExt, "EXT"},
+      {&SES_ESealInfo1::SealValue, "9f86d081884c7d659a2feaa0c55ad015"},
+      {&SES_ESealInfo1::CertSN, "CSN1"},
+      {&SES_ESealInfo1::AddinVersion, "8.0.2.15"},
+      {&SES_ESealInfo1::SealType, "ST"},
+      {&SES_ESealInfo1::SealShape, "round"},
+      {&SES_ESealInfo1::SealAuditUnit, "AU"},
+      {&SES_ESealInfo1::SealAuditUnitCode, "AUC"},
+      {&SES_ESealInfo1::SealAuditDate, "2018-01-01"},
+      {&SES_ESealInfo1::SealMakeUnit, "MU"},
+      {&SES_ESealInfo1::SealMakeUnitCode, "MUC"},
+      {&SES_ESealInfo1::SealMakeDate, "2018-02-02"},
+      {&SES_ESealInfo1::SealApplyPerson, "SAP"},
+      {&SES_ESealInfo1::SealApplyPersonCert, "SAPC"},
+      {&SES_ESealInfo1::XlsSheetName, "NULL"},
+      {&SES_ESealInfo1::InlineShapesInfo, "I,1"},
+      {&SES_ESealInfo1::ShapesInfo, "S,17"},
+  };
+  for (const auto& [member, expected] : texts) EXPECT_EQ(record->*member, expected);
+
+  const std::pair<std::int32_t SES_ESealInfo1::*, std::int32_t> numbers[] = {
+      {&SES_ESealInfo1::SealESTypeVal, 2}, {&SES_ESealInfo1::SealOrder, 2},     {&SES_ESealInfo1::SealDecryption, 1},
+      {&SES_ESealInfo1::IsInFrontOfText, 1}, {&SES_ESealInfo1::sealTypeEx, 4},  {&SES_ESealInfo1::onlineMode, 5},
+      {&SES_ESealInfo1::SealLeft, 10},     {&SES_ESealInfo1::SealTop, 20},      {&SES_ESealInfo1::SealWidth, 113},
+      {&SES_ESealInfo1::SealHeight, 114},  {&SES_ESealInfo1::m_CurrentPage, 3},
+  };
+  for (const auto& [member, expected] : numbers) EXPECT_EQ(record->*member, expected) << expected;
+
+  EXPECT_FALSE(record->IsSealValid);
+  EXPECT_EQ(record->Identifier, 7u);
+  EXPECT_FLOAT_EQ(record->SealAtomizePower, 30.0f);
+  EXPECT_DOUBLE_EQ(record->SealWidthCM, 4.2);
+  EXPECT_DOUBLE_EQ(record->SealHeightCM, 4.5);
+  EXPECT_EQ(record->ImageBuffer.size(), 3u);
+  EXPECT_EQ(record->PagingSealPartRatio, (std::vector<float>{0.5f, 0.5f}));
+  EXPECT_EQ(record->ESKeySignatureInfo[0], 1);
+  EXPECT_EQ(record->ESKeyCertInfo[0], 4);
+  EXPECT_EQ(std::string(record->ESKeyCertInfo_CertData.begin(), record->ESKeyCertInfo_CertData.end()), "cert");
 }
 
 }  // namespace

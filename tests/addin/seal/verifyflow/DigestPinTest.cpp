@@ -166,8 +166,13 @@ TEST_F(EnglishFingerprintTest, TheCountsStandInTheirOrderAndAreAllHashed) {
   }
   ASSERT_EQ(expected.size(), distinct.size()) << "every count differs: " << counts.toStyledString();
 
-  const std::u16string story = Adapter().GetWordApplication()->GetActiveDocument()->GetRange()->GetText();
-  const std::u16string fingerprint = host_adapter::FormatDocumentFingerprint(story, expected);
+  // Written out here rather than by the adapter's formatter, so a formatter
+  // that writes the counts in another order cannot agree with itself.
+  std::u16string fingerprint = Adapter().GetWordApplication()->GetActiveDocument()->GetRange()->GetText();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    fingerprint += i == 0 || i == 4 || i == 8 || i == 11 ? u",\t\t\t\t" : u",";
+    for (char digit : std::to_string(expected[i])) fingerprint += static_cast<char16_t>(digit);
+  }
   EXPECT_EQ(fingerprint, Adapter().BuildDocumentFingerprint());
   auto parts8 = adapter_testing::WordDigestParts(Adapter(), "", "", "WLSD&C1_001");
   parts8[0] = fingerprint;

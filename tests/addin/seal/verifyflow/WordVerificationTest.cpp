@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "LegacyRecordText.h"
 #include "SealedDocumentFixture.h"
 #include "StoredTexts.h"
 #include "office_test_support.h"
@@ -19,7 +18,9 @@
 
 namespace {
 
+using verifyflow_testing::FillLegacyRecordByHand;
 using verifyflow_testing::HostKind;
+using verifyflow_testing::LegacyRecordText;
 using verifyflow_testing::SealedDocumentTest;
 using verifyflow_testing::SealRequest;
 
@@ -117,44 +118,6 @@ TEST_P(WordVerificationTest, ARedrawTheHostRefusesLeavesTheOldPictureAndTheVerdi
   EXPECT_EQ((std::vector<int>{1}), Results(CallsOf("BatchVerificationDlg")[0]));
   EXPECT_EQ(before, PictureSha(u"WLSI&A1_001")) << "the seal stays visible";
   EXPECT_FALSE(DocumentProtected()) << "the protection is put back as the redraw found it";
-}
-
-// The record text of a seal stamped by an add-in up to 8.0.2.15 (the
-// form-1 record as such add-ins stored it), with its digest.
-std::string LegacyRecordText(const std::string& sealValue) {
-  std::ifstream in(std::string(SEAL_RECORD_FIXTURES) + "/legacy_8_0_2_15.json", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string stored = "9f86d081884c7d659a2feaa0c55ad015";
-  const std::size_t at = text.find(stored);
-  if (at == std::string::npos) return {};
-  return text.replace(at, stored.size(), sealValue);
-}
-
-// The members of that text the legacy digest takes in, set by hand rather
-// than read by the record's loader.
-void FillLegacyRecordByHand(SES_ESealInfo1& record) {
-  record.DataId = "WLSD&OLD_002";
-  record.UnitName = "Unit";
-  record.UnitType = "UT";
-  record.QyCode = "QY";
-  record.KeySerialNumber = "KEY-7";
-  record.LegalPerson = "LP";
-  record.LegalCert = "LC";
-  record.SealName = "\xb2\xe2\xca\xd4\xd5\xc2";
-  record.SealCode = "OLD";
-  record.SealType = "ST";
-  record.SealShape = "round";
-  record.SealExt = "EXT";
-  record.SealAuditUnitCode = "AUC";
-  record.SealAuditDate = "2018-01-01";
-  record.SealMakeUnitCode = "MUC";
-  record.SealMakeDate = "2018-02-02";
-  record.SealApplyPerson = "SAP";
-  record.SealApplyPersonCert = "SAPC";
-  record.SealLeft = 10;
-  record.SealTop = 20;
-  record.SealWidth = 113;
-  record.SealHeight = 114;
 }
 
 // A legacy seal read from its stored text verifies against the document it

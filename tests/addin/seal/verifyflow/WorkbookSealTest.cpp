@@ -1,6 +1,7 @@
 // Seals in a workbook: what changes a seal on Sheet2 (an edit on Sheet2, a
 // renamed sheet) and what does not (an edit on Sheet1), and the protection
-// a removal leaves when a chart sheet stands before the sealed sheet.
+// a removal leaves when a chart sheet stands before the sealed sheet, and a
+// legacy seal read from the text an old add-in stored on a worksheet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "LegacyRecordText.h"
 #include "SealedDocumentFixture.h"
+#include "StoredTexts.h"
+#include "office_test_support.h"
 #include "seal/controller/SealOperationController.h"
+#include "seal/record/SealInfo.h"
 #include "seal/store/SealInfoStore.h"
 
 namespace {
 
+using verifyflow_testing::FillLegacyRecordByHand;
 using verifyflow_testing::HostKind;
+using verifyflow_testing::LegacyRecordText;
 using verifyflow_testing::SealedDocumentTest;
 using verifyflow_testing::SealRequest;
 
@@ -108,6 +115,43 @@ TEST_F(SealedDocumentTest, RemovingASealWhileAnotherRemainsKeepsTheWorkbookProte
   EXPECT_TRUE(SheetProtected(u"Sheet2"));
   EXPECT_TRUE(SheetProtected(u"Sheet3"));
   EXPECT_EQ((std::vector<std::u16string>{u"WLSI&W1_002", u"WLSD&W1_002_000"}), SheetShapeNames(u"Sheet3"));
+}
+
+// On a worksheet the legacy digest takes in the seal's rectangle as the
+// record holds it: a seal read from its stored text verifies where it
+// stands, and no longer once its sheet changes.
+TEST_F(SealedDocumentTest, ALegacySealOnAWorksheetVerifiesFromItsStoredText) {
+  OpenWorkbook();
+  const auto png = winsim::office::test::TempPath("legacy-sheet-seal.png");
+  winsim::office::test::WriteBytes(png, winsim::office::test::SolidPng(120, 120, 0xD02020));
+  const auto shapes = Sheet(u"Sheet2")->GetShapes();
+  // Where the record's SealLeft, SealTop, SealWidth and SealHeight put it.
+  shapes->DoAddPicture(png.u16string(), 0, -1, 10.0f, 20.0f, 113.0f, 114.0f)->PutName(u"WLSI&OLD_002");
+  auto data = shapes->DoAddTextbox(1, 0.0f, 0.0f, 1.0f, 1.0f);
+  data->PutName(u"WLSD&OLD_002_000");
+  data->PutVisible(0);
+  SES_ESealInfo1 byHand;
+  FillLegacyRecordByHand(byHand);
+  byHand.XlsSheetName = "Sheet2";
+  const std::string digest = GetThreadSealController().ComputeLegacyDigest(byHand);
+  ASSERT_EQ(32u, digest.size());
+  const std::string text = LegacyRecordText(digest, "Sheet2");
+  ASSERT_FALSE(text.empty());
+  data->PutAlternativeText(EncipherForTest(text));
+
+  ASSERT_TRUE(GetThreadSealController().LoadSealsFromWorkbook());
+  ASSERT_NE(nullptr, dynamic_cast<SES_ESealInfo1*>(GetThreadSealInfoStore().FindSealInfo("WLSD&OLD_002")))
+      << "read as a legacy record";
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ(0, CallsOf("BatchVerificationDlg")[0]["args"]["seals"][0]["VerifyResult"].asInt());
+
+  TypeIntoSheet(u"Sheet2", u"new");
+  ClearCalls();
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ(1, CallsOf("BatchVerificationDlg")[0]["args"]["seals"][0]["VerifyResult"].asInt())
+      << "a check that cannot fail proves nothing";
 }
 
 }  // namespace
