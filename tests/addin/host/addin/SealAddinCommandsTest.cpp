@@ -78,7 +78,7 @@ class SealAddinCommandsTest : public AddinTest {
     office_test::WriteBytes(file, office_test::SolidPng(120, 120, 0x3050C0));
     auto shape = Document()->GetShapes()->AddPictureFrom(file.u16string());
     const auto rect = Document()->GetActiveWindow()->PointOf(shape.Get());
-    POINT point{rect.left + rect.width / 2, rect.top + rect.height / 2};
+    POINT point{static_cast<LONG>(rect.left + rect.width / 2), static_cast<LONG>(rect.top + rect.height / 2)};
     HWND window = Host().Model().DocumentWindow();
     ScreenToClient(window, &point);
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));

@@ -98,10 +98,16 @@ TEST_F(WordCloseTest, TheQuestionIsAboutTheClosingDocumentAndEachAnswerActsOnIt)
         << "the active document keeps its seal records";
     // Dropping its changes drops the closing document's records with it;
     // kept open, it keeps them.
-    if (c.answer == IDNO) EXPECT_FALSE(GetThreadSealInfoStore().HasDocumentEntryOf(aKey));
-    if (c.answer == IDCANCEL) EXPECT_TRUE(GetThreadSealInfoStore().HasDocumentEntryOf(aKey));
+    if (c.answer == IDNO) {
+      EXPECT_FALSE(GetThreadSealInfoStore().HasDocumentEntryOf(aKey));
+    }
+    if (c.answer == IDCANCEL) {
+      EXPECT_TRUE(GetThreadSealInfoStore().HasDocumentEntryOf(aKey));
+    }
     EXPECT_EQ(c.answer == IDYES ? 1 : 0, CallsOf("Word.Document.Save"));
-    if (c.aStaysOpen) EXPECT_FALSE(a_->GetSaved());
+    if (c.aStaysOpen) {
+      EXPECT_FALSE(a_->GetSaved());
+    }
     EXPECT_TRUE(HasMouseHook()) << "another document is still open";
     TearDown();
   }
@@ -239,7 +245,9 @@ TEST_F(SheetCloseTest, EachAnswerActsOnTheClosingWorkbookNotTheActiveOne) {
     EXPECT_FALSE(active->GetSaved()) << "the active workbook is left alone";
     EXPECT_TRUE(office_testing::HostQuestions().empty());
     EXPECT_EQ(c.answer == IDYES ? 1 : 0, CallsOf("Excel.Workbook.Save"));
-    if (c.staysOpen) EXPECT_FALSE(closing->GetSaved());
+    if (c.staysOpen) {
+      EXPECT_FALSE(closing->GetSaved());
+    }
     TearDown();
   }
 }
