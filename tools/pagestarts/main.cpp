@@ -2,7 +2,7 @@
 // each: the page number, a tab, and the first characters of text on it
 // (blanks left out; empty when the page has none). scripts/layout-check.sh
 // compares them with another word processor's pages. With --lines, every
-// line instead: page, top and height in points, its text.
+// line instead: page, top, height and right end in points, its text.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
       for (const auto& line : layout.Lines()) {
         std::u16string shown;
         for (std::size_t k = line.start; k < line.end && k < text.size(); ++k) shown += text[k] >= 0x20 ? text[k] : u' ';
-        std::printf("%zu\t%.2f\t%.2f\t%s\n", line.page + 1, line.top, line.height, Utf8(shown).c_str());
+        const double right = line.x.empty() ? 0 : line.x.back();
+        std::printf("%zu\t%.2f\t%.2f\t%.2f\t%s\n", line.page + 1, line.top, line.height, right, Utf8(shown).c_str());
       }
       return 0;
     }

@@ -68,8 +68,9 @@ class Builder {
 
  private:
   double TextWidth() const { return std::max(1.0, setup_.widthPt - setup_.leftPt - setup_.rightPt); }
-  double Bottom() const { return bottom_; }
   double BodyHeight() const { return bottom_ - top_; }
+  // Heights add up in twips: what reaches the bottom to a rounding error fits.
+  bool Fits(double y) const { return y <= bottom_ + 1e-6; }
   bool PageEmpty() const { return pages_.back().lineCount == 0; }
 
   void NewPage() {
@@ -166,7 +167,8 @@ class Builder {
 
   // How much of the page block b needs below the one keeping with it: its
   // first line (a table: its first row), or all of it and what follows when
-  // it keeps with the next one too. Chains end within a page's height.
+  // it keeps with the next one too, down to where the last line's text ends.
+  // Chains end within a page's height.
   double KeptHeight(std::size_t b, int depth) {
     if (b >= doc_.body.size()) return 0;
     const model::Paragraph* p = ParagraphAt(b);
@@ -177,9 +179,23 @@ class Builder {
     if (p->pageBreakBefore) return 0;
     const ParagraphLines& laid = Ahead(b);
     const std::size_t end = StretchEnd(laid.lines, 0);
-    if (p->keepNext && depth < 32 && end == laid.lines.size() && !laid.breakAfter)
-      return SpaceBefore(b) + Height(laid.lines, 0, end) + SpaceAfter(b) + KeptHeight(b + 1, depth + 1);
-    return SpaceBefore(b) + laid.lines.front().height;
+    if (p->keepNext && depth < 32 && end == laid.lines.size() && !laid.breakAfter) {
+      const double next = KeptHeight(b + 1, depth + 1);
+      return SpaceBefore(b) + Reach(laid.lines, end) + (next > 0 ? laid.lines[end - 1].leading + SpaceAfter(b) + next : 0);
+    }
+    return SpaceBefore(b) + Reach(laid.lines, 1);
+  }
+
+  // The height of the first n lines down to where the last one's text ends.
+  static double Reach(const std::vector<Line>& lines, std::size_t n) {
+    return n == 0 ? 0 : Height(lines, 0, n) - lines[n - 1].leading;
+  }
+
+  // Of the space after the paragraph above and this one's space before,
+  // documents for Word before 2013 keep the larger one, later ones both.
+  double SpaceAbove(std::size_t b) const {
+    const double before = SpaceBefore(b);
+    return PageEmpty() || doc_.compatibilityMode >= 15 ? before : std::max(0.0, before - lastAfter_);
   }
 
   void PlaceParagraph(std::size_t b, const model::Paragraph& p) {
@@ -187,16 +203,17 @@ class Builder {
     ParagraphLines laid = Lines(b);
     if (!PageEmpty()) {
       const std::size_t end = StretchEnd(laid.lines, 0);
-      double need = SpaceBefore(b) + (p.keepLines ? Height(laid.lines, 0, end) : laid.lines.front().height);
-      if (p.widowControl && end > 1 && !p.keepLines) need += laid.lines[1].height;  // no lone first line
-      if (p.keepNext && end == laid.lines.size() && !laid.breakAfter)
-        need = SpaceBefore(b) + Height(laid.lines, 0, end) + SpaceAfter(b) + KeptHeight(b + 1, 0);
-      if (y_ + need > Bottom() && need <= BodyHeight()) NewPage();
+      std::size_t first = p.keepLines ? end : 1;
+      if (p.widowControl && end > 1 && !p.keepLines) first = 2;  // no lone first line
+      double need = Reach(laid.lines, first);
+      if (p.keepNext && end == laid.lines.size() && !laid.breakAfter) {
+        const double next = KeptHeight(b + 1, 0);
+        need = Reach(laid.lines, end) + (next > 0 ? laid.lines[end - 1].leading + SpaceAfter(b) + next : 0);
+      }
+      need += SpaceAbove(b);
+      if (!Fits(y_ + need) && need <= BodyHeight()) NewPage();
     }
-    // Of the space after the paragraph above and this one's space before,
-    // documents for Word before 2013 keep the larger one, later ones both.
-    const double before = SpaceBefore(b);
-    y_ += PageEmpty() || doc_.compatibilityMode >= 15 ? before : std::max(0.0, before - lastAfter_);
+    y_ += SpaceAbove(b);
     paragraphLines_.emplace_back(0, lines_.size());
     PlaceLines(laid.lines, p.widowControl);
     lastAfter_ = SpaceAfter(b);
@@ -216,7 +233,7 @@ class Builder {
       while (i < end) {
         std::size_t fit = 0;
         double y = y_;
-        while (i + fit < end && (y + laid[i + fit].height <= Bottom() || (fit == 0 && PageEmpty()))) {
+        while (i + fit < end && (Fits(y + laid[i + fit].height - laid[i + fit].leading) || (fit == 0 && PageEmpty()))) {
           y += laid[i + fit].height;
           ++fit;
         }
@@ -278,12 +295,10 @@ class Builder {
         const model::Paragraph& p = cell.paragraphs[i];
         const std::size_t mark = i + 1 == cell.paragraphs.size() ? 2 : 1;
         cellY += p.spaceBeforePt;
-        // Vertical borders take their width from the text inside the cell.
-        const double leftBorder = column == 0 ? borders.left : borders.insideV;
-        const double rightBorder = column + cell.span >= row.cells.size() ? borders.right : borders.insideV;
-        const ParagraphPlace place{position, x + table.cellLeftPt,
-                                   w - table.cellLeftPt - table.cellRightPt - leftBorder - rightBorder, mark, false,
-                                   false};
+        // The cell's margins hold its vertical borders: the text is as wide
+        // as the cell less its margins, whatever the borders' width.
+        const ParagraphPlace place{position, x + table.cellLeftPt, w - table.cellLeftPt - table.cellRightPt, mark,
+                                   false, false};
         ParagraphLines lines = LayParagraph(p, place, doc_.inlineShapes);
         firsts.emplace_back(p.id, laid.size());
         for (Line& l : lines.lines) {
@@ -339,7 +354,7 @@ class Builder {
   void LayTable(const model::Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
       LaidRow row = LayRow(table, r, position_);
-      if (y_ + row.height > Bottom() && !PageEmpty()) NewPage();
+      if (!Fits(y_ + row.height) && !PageEmpty()) NewPage();
       for (std::size_t c = 0; c < row.cells.size(); ++c) {
         const std::size_t base = lines_.size();
         for (const auto& [id, line] : row.firstLines[c]) paragraphLines_.emplace_back(id, base + line);

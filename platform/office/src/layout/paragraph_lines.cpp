@@ -1,6 +1,7 @@
 #include "paragraph_lines.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "office/model/text.h"
 #include "shaped_text.h"
@@ -17,10 +18,16 @@ const model::InlineShape* FindShape(const std::vector<model::InlineShape>& shape
   return nullptr;
 }
 
+// Word processors measure lines in twips: a font's line, and a multiple of
+// it, is a whole number of them, the multiple rounded down.
+double Twips(double pt) { return std::round(pt * 20); }
+
 // Single spacing is the font's line; "auto" spacing a multiple of it (a
 // picture taller than the text adds its own height once, unscaled),
 // "atLeast" no less than its figure, "exact" exactly its figure.
 void SpaceLine(const model::Paragraph& p, double single, ShapedLine& line) {
+  line.height = Twips(line.height) / 20;
+  line.baseline = Twips(line.baseline) / 20;
   if (p.exactLineHeightPt > 0) {
     line.baseline = line.baseline * p.exactLineHeightPt / (line.height > 0 ? line.height : p.exactLineHeightPt);
     line.height = p.exactLineHeightPt;
@@ -28,7 +35,10 @@ void SpaceLine(const model::Paragraph& p, double single, ShapedLine& line) {
     line.baseline += std::max(0.0, p.atLeastLineHeightPt - line.height);
     line.height = std::max(line.height, p.atLeastLineHeightPt);
   } else if (p.lineSpacing > 0 && p.lineSpacing != 1) {
-    line.height = std::max(line.height - single, 0.0) + single * p.lineSpacing;
+    const double singleTwips = Twips(single);
+    const double spaced = std::floor(singleTwips * p.lineSpacing + 1e-6);
+    line.leading = std::max(0.0, spaced - singleTwips) / 20;
+    line.height = (std::max(Twips(line.height) - singleTwips, 0.0) + spaced) / 20;
   }
 }
 
@@ -101,6 +111,7 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
       line.page = (s > 0 && i == 0 && place.breaksPages) ? 1 : 0;
       line.height = lines[i].height;
       line.baseline = lines[i].baseline;
+      line.leading = lines[i].leading;
       line.start = at + lines[i].start;
       line.end = at + lines[i].end;
       line.x.reserve(lines[i].x.size() + 2);

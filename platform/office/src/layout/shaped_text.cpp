@@ -29,6 +29,10 @@ PangoContext* Context() {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(made, options);
     cairo_font_options_destroy(options);
+    // At 72 units per inch a rounded glyph position is a whole point: every
+    // advance would be off by up to half a point, and lines would wrap at
+    // other words than where the word processors wrap them.
+    pango_context_set_round_glyph_positions(made, FALSE);
     return made;
   }();
   return context;

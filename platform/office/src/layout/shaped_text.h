@@ -16,6 +16,7 @@ struct TextPiece {
 struct ShapedLine {
   double height = 0;
   double baseline = 0;
+  double leading = 0;     // of height, the line spacing's part below the text
   std::size_t start = 0;  // positions within the stretch
   std::size_t end = 0;
   std::vector<double> x;  // per position in [start, end], from the text's left edge

@@ -8,8 +8,8 @@
 //     it, "atLeast" and "exact" spacing are that many points; space before
 //     and after each paragraph is added (documents for Word before 2013: the
 //     larger of the two facing spaces);
-//   - a line that does not fit below the text goes to the next page; an
-//     explicit page break or "page break before" starts a page;
+//   - a line whose text does not fit above the page's bottom goes to the
+//     next page; an explicit page break or "page break before" starts a page;
 //   - formatting from the document defaults, the styles and their basedOn
 //     chains, then the paragraph's own (spacing, line spacing, indents,
 //     keep with next, keep lines together, widow control, page break before);
@@ -36,6 +36,9 @@ struct Line {
   double top = 0;        // points from the page's top edge
   double height = 0;
   double baseline = 0;   // from top
+  // Of height, what "auto" line spacing adds below the text: the last line
+  // of a page may reach past the page's bottom by it.
+  double leading = 0;
   std::size_t start = 0;  // story positions [start, end)
   std::size_t end = 0;
   // x (points from the page's left edge) of each position in [start, end],
