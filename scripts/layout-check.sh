@@ -26,11 +26,16 @@ soffice=$(command -v soffice || true)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat > "$work/fonts.conf" <<'CONF'
+# LibreOffice asks fontconfig only for faces it does not find installed: a
+# document asking for an installed face (DejaVu, Liberation) would keep it.
+# So LibreOffice sees no face but WenQuanYi Micro Hei.
+wqy=$(fc-match -f '%{file}' 'WenQuanYi Micro Hei')
+cat > "$work/fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>$(dirname "$wqy")</dir>
+  <cachedir>$work/fontcache</cachedir>
   <match target="pattern">
     <edit name="family" mode="assign" binding="strong"><string>WenQuanYi Micro Hei</string></edit>
   </match>

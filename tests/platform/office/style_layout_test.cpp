@@ -198,18 +198,25 @@ TEST(OfficeStyles, TableRowsTakeTheirBordersMarginsAndHeights) {
   EXPECT_FALSE(layout.Rules().empty());
 }
 
-TEST(OfficeStyles, OlderDocumentsKeepTheLargerOfTwoFacingSpaces) {
-  for (int mode : {14, 15}) {
+// Word and LibreOffice alike put the larger of two facing spaces between
+// paragraphs, not their sum, in documents made for any Word version.
+TEST(OfficeStyles, TwoFacingSpacesKeepTheLarger) {
+  struct {
+    int mode;
+    double after, before;
+  } cases[] = {{14, 10, 15}, {15, 10, 15}, {15, 15, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
     model::WordDocument doc;
-    doc.compatibilityMode = mode;
+    doc.compatibilityMode = c.mode;
     doc.sections = {SmallPage()};
     model::Paragraph a = Para(doc, u"a");
-    a.spaceAfterPt = 10;
+    a.spaceAfterPt = c.after;
     model::Paragraph b = Para(doc, u"b");
-    b.spaceBeforePt = 15;
+    b.spaceBeforePt = c.before;
     doc.body.emplace_back(std::move(a));
     doc.body.emplace_back(std::move(b));
-    EXPECT_DOUBLE_EQ(layout::DocumentLayout::Build(doc).PositionOf(2).top, mode < 15 ? 20 + 20 + 15 : 20 + 20 + 25);
+    EXPECT_DOUBLE_EQ(layout::DocumentLayout::Build(doc).PositionOf(2).top, 20 + 20 + 15);
   }
 }
 

@@ -191,11 +191,12 @@ class Builder {
     return n == 0 ? 0 : Height(lines, 0, n) - lines[n - 1].leading;
   }
 
-  // Of the space after the paragraph above and this one's space before,
-  // documents for Word before 2013 keep the larger one, later ones both.
+  // Of the space after the paragraph above and this one's space before, the
+  // larger one stands between them: they do not add up, whatever Word
+  // version the document was made for.
   double SpaceAbove(std::size_t b) const {
     const double before = SpaceBefore(b);
-    return PageEmpty() || doc_.compatibilityMode >= 15 ? before : std::max(0.0, before - lastAfter_);
+    return PageEmpty() ? before : std::max(0.0, before - lastAfter_);
   }
 
   void PlaceParagraph(std::size_t b, const model::Paragraph& p) {

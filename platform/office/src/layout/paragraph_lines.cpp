@@ -18,16 +18,20 @@ const model::InlineShape* FindShape(const std::vector<model::InlineShape>& shape
   return nullptr;
 }
 
-// Word processors measure lines in twips: a font's line, and a multiple of
-// it, is a whole number of them, the multiple rounded down.
+// Word processors measure lines in twips: a font's ascent and descent are
+// each a whole number of them, and so is a multiple of the line, rounded down.
 double Twips(double pt) { return std::round(pt * 20); }
+void RoundToTwips(ShapedLine& line) {
+  const double ascent = Twips(line.baseline), descent = Twips(line.height - line.baseline);
+  line.baseline = ascent / 20;
+  line.height = (ascent + descent) / 20;
+}
 
 // Single spacing is the font's line; "auto" spacing a multiple of it (a
 // picture taller than the text adds its own height once, unscaled),
 // "atLeast" no less than its figure, "exact" exactly its figure.
-void SpaceLine(const model::Paragraph& p, double single, ShapedLine& line) {
-  line.height = Twips(line.height) / 20;
-  line.baseline = Twips(line.baseline) / 20;
+void SpaceLine(const model::Paragraph& p, ShapedLine single, ShapedLine& line) {
+  RoundToTwips(line);
   if (p.exactLineHeightPt > 0) {
     line.baseline = line.baseline * p.exactLineHeightPt / (line.height > 0 ? line.height : p.exactLineHeightPt);
     line.height = p.exactLineHeightPt;
@@ -35,7 +39,8 @@ void SpaceLine(const model::Paragraph& p, double single, ShapedLine& line) {
     line.baseline += std::max(0.0, p.atLeastLineHeightPt - line.height);
     line.height = std::max(line.height, p.atLeastLineHeightPt);
   } else if (p.lineSpacing > 0 && p.lineSpacing != 1) {
-    const double singleTwips = Twips(single);
+    RoundToTwips(single);
+    const double singleTwips = Twips(single.height);
     const double spaced = std::floor(singleTwips * p.lineSpacing + 1e-6);
     line.leading = std::max(0.0, spaced - singleTwips) / 20;
     line.height = (std::max(Twips(line.height) - singleTwips, 0.0) + spaced) / 20;
@@ -86,7 +91,7 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
   }
 
   const double width = std::max(1.0, place.width - p.leftIndentPt - p.rightIndentPt);
-  const double single = ShapeText({TextPiece{{}, firstSize, {}}}, width, 0).front().height;
+  const ShapedLine single = ShapeText({TextPiece{{}, firstSize, {}}}, width, 0).front();
   const double left = place.left + p.leftIndentPt;
   std::size_t at = place.start;
   for (std::size_t s = 0; s < segments.size(); ++s) {

@@ -145,6 +145,12 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
     pango_attr_list_insert(attrs, size);
   }
   byteOf.push_back(static_cast<int>(utf8.size()));
+  // Word kerns only runs that ask for it (w:kern), and a document's runs
+  // here ask for nothing: pango would kern every pair the font lists.
+  PangoAttribute* noKerning = pango_attr_font_features_new("kern 0");
+  noKerning->start_index = 0;
+  noKerning->end_index = static_cast<guint>(utf8.size());
+  pango_attr_list_insert(attrs, noKerning);
 
   std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(Context()));
   PangoFontDescription* font = pango_font_description_from_string(kFamily);

@@ -3,11 +3,12 @@
 //     by default); a next-page, odd-page or even-page section starts a page;
 //   - text shaped and broken into lines by pango at each run's size, in one
 //     face (WenQuanYi Micro Hei) whatever the face asked for, at 72 units per
-//     inch so that layout units are points;
-//   - single spacing is the font's line height; "auto" spacing multiplies
-//     it, "atLeast" and "exact" spacing are that many points; space before
-//     and after each paragraph is added (documents for Word before 2013: the
-//     larger of the two facing spaces);
+//     inch so that layout units are points; glyphs keep their exact advances
+//     (no rounding to whole units, no kerning unless a run asks for it);
+//   - single spacing is the font's ascent plus descent, each in whole twips;
+//     "auto" spacing multiplies it (rounded down to a twip), "atLeast" and
+//     "exact" spacing are that many points; of one paragraph's space after
+//     and the next one's space before, the larger stands between them;
 //   - a line whose text does not fit above the page's bottom goes to the
 //     next page; an explicit page break or "page break before" starts a page;
 //   - formatting from the document defaults, the styles and their basedOn
