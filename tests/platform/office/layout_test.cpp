@@ -99,7 +99,8 @@ model::WordDocument OddPageSection() {
   return doc;
 }
 
-model::WordDocument RowsNeverSplit() {
+// Six lines leave 40 pt; a row of a one-line and a three-line cell (60 pt) follows.
+model::WordDocument TallRow(bool cantSplit) {
   model::WordDocument doc;
   doc.sections = {SmallPage()};
   for (int i = 0; i < 6; ++i) doc.body.emplace_back(Para(doc, u"x"));  // 120 pt: 40 pt remain
@@ -107,6 +108,7 @@ model::WordDocument RowsNeverSplit() {
   table.id = doc.NewId();
   table.columnWidthsPt = {60, 100};
   model::TableRow row;
+  row.cantSplit = cantSplit;
   model::TableCell a, b;
   a.paragraphs = {Para(doc, u"a")};
   b.paragraphs = {Para(doc, u"b"), Para(doc, u"c"), Para(doc, u"d")};  // 60 pt: does not fit in 40
@@ -129,8 +131,12 @@ const LayoutCase kCases[] = {
     {"next-page section with its own margins", TwoSections, 2, {{0, 1, 20, 20}, {2, 2, 50, 40}}},
     {"continuous section stays on the page, its margins apply", ContinuousSection, 1, {{2, 1, 50, 40}}},
     {"odd-page sections", OddPageSection, 5, {{20, 3, 20, 20}, {22, 5, 20, 20}}},
-    {"a table row never splits", RowsNeverSplit, 2, {{10, 1, 20, 120}, {12, 2, 20, 20}, {15, 2, 80, 20}, {17, 2, 80, 40},
-                                                       {24, 2, 20, 80}}},
+    {"a row that cannot split goes whole to the next page", [] { return TallRow(true); }, 2,
+     {{10, 1, 20, 120}, {12, 2, 20, 20}, {15, 2, 80, 20}, {17, 2, 80, 40}, {24, 2, 20, 80}}},
+    // Word lets rows break across pages unless they say otherwise: each cell
+    // keeps the lines that fit, the rest start the next page.
+    {"a row breaks between its lines", [] { return TallRow(false); }, 2,
+     {{12, 1, 20, 140}, {15, 1, 80, 140}, {17, 1, 80, 160}, {19, 2, 80, 20}, {24, 2, 20, 40}}},
 };
 
 TEST(OfficeLayout, PagesAndPositionsWorkedOutByHand) {

@@ -140,7 +140,7 @@ model::WordDocument KeepLinesTogether() {
   return doc;
 }
 
-model::WordDocument TableMarginsBordersAndHeights() {
+model::WordDocument TableMarginsBordersAndHeights(bool cantSplit) {
   model::WordDocument doc;
   doc.sections = {SmallPage()};
   doc.body.emplace_back(Lines(doc, 3));  // 60 pt
@@ -151,13 +151,14 @@ model::WordDocument TableMarginsBordersAndHeights() {
   for (int r = 0; r < 3; ++r) {
     model::TableRow row;
     row.heightPt = r == 1 ? 40 : 0;  // at least 40: 1 + 40 (its content is 30)
+    row.cantSplit = cantSplit;
     model::TableCell cell;
     cell.paragraphs = {Para(doc, u"c")};
     row.cells = {cell};
     table.rows.push_back(row);
   }
   // Rows: 1 + 30, 1 + 40, 1 + 30 + 1 = 104 pt from 80: the third row ends at
-  // 184 > 180 and goes to page 2.
+  // 184 > 180 and, when it cannot split, goes to page 2.
   doc.body.emplace_back(std::move(table));
   doc.body.emplace_back(Para(doc, u"after"));
   return doc;
@@ -168,7 +169,7 @@ const RuleCase kRules[] = {
     {"widow control moves a line with the last", WidowControl, {1, 1, 2}},
     {"orphan control moves a lone first line", OrphanControl, {1, 2}},
     {"keep lines together", KeepLinesTogether, {1, 2}},
-    {"table rows: margins, borders, heights", TableMarginsBordersAndHeights, {1, 1, 2}},
+    {"table rows: margins, borders, heights", [] { return TableMarginsBordersAndHeights(true); }, {1, 1, 2}},
 };
 
 TEST(OfficeStyles, LayoutRulesWorkedOutByHand) {
@@ -189,13 +190,21 @@ TEST(OfficeStyles, LayoutRulesWorkedOutByHand) {
 }
 
 TEST(OfficeStyles, TableRowsTakeTheirBordersMarginsAndHeights) {
-  const model::WordDocument doc = TableMarginsBordersAndHeights();
-  const auto layout = layout::DocumentLayout::Build(doc);
-  // Row 1's text: below the table's top border and the cell's top margin.
-  EXPECT_DOUBLE_EQ(layout.PositionOf(6).top, 80 + 1 + 5);
-  EXPECT_DOUBLE_EQ(layout.PositionOf(11).top, 80 + 31 + 1 + 5);
-  EXPECT_DOUBLE_EQ(layout.PositionOf(16).top, 20 + 1 + 5);  // row 3 on page 2
-  EXPECT_FALSE(layout.Rules().empty());
+  for (const bool cantSplit : {true, false}) {
+    SCOPED_TRACE(cantSplit);
+    const model::WordDocument doc = TableMarginsBordersAndHeights(cantSplit);
+    const auto layout = layout::DocumentLayout::Build(doc);
+    // Row 1's text: below the table's top border and the cell's top margin.
+    EXPECT_DOUBLE_EQ(layout.PositionOf(6).top, 80 + 1 + 5);
+    EXPECT_DOUBLE_EQ(layout.PositionOf(11).top, 80 + 31 + 1 + 5);
+    // Row 3 on page 2; a row that may split keeps its text, which fits, on
+    // page 1: only its bottom margin and border would reach over.
+    const layout::Box third = layout.PositionOf(16);
+    EXPECT_EQ(third.page, cantSplit ? 1u : 0u);
+    EXPECT_DOUBLE_EQ(third.top, cantSplit ? 20 + 1 + 5 : 80 + 31 + 41 + 1 + 5);
+    EXPECT_EQ(layout.PageOf(21), 2u);  // the paragraph after the table
+    EXPECT_FALSE(layout.Rules().empty());
+  }
 }
 
 // Word and LibreOffice alike put the larger of two facing spaces between

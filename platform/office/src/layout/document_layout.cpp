@@ -261,18 +261,36 @@ class Builder {
     std::vector<std::vector<Line>> cells;
     std::vector<std::vector<std::pair<model::ElementId, std::size_t>>> firstLines;  // paragraph, line in its cell
     std::vector<double> edges;  // x of each cell's left edge, then the row's right edge
+    std::vector<double> bottoms;  // where each cell's content ends, its bottom margin included, from the row's top
     double height = 0;
     double right = 0;        // the row's right edge
+    double textTop = 0;      // where a cell's text starts: the top border and margin
+    double borderBelow = 0;  // the table's bottom border, under its last row
     std::size_t length = 0;  // story positions the row takes, its end mark included
+    bool splits = false;     // the row may break across pages
   };
+
+  // The horizontal borders: a cell's own over the table's; of two meeting
+  // between rows the wider is drawn, and the row below makes room for it.
+  static double BorderBelow(const model::Table& table, std::size_t r) {
+    const double fallback = r + 1 == table.rows.size() ? table.borders.bottom : table.borders.insideH;
+    double width = table.rows[r].cells.empty() ? fallback : 0;
+    for (const model::TableCell& cell : table.rows[r].cells) width = std::max(width, cell.borderBottomPt.value_or(fallback));
+    return width;
+  }
+  static double BorderAbove(const model::Table& table, std::size_t r) {
+    const double fallback = r == 0 ? table.borders.top : table.borders.insideH;
+    double width = std::max(r == 0 ? 0 : BorderBelow(table, r - 1), table.rows[r].cells.empty() ? fallback : 0);
+    for (const model::TableCell& cell : table.rows[r].cells) width = std::max(width, cell.borderTopPt.value_or(fallback));
+    return width;
+  }
 
   // A row's cells at their widths inside their margins, lines at y from the
   // row's top (its top border included); the row starts at story position start.
   LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start) {
     const model::TableRow& row = table.rows[r];
-    const model::TableBorders& borders = table.borders;
-    const double borderAbove = r == 0 ? borders.top : borders.insideH;
-    const double borderBelow = r + 1 == table.rows.size() ? borders.bottom : 0;
+    const double borderAbove = BorderAbove(table, r);
+    const double borderBelow = r + 1 == table.rows.size() ? BorderBelow(table, r) : 0;
     LaidRow out;
     std::size_t position = start;
     // Word before 2013 lines the first cell's text up with the margin, its
@@ -312,6 +330,7 @@ class Builder {
         position += p.TextLength() + mark;
       }
       contentHeight = std::max(contentHeight, cellY + table.cellBottomPt);
+      out.bottoms.push_back(borderAbove + cellY + table.cellBottomPt);
       out.cells.push_back(std::move(laid));
       out.firstLines.push_back(std::move(firsts));
       x += w;
@@ -323,6 +342,10 @@ class Builder {
       contentHeight = std::max(contentHeight, row.heightPt);
     }
     out.height = borderAbove + contentHeight + borderBelow;
+    out.textTop = borderAbove + table.cellTopPt;
+    out.borderBelow = borderBelow;
+    // A row of exact height cannot grow onto a second page.
+    out.splits = !row.cantSplit && !row.exactHeight;
     out.right = x;
     out.edges.push_back(x);
     out.length = RowLength(row);
@@ -332,12 +355,13 @@ class Builder {
   // The row's top line (the table's top border on its first row, else the
   // line between rows), the bottom border under the last, and every cell's
   // vertical edges.
-  void DrawRowBorders(const model::Table& table, std::size_t r, const LaidRow& row) {
+  void DrawRowBorders(const model::Table& table, std::size_t r, const LaidRow& row, bool rowEnds) {
     const model::TableBorders& b = table.borders;
     const std::size_t page = pages_.size() - 1;
     const double left = row.edges.front(), right = row.edges.back(), bottom = y_ + row.height;
     if (const double top = r == 0 ? b.top : b.insideH; top > 0) rules_.push_back({page, left, y_, right, y_, top});
-    if (r + 1 == table.rows.size() && b.bottom > 0) rules_.push_back({page, left, bottom, right, bottom, b.bottom});
+    if (rowEnds && r + 1 == table.rows.size() && b.bottom > 0)
+      rules_.push_back({page, left, bottom, right, bottom, b.bottom});
     for (std::size_t e = 0; e < row.edges.size(); ++e) {
       const double w = e == 0 ? b.left : e + 1 == row.edges.size() ? b.right : b.insideV;
       if (w > 0) rules_.push_back({page, row.edges[e], y_, row.edges[e], bottom, w});
@@ -352,21 +376,89 @@ class Builder {
     return n;
   }
 
+  // How many of a cell's first lines end their text within height of the row's top.
+  static std::size_t LinesWithin(const std::vector<Line>& cell, double height) {
+    std::size_t n = 0;
+    while (n < cell.size() && cell[n].top + cell[n].height - cell[n].leading <= height + 1e-6) ++n;
+    return n;
+  }
+
+  // A row may break at a page's bottom, as Word lets rows do unless they say
+  // otherwise, when every cell keeps at least its first line on the page
+  // (on a page of its own, whatever fits). Each cell's lines that fit stay;
+  // the others go on in the row's part on the next page, from its top.
+  bool SplitsHere(const LaidRow& row) const {
+    if (!row.splits) return false;
+    const double room = bottom_ - y_;
+    bool any = false;
+    for (const std::vector<Line>& cell : row.cells) {
+      const std::size_t n = LinesWithin(cell, room);
+      if (n == 0 && !cell.empty() && !PageEmpty()) return false;
+      any = any || n > 0;
+    }
+    return any;
+  }
+
+  // Places the part of the row that fits on this page; the row keeps the rest.
+  void PlaceRowPart(const model::Table& table, std::size_t r, LaidRow& row) {
+    const double room = bottom_ - y_;
+    LaidRow placed = row;
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      std::vector<Line>& cell = row.cells[c];
+      const std::size_t n = LinesWithin(cell, room);
+      placed.cells[c].assign(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(n));
+      placed.firstLines[c].clear();
+      std::vector<std::pair<model::ElementId, std::size_t>> later;
+      for (const auto& [id, line] : row.firstLines[c]) {
+        if (line < n) {
+          placed.firstLines[c].emplace_back(id, line);
+        } else {
+          later.emplace_back(id, line - n);
+        }
+      }
+      row.firstLines[c] = std::move(later);
+      const double shift = n < cell.size() ? cell[n].top - row.textTop : row.bottoms[c] - row.textTop;
+      cell.erase(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(n));
+      for (Line& l : cell) l.top -= shift;
+      row.bottoms[c] -= shift;
+    }
+    placed.height = room;
+    PlaceRowLines(placed);
+    DrawRowBorders(table, r, placed, false);
+    row.height = *std::max_element(row.bottoms.begin(), row.bottoms.end()) + row.borderBelow;
+  }
+
+  void PlaceRowLines(LaidRow& row) {
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const std::size_t base = lines_.size();
+      for (const auto& [id, line] : row.firstLines[c]) paragraphLines_.emplace_back(id, base + line);
+      for (Line& l : row.cells[c]) {
+        l.page = pages_.size() - 1;
+        l.top += y_;
+        lines_.push_back(std::move(l));
+        ++pages_.back().lineCount;
+      }
+    }
+  }
+
   void LayTable(const model::Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
       LaidRow row = LayRow(table, r, position_);
-      if (!Fits(y_ + row.height) && !PageEmpty()) NewPage();
-      for (std::size_t c = 0; c < row.cells.size(); ++c) {
-        const std::size_t base = lines_.size();
-        for (const auto& [id, line] : row.firstLines[c]) paragraphLines_.emplace_back(id, base + line);
-        for (Line& l : row.cells[c]) {
-          l.page = pages_.size() - 1;
-          l.top += y_;
-          lines_.push_back(std::move(l));
-          ++pages_.back().lineCount;
+      if (!Fits(y_ + row.height) && !PageEmpty() && !SplitsHere(row)) NewPage();
+      while (!Fits(y_ + row.height) && SplitsHere(row)) {
+        const double room = bottom_ - y_;
+        const bool textFits = std::all_of(row.cells.begin(), row.cells.end(), [room](const std::vector<Line>& cell) {
+          return LinesWithin(cell, room) == cell.size();
+        });
+        if (textFits) {  // only spacing and margins reach over: nothing of the row goes on
+          row.height = room;
+          break;
         }
+        PlaceRowPart(table, r, row);
+        NewPage();
       }
-      DrawRowBorders(table, r, row);
+      PlaceRowLines(row);
+      DrawRowBorders(table, r, row, true);
       // The end-of-row mark, at the row's right edge.
       const std::size_t markAt = position_ + row.length - 2;
       Line mark;
@@ -406,6 +498,12 @@ class Builder {
 DocumentLayout DocumentLayout::Build(const model::WordDocument& document) {
   DocumentLayout layout;
   Builder(document, layout.pages_, layout.lines_, layout.rules_, layout.paragraphLines_).Run();
+  layout.storyOrder_.resize(layout.lines_.size());
+  for (std::size_t i = 0; i < layout.storyOrder_.size(); ++i) layout.storyOrder_[i] = i;
+  const std::vector<Line>& lines = layout.lines_;
+  if (!std::is_sorted(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.start < b.start; }))
+    std::stable_sort(layout.storyOrder_.begin(), layout.storyOrder_.end(),
+                     [&lines](std::size_t a, std::size_t b) { return lines[a].start < lines[b].start; });
   // Body paragraphs were recorded in story order with id 0: name them.
   std::size_t next = 0;
   for (const model::ParagraphSpan& span : document.Paragraphs()) {
