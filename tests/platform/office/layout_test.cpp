@@ -189,6 +189,86 @@ TEST(OfficeLayout, LargerRunsMakeTallerLinesAndWiderText) {
   EXPECT_NEAR((b.PositionOf(5).left - 90) / (a.PositionOf(5).left - 90), 2.0, 0.1);
 }
 
+// How wide a text is laid in one line at a size, in points.
+double TextWidth(const std::u16string& text, double sizePt) {
+  model::WordDocument doc;
+  doc.body.emplace_back(Para(doc, text, 0));
+  std::get<model::Paragraph>(doc.body[0]).runs[0].sizePt = sizePt;
+  const auto layout = layout::DocumentLayout::Build(doc);
+  const layout::Line& line = layout.Lines().front();
+  return line.x[text.size()] - line.x[0];
+}
+
+// Word lays glyphs at their exact advances: none snapped to a whole point
+// (at 72 units per inch a rounded advance is one), no pair kerned unless a
+// run asks for it. Either would move where lines wrap.
+TEST(OfficeLayout, GlyphsKeepTheirOwnAdvances) {
+  const std::u16string es(40, u'e');
+  EXPECT_NEAR(TextWidth(es, 10) / TextWidth(es, 10.5), 10 / 10.5, 1e-3);
+  EXPECT_NEAR(TextWidth(u"AV", 11), TextWidth(u"A", 11) + TextWidth(u"V", 11), 1e-3);
+  EXPECT_NEAR(TextWidth(u"To", 11), TextWidth(u"T", 11) + TextWidth(u"o", 11), 1e-3);
+}
+
+// A line is a whole number of twips: the font's ascent and descent each
+// rounded, a multiple of it ("auto" spacing) rounded down. The figures are
+// WenQuanYi Micro Hei's, which every text is laid in: at 13 pt its ascent is
+// 243.5 twips less a little, its descent 61.3, so single spacing is 304 and
+// 1.15 spacing 349.6, rounded down.
+TEST(OfficeLayout, LinesAreWholeTwips) {
+  struct {
+    double sizePt, spacing, height;
+  } cases[] = {{11, 1, 12.9}, {11, 1.15, 14.8}, {12, 1, 14.1}, {13, 1.15, 17.45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sizePt * c.spacing);
+    model::WordDocument doc;
+    doc.body.emplace_back(Para(doc, u"Line", 0));
+    auto& p = std::get<model::Paragraph>(doc.body[0]);
+    p.lineSpacing = c.spacing;
+    p.runs[0].sizePt = c.sizePt;
+    EXPECT_NEAR(layout::DocumentLayout::Build(doc).Lines().front().height, c.height, 1e-9);
+  }
+}
+
+// The last line of a page may reach past the bottom margin by what "auto"
+// spacing adds below its text (1.9 pt of a 14.8 pt line at 11 pt, 1.15),
+// never by its text.
+TEST(OfficeLayout, ALastLinesSpacingMayHangPastTheBottom) {
+  for (const double before : {13.0, 14.0}) {
+    SCOPED_TRACE(before);
+    model::WordDocument doc;
+    doc.sections = {SmallPage()};
+    for (int i = 0; i < 10; ++i) {  // "x\r" each: line i at 20 + before + 14.8 i
+      doc.body.emplace_back(Para(doc, u"x", 0));
+      auto& p = std::get<model::Paragraph>(doc.body.back());
+      p.lineSpacing = 1.15;
+      p.runs[0].sizePt = 11;
+      p.spaceBeforePt = i == 0 ? before : 0;
+    }
+    // The tenth line's text ends at 20 + before + 133.2 + 12.9: 179.1 with 13 pt before, 180.1 with 14.
+    EXPECT_EQ(layout::DocumentLayout::Build(doc).PageOf(18), before == 13 ? 1u : 2u);
+  }
+}
+
+// A cell's text is as wide as the cell less its margins: its borders sit in
+// the margins and take nothing from the text.
+TEST(OfficeLayout, CellBordersTakeNoWidthFromTheText) {
+  const double width = TextWidth(u"Hello world", model::kDefaultFontSizePt);
+  model::WordDocument doc;
+  model::Table table;
+  table.id = doc.NewId();
+  table.cellLeftPt = table.cellRightPt = 5.4;
+  table.borders = {1, 1, 1, 1, 1, 1};
+  model::TableRow row;
+  model::TableCell cell;
+  cell.widthPt = width + 2 * 5.4 + 0.5;
+  cell.paragraphs = {Para(doc, u"Hello world", 0)};
+  row.cells = {cell};
+  table.rows.push_back(row);
+  doc.body.emplace_back(std::move(table));
+  const auto layout = layout::DocumentLayout::Build(doc);
+  EXPECT_DOUBLE_EQ(layout.PositionOf(6).top, layout.PositionOf(0).top);  // "world" on the first line
+}
+
 TEST(OfficeLayout, FloatingShapesSitInTheirFrames) {
   model::WordDocument doc = TenParagraphs();
   model::FloatingShape shape;

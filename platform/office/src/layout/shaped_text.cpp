@@ -1,9 +1,11 @@
 #include "shaped_text.h"
 
 #include <glib.h>
+#include <hb-ot.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -36,6 +38,49 @@ PangoContext* Context() {
     return made;
   }();
   return context;
+}
+
+// The face's ascent and descent as fractions of its size, from its own
+// design units: pango's line extents come rounded to 1/64 of a point, and
+// a line's height is rounded to twips after, where that 1/64 can tip it.
+struct FaceExtents {
+  double ascent = 0, descent = 0;
+};
+const FaceExtents& Extents() {
+  static const FaceExtents extents = [] {
+    FaceExtents made;
+    PangoFontDescription* description = pango_font_description_from_string(kFamily);
+    pango_font_description_set_size(description, 10 * PANGO_SCALE);
+    PangoFont* font = pango_context_load_font(Context(), description);
+    pango_font_description_free(description);
+    if (font == nullptr) return made;
+    hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
+    hb_font_t* unscaled = hb_font_create(face);  // positions in design units
+    const double upem = hb_face_get_upem(face);
+    hb_position_t ascender = 0, descender = 0;
+    if (upem > 0 && hb_ot_metrics_get_position(unscaled, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &ascender) &&
+        hb_ot_metrics_get_position(unscaled, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &descender)) {
+      made.ascent = ascender / upem;
+      made.descent = -descender / upem;
+    }
+    hb_font_destroy(unscaled);
+    g_object_unref(font);
+    return made;
+  }();
+  return extents;
+}
+
+// A line of text alone (no picture standing taller) takes its largest
+// size's ascent and descent exactly; pango's figures, rounded, otherwise.
+void ExactExtents(double largestSize, ShapedLine& line) {
+  const FaceExtents& face = Extents();
+  const double ascent = largestSize * face.ascent, descent = largestSize * face.descent;
+  constexpr double kRounding = 1.0 / 32;  // what pango's 1/64 pt rounding may leave
+  if (face.ascent <= 0 || std::abs(line.baseline - ascent) > kRounding ||
+      std::abs(line.height - line.baseline - descent) > kRounding)
+    return;
+  line.baseline = ascent;
+  line.height = ascent + descent;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -103,10 +148,12 @@ namespace {
 std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
+  std::vector<double> sizeOf;  // per UTF-16 position
   PangoAttrList* attrs = pango_attr_list_new();
   for (const TextPiece& piece : pieces) {
     const auto pieceStart = static_cast<guint>(utf8.size());
     std::size_t picture = 0;
+    sizeOf.resize(sizeOf.size() + piece.text.size(), piece.sizePt);
     for (std::size_t i = 0; i < piece.text.size(); ++i) {
       char16_t c = piece.text[i];
       byteOf.push_back(static_cast<int>(utf8.size()));
@@ -198,6 +245,10 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
       ++position;
     }
     out.end = position;
+    double largest = 0;
+    for (std::size_t k = out.start; k < out.end; ++k) largest = std::max(largest, sizeOf[k]);
+    if (largest == 0 && !sizeOf.empty()) largest = sizeOf[std::min(out.start, sizeOf.size() - 1)];
+    if (largest > 0) ExactExtents(largest, out);
     int endX = 0;
     if (out.end > out.start) {
       // Where the last character's cell ends.
