@@ -6,6 +6,7 @@
 
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
+#include "office_test_support.h"
 
 namespace winsim::office {
 namespace {
@@ -205,6 +206,30 @@ TEST(OfficeStyles, TableRowsTakeTheirBordersMarginsAndHeights) {
     EXPECT_EQ(layout.PageOf(21), 2u);  // the paragraph after the table
     EXPECT_FALSE(layout.Rules().empty());
   }
+}
+
+// A cell's own borders stand over the table's; of two borders meeting
+// between rows the wider takes room, and a double line is three of its
+// widths (two lines and the gap). w:cantSplit keeps a row whole.
+TEST(OfficeStyles, CellsOwnBordersAndUnsplittableRowsAreRead) {
+  const std::string exact = "<w:pPr><w:spacing w:line=\"300\" w:lineRule=\"exact\"/></w:pPr>";
+  const std::string cell = "<w:tc><w:p>" + exact + "<w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+  const std::string doubleBottom = "<w:tc><w:tcPr><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"2\"/>"
+                                   "</w:tcBorders></w:tcPr><w:p>" + exact + "<w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+  const model::WordDocument doc = docx::Open(test::WriteDocx(
+      "borders.docx", "<w:tbl><w:tblPr><w:tblBorders><w:insideH w:val=\"single\" w:sz=\"4\"/>"
+                      "<w:top w:val=\"single\" w:sz=\"4\"/></w:tblBorders></w:tblPr>"
+                      "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + doubleBottom + cell + "</w:tr>"
+                      "<w:tr>" + cell + cell + "</w:tr></w:tbl><w:p/>"));
+  const auto& table = std::get<model::Table>(doc.body.front());
+  EXPECT_TRUE(table.rows[0].cantSplit);
+  EXPECT_FALSE(table.rows[1].cantSplit);
+  EXPECT_EQ(table.rows[0].cells[0].borderBottomPt, 0.75);
+  EXPECT_FALSE(table.rows[0].cells[1].borderBottomPt.has_value());
+  const auto layout = layout::DocumentLayout::Build(doc);
+  // Row 1 ("c\r\a" twice, its mark: 8 positions) under the 0.5 pt top border;
+  // row 2 under 15 pt of row 1 and the double line of 0.75 pt.
+  EXPECT_DOUBLE_EQ(layout.PositionOf(8).top - layout.PositionOf(0).top, 15 + 0.75);
 }
 
 // Word and LibreOffice alike put the larger of two facing spaces between
