@@ -269,6 +269,22 @@ TEST(OfficeLayout, CellBordersTakeNoWidthFromTheText) {
   EXPECT_DOUBLE_EQ(layout.PositionOf(6).top, layout.PositionOf(0).top);  // "world" on the first line
 }
 
+// Where a paragraph sets no tab stops, a tab goes to the next of the
+// document's default stops, counted from the margin whatever the indent.
+TEST(OfficeLayout, TabsGoToTheDefaultStopsFromTheMargin) {
+  struct {
+    double every, indent, b;  // the default stop, the left indent, where "b" starts past the margin
+  } cases[] = {{36, 0, 36}, {36, 10, 36}, {36, 40, 72}, {56.7, 0, 56.7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.every + c.indent);
+    model::WordDocument doc;
+    doc.defaultTabStopPt = c.every;
+    doc.body.emplace_back(Para(doc, u"a\tb", 20));
+    std::get<model::Paragraph>(doc.body[0]).leftIndentPt = c.indent;
+    EXPECT_NEAR(layout::DocumentLayout::Build(doc).PositionOf(2).left - 90, c.b, 1e-3);
+  }
+}
+
 TEST(OfficeLayout, FloatingShapesSitInTheirFrames) {
   model::WordDocument doc = TenParagraphs();
   model::FloatingShape shape;

@@ -56,6 +56,8 @@ TEST(OfficeStyles, DefaultsAndStylesReachParagraphsRunsAndTables) {
   EXPECT_TRUE(doc.sections[1].landscape);
   EXPECT_GT(doc.sections[1].widthPt, doc.sections[1].heightPt);
   EXPECT_DOUBLE_EQ(doc.sections[0].headerPt, 36);
+  EXPECT_DOUBLE_EQ(doc.defaultTabStopPt, 36);
+  EXPECT_DOUBLE_EQ(docx::Open(kCorpus + "lo-report.docx").defaultTabStopPt, 1134 / 20.0);
 }
 
 TEST(OfficeStyles, ATallHeaderPushesTheBodyDownAndAFooterItsBottomUp) {

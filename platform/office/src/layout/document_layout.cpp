@@ -101,7 +101,8 @@ class Builder {
     const model::HeaderFooter& story = doc_.headerFooters[static_cast<std::size_t>(index)];
     double h = 0;
     for (const model::Paragraph& p : story.paragraphs) {
-      const ParagraphLines laid = LayParagraph(p, {0, 0, TextWidth(), 1, false, false}, story.inlineShapes);
+      const ParagraphLines laid =
+          LayParagraph(p, {0, 0, TextWidth(), 1, false, false, doc_.defaultTabStopPt}, story.inlineShapes);
       h += p.spaceBeforePt + Height(laid.lines, 0, laid.lines.size()) + p.spaceAfterPt;
     }
     storyHeights_.emplace(index, h);
@@ -141,8 +142,10 @@ class Builder {
       ahead_.erase(known);
       return laid;
     }
-    return LayParagraph(*ParagraphAt(b), {starts_[b], setup_.leftPt, TextWidth(), 1, true, b + 1 < doc_.body.size()},
-                        doc_.inlineShapes);
+    return LayParagraph(
+        *ParagraphAt(b),
+        {starts_[b], setup_.leftPt, TextWidth(), 1, true, b + 1 < doc_.body.size(), doc_.defaultTabStopPt},
+        doc_.inlineShapes);
   }
   const ParagraphLines& Ahead(std::size_t b) {
     auto known = ahead_.find(b);
@@ -317,7 +320,7 @@ class Builder {
         // The cell's margins hold its vertical borders: the text is as wide
         // as the cell less its margins, whatever the borders' width.
         const ParagraphPlace place{position, x + table.cellLeftPt, w - table.cellLeftPt - table.cellRightPt, mark,
-                                   false, false};
+                                   false, false, doc_.defaultTabStopPt};
         ParagraphLines lines = LayParagraph(p, place, doc_.inlineShapes);
         firsts.emplace_back(p.id, laid.size());
         for (Line& l : lines.lines) {

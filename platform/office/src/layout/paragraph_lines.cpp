@@ -107,7 +107,9 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
     // A hanging first line reaches left of the others: shaped from its edge.
     const double indent = s == 0 ? p.firstLineIndentPt : 0;
     const double hanging = std::min(0.0, indent);
-    std::vector<ShapedLine> lines = ShapeText(shaped, width - hanging, indent);
+    // Default tab stops count from the column's edge, left of the indent.
+    const TabStops tabs{place.tabStopPt, p.leftIndentPt + hanging};
+    std::vector<ShapedLine> lines = ShapeText(shaped, width - hanging, indent, tabs);
     std::size_t length = 0;
     for (const TextPiece& piece : shaped) length += piece.text.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -25,6 +25,7 @@ struct ParagraphPlace {
   std::size_t markLength = 1;  // "\r", or "\r\a" for a cell's last paragraph
   bool breaksPages = true;     // false in table cells: a page break there is kept on its line
   bool moreBlocks = false;     // a block follows in the body
+  double tabStopPt = 36;       // the document's default tab stops
 };
 
 // Inline pictures are looked up in shapes.

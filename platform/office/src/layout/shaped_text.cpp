@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "office/model/text.h"
 #include "office/model/word_elements.h"
@@ -105,11 +106,13 @@ ShapedLine BlankLine(double sizePt) {
 }
 
 // What shaping depends on, as one string: equal keys shape alike.
-std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
   std::string key;
   const auto add = [&key](const void* bytes, std::size_t n) { key.append(static_cast<const char*>(bytes), n); };
   add(&widthPt, sizeof widthPt);
   add(&indentPt, sizeof indentPt);
+  add(&tabs.every, sizeof tabs.every);
+  add(&tabs.origin, sizeof tabs.origin);
   for (const TextPiece& piece : pieces) {
     add(&piece.sizePt, sizeof piece.sizePt);
     const std::size_t n = piece.text.size(), pictures = piece.pictures.size();
@@ -121,31 +124,47 @@ std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, doubl
   return key;
 }
 
-std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt);
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs);
 
 }  // namespace
 
 // Documents repeat paragraphs (empty ones, list items, cells, boilerplate):
 // their shaped lines are kept for the next one alike, in a bounded memory.
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt,
+                                  TabStops tabs) {
   const bool blank = std::all_of(pieces.begin(), pieces.end(), [](const TextPiece& p) { return p.text.empty(); });
   if (blank) return {BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt)};
   constexpr std::size_t kLongest = 2048, kKept = 4096;
   std::size_t length = 0;
   for (const TextPiece& piece : pieces) length += piece.text.size();
-  if (length > kLongest) return Shape(pieces, widthPt, indentPt);
+  if (length > kLongest) return Shape(pieces, widthPt, indentPt, tabs);
   thread_local std::unordered_map<std::string, std::vector<ShapedLine>> known;
-  std::string key = ShapeKey(pieces, widthPt, indentPt);
+  std::string key = ShapeKey(pieces, widthPt, indentPt, tabs);
   if (const auto found = known.find(key); found != known.end()) return found->second;
   if (known.size() >= kKept) known.clear();
-  std::vector<ShapedLine> lines = Shape(pieces, widthPt, indentPt);
+  std::vector<ShapedLine> lines = Shape(pieces, widthPt, indentPt, tabs);
   known.emplace(std::move(key), lines);
   return lines;
 }
 
 namespace {
 
-std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+// Word's default stops, measured from the margin, as pango's stops from
+// the text's left edge; past the last one pango keeps their spacing.
+void SetTabStops(PangoLayout* layout, TabStops tabs, double widthPt) {
+  if (tabs.every <= 0) return;
+  std::vector<int> stops;
+  for (double at = tabs.every; stops.size() < 256 && (stops.size() < 2 || at - tabs.origin <= widthPt + tabs.every);
+       at += tabs.every)
+    if (at - tabs.origin > 0) stops.push_back(static_cast<int>((at - tabs.origin) * PANGO_SCALE));
+  PangoTabArray* array = pango_tab_array_new(static_cast<gint>(stops.size()), FALSE);
+  for (std::size_t i = 0; i < stops.size(); ++i)
+    pango_tab_array_set_tab(array, static_cast<gint>(i), PANGO_TAB_LEFT, stops[i]);
+  pango_layout_set_tabs(layout, array);
+  pango_tab_array_free(array);
+}
+
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
   std::vector<double> sizeOf;  // per UTF-16 position
@@ -208,6 +227,7 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
   pango_layout_set_width(layout.get(), static_cast<int>(widthPt * PANGO_SCALE));
   pango_layout_set_indent(layout.get(), static_cast<int>(indentPt * PANGO_SCALE));
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+  if (utf8.find('\t') != std::string::npos) SetTabStops(layout.get(), tabs, widthPt);
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
   pango_layout_set_attributes(layout.get(), attrs);
   pango_attr_list_unref(attrs);

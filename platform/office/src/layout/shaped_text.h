@@ -22,10 +22,18 @@ struct ShapedLine {
   std::vector<double> x;  // per position in [start, end], from the text's left edge
 };
 
+// Default tab stops: one every `every` points from a margin `origin` points
+// left of the text's left edge.
+struct TabStops {
+  double every = 36;
+  double origin = 0;
+};
+
 // At least one line, even for no text (its height from the first piece's
 // size, or 10.5 pt), single-spaced. indentPt moves the first line right (a
 // negative one moves the others right instead).
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt);
+std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt,
+                                  TabStops tabs = {});
 
 // The face every text is drawn in.
 inline constexpr const char* kFamily = "WenQuanYi Micro Hei";
