@@ -119,6 +119,17 @@ model::WordDocument TallRow(bool cantSplit) {
   return doc;
 }
 
+// A page full of lines, then a paragraph asking for space before it.
+model::WordDocument SpaceBeforeOnANewPage() {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  for (int i = 0; i < 8; ++i) doc.body.emplace_back(Para(doc, u"x"));
+  model::Paragraph p = Para(doc, u"y");
+  p.spaceBeforePt = 10;
+  doc.body.emplace_back(std::move(p));
+  return doc;
+}
+
 const LayoutCase kCases[] = {
     {"blank A4 document", [] {
        model::WordDocument doc;
@@ -128,6 +139,8 @@ const LayoutCase kCases[] = {
     {"eight lines a page", TenParagraphs, 2, {{0, 1, 20, 20}, {14, 1, 20, 160}, {16, 2, 20, 20}, {18, 2, 20, 40}}},
     {"page break inside a run", PageBreakInRun, 2, {{0, 1, 20, 20}, {2, 1, -1, 20}, {3, 2, 20, 20}}},
     {"page break before, spacing", BreakBeforeAndSpacing, 2, {{2, 2, 20, 30}, {4, 2, 20, 55}}},
+    // Word keeps space before at the top of a page only after a break.
+    {"no space before on a page the text ran onto", SpaceBeforeOnANewPage, 2, {{16, 2, 20, 20}}},
     {"next-page section with its own margins", TwoSections, 2, {{0, 1, 20, 20}, {2, 2, 50, 40}}},
     {"continuous section stays on the page, its margins apply", ContinuousSection, 1, {{2, 1, 50, 40}}},
     {"odd-page sections", OddPageSection, 5, {{20, 3, 20, 20}, {22, 5, 20, 20}}},

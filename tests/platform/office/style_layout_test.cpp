@@ -133,6 +133,19 @@ model::WordDocument OrphanControl() {
   return doc;
 }
 
+model::WordDocument KeepWithNextWidowed() {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  doc.body.emplace_back(Lines(doc, 6));
+  model::Paragraph heading = Para(doc, u"heading");
+  heading.keepNext = true;
+  doc.body.emplace_back(std::move(heading));  // the 7th line; one line remains for the next paragraph
+  model::Paragraph p = Lines(doc, 4);
+  p.widowControl = true;  // its first line would stand alone: the heading goes along with it
+  doc.body.emplace_back(std::move(p));
+  return doc;
+}
+
 model::WordDocument KeepLinesTogether() {
   model::WordDocument doc;
   doc.sections = {SmallPage()};
@@ -172,6 +185,7 @@ const RuleCase kRules[] = {
     {"widow control moves a line with the last", WidowControl, {1, 1, 2}},
     {"orphan control moves a lone first line", OrphanControl, {1, 2}},
     {"keep lines together", KeepLinesTogether, {1, 2}},
+    {"keep with next and widow control: the heading goes with two lines", KeepWithNextWidowed, {1, 2, 2}},
     {"table rows: margins, borders, heights", [] { return TableMarginsBordersAndHeights(true); }, {1, 1, 2}},
 };
 

@@ -73,7 +73,9 @@ class Builder {
   bool Fits(double y) const { return y <= bottom_ + 1e-6; }
   bool PageEmpty() const { return pages_.back().lineCount == 0; }
 
-  void NewPage() {
+  // flow: the page begins because the one before ran full, not at a break.
+  void NewPage(bool flow = false) {
+    flowPage_ = flow;
     Page page;
     page.section = section_;
     page.setup = setup_;
@@ -186,7 +188,16 @@ class Builder {
       const double next = KeptHeight(b + 1, depth + 1);
       return SpaceBefore(b) + Reach(laid.lines, end) + (next > 0 ? laid.lines[end - 1].leading + SpaceAfter(b) + next : 0);
     }
-    return SpaceBefore(b) + Reach(laid.lines, 1);
+    return SpaceBefore(b) + Reach(laid.lines, FirstLinesTogether(*p, end));
+  }
+
+  // How many of a stretch's first lines must start a page together: all of
+  // them when kept together; with widow control two, and all of a stretch
+  // of three or fewer, which no break leaves without a lone line.
+  static std::size_t FirstLinesTogether(const model::Paragraph& p, std::size_t lines) {
+    if (p.keepLines) return lines;
+    if (p.widowControl) return lines <= 3 ? lines : 2;
+    return std::min<std::size_t>(lines, 1);
   }
 
   // The height of the first n lines down to where the last one's text ends.
@@ -197,9 +208,13 @@ class Builder {
   // Of the space after the paragraph above and this one's space before, the
   // larger one stands between them: they do not add up, whatever Word
   // version the document was made for.
+  // A page the text ran onto begins with no space before its first
+  // paragraph (its border stays); the document's first page and one after a
+  // break keep it.
   double SpaceAbove(std::size_t b) const {
     const double before = SpaceBefore(b);
-    return PageEmpty() ? before : std::max(0.0, before - lastAfter_);
+    if (PageEmpty()) return flowPage_ ? ParagraphAt(b)->borderAbovePt : before;
+    return std::max(0.0, before - lastAfter_);
   }
 
   void PlaceParagraph(std::size_t b, const model::Paragraph& p) {
@@ -207,15 +222,13 @@ class Builder {
     ParagraphLines laid = Lines(b);
     if (!PageEmpty()) {
       const std::size_t end = StretchEnd(laid.lines, 0);
-      std::size_t first = p.keepLines ? end : 1;
-      if (p.widowControl && end > 1 && !p.keepLines) first = 2;  // no lone first line
-      double need = Reach(laid.lines, first);
+      double need = Reach(laid.lines, FirstLinesTogether(p, end));
       if (p.keepNext && end == laid.lines.size() && !laid.breakAfter) {
         const double next = KeptHeight(b + 1, 0);
         need = Reach(laid.lines, end) + (next > 0 ? laid.lines[end - 1].leading + SpaceAfter(b) + next : 0);
       }
       need += SpaceAbove(b);
-      if (!Fits(y_ + need) && need <= BodyHeight()) NewPage();
+      if (!Fits(y_ + need) && need <= BodyHeight()) NewPage(true);
     }
     y_ += SpaceAbove(b);
     paragraphLines_.emplace_back(0, lines_.size());
@@ -247,7 +260,7 @@ class Builder {
         }
         for (std::size_t k = i; k < i + fit; ++k) Put(laid[k]);
         i += fit;
-        if (i < end) NewPage();
+        if (i < end) NewPage(true);
       }
     }
   }
@@ -447,7 +460,7 @@ class Builder {
   void LayTable(const model::Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
       LaidRow row = LayRow(table, r, position_);
-      if (!Fits(y_ + row.height) && !PageEmpty() && !SplitsHere(row)) NewPage();
+      if (!Fits(y_ + row.height) && !PageEmpty() && !SplitsHere(row)) NewPage(true);
       while (!Fits(y_ + row.height) && SplitsHere(row)) {
         const double room = bottom_ - y_;
         const bool textFits = std::all_of(row.cells.begin(), row.cells.end(), [room](const std::vector<Line>& cell) {
@@ -458,7 +471,7 @@ class Builder {
           break;
         }
         PlaceRowPart(table, r, row);
-        NewPage();
+        NewPage(true);
       }
       PlaceRowLines(row);
       DrawRowBorders(table, r, row, true);
@@ -493,6 +506,7 @@ class Builder {
   double y_ = 0;
   double top_ = 0, bottom_ = 0;  // the body's extent on this section's pages
   bool breakPending_ = false;    // the last paragraph ended with a page break
+  bool flowPage_ = false;        // this page began where the one before ran full
   double lastAfter_ = 0;         // the space after the paragraph above
 };
 
