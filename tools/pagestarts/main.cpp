@@ -3,7 +3,7 @@
 // one reads the page, row by row from the top, each row left to right
 // (blanks left out; empty when the page has none). scripts/layout-check.sh
 // compares them with another word processor's pages. With --lines, every
-// line instead: page, top, height and right end in points, its text.
+// line instead: page, top, height, baseline and right end in points, its text.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         std::u16string shown;
         for (std::size_t k = line.start; k < line.end && k < text.size(); ++k) shown += text[k] >= 0x20 ? text[k] : u' ';
         const double right = line.x.empty() ? 0 : line.x.back();
-        std::printf("%zu\t%.2f\t%.2f\t%.2f\t%s\n", line.page + 1, line.top, line.height, right, Utf8(shown).c_str());
+        std::printf("%zu\t%.2f\t%.2f\t%.2f\t%.2f\t%s\n", line.page + 1, line.top, line.height, line.baseline, right,
+                    Utf8(shown).c_str());
       }
       return 0;
     }

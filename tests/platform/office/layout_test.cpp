@@ -226,40 +226,63 @@ TEST(OfficeLayout, GlyphsKeepTheirOwnAdvances) {
 // rounded, a multiple of it ("auto" spacing) rounded down. The figures are
 // WenQuanYi Micro Hei's, which every text is laid in: at 13 pt its ascent is
 // 243.5 twips less a little, its descent 61.3, so single spacing is 304 and
-// 1.15 spacing 349.6, rounded down.
+// 1.15 spacing 349.6, rounded down. What the multiple adds goes above each
+// line's text but the paragraph's first, and under its last line.
 TEST(OfficeLayout, LinesAreWholeTwips) {
   struct {
-    double sizePt, spacing, height;
-  } cases[] = {{11, 1, 12.9}, {11, 1.15, 14.8}, {12, 1, 14.1}, {13, 1.15, 17.45}};
+    double sizePt, spacing, single, spaced;
+  } cases[] = {{11, 1, 12.9, 12.9}, {11, 1.15, 12.9, 14.8}, {12, 1, 14.1, 14.1}, {13, 1.15, 15.2, 17.45}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sizePt * c.spacing);
     model::WordDocument doc;
-    doc.body.emplace_back(Para(doc, u"Line", 0));
-    auto& p = std::get<model::Paragraph>(doc.body[0]);
-    p.lineSpacing = c.spacing;
-    p.runs[0].sizePt = c.sizePt;
-    EXPECT_NEAR(layout::DocumentLayout::Build(doc).Lines().front().height, c.height, 1e-9);
+    doc.body.emplace_back(Para(doc, u"a\va", 0));  // "a\va\r", then "b\r" from 4
+    doc.body.emplace_back(Para(doc, u"b", 0));
+    for (model::Block& block : doc.body) {
+      auto& p = std::get<model::Paragraph>(block);
+      p.lineSpacing = c.spacing;
+      p.runs[0].sizePt = c.sizePt;
+    }
+    const auto layout = layout::DocumentLayout::Build(doc);
+    EXPECT_NEAR(layout.Lines()[0].height, c.single, 1e-9);
+    EXPECT_NEAR(layout.Lines()[1].height, c.spaced, 1e-9);
+    EXPECT_NEAR(layout.PositionOf(4).top - layout.PositionOf(0).top, 2 * c.spaced, 1e-9);
   }
 }
 
-// The last line of a page may reach past the bottom margin by what "auto"
-// spacing adds below its text (1.9 pt of a 14.8 pt line at 11 pt, 1.15),
-// never by its text.
-TEST(OfficeLayout, ALastLinesSpacingMayHangPastTheBottom) {
+// "auto" spacing at a page's edges (1.9 pt of a 14.8 pt line at 11 pt,
+// 1.15): under a paragraph's last line it may reach past the bottom margin,
+// as space after does; a page's first line goes without it above its text.
+model::Paragraph Spaced(model::WordDocument& doc, std::u16string text) {
+  model::Paragraph p = Para(doc, std::move(text), 0);
+  p.lineSpacing = 1.15;
+  p.runs[0].sizePt = 11;
+  p.widowControl = false;
+  return p;
+}
+
+TEST(OfficeLayout, AutoSpacingAtThePageEdges) {
   for (const double before : {13.0, 14.0}) {
     SCOPED_TRACE(before);
     model::WordDocument doc;
     doc.sections = {SmallPage()};
-    for (int i = 0; i < 10; ++i) {  // "x\r" each: line i at 20 + before + 14.8 i
-      doc.body.emplace_back(Para(doc, u"x", 0));
-      auto& p = std::get<model::Paragraph>(doc.body.back());
-      p.lineSpacing = 1.15;
-      p.runs[0].sizePt = 11;
-      p.spaceBeforePt = i == 0 ? before : 0;
-    }
-    // The tenth line's text ends at 20 + before + 133.2 + 12.9: 179.1 with 13 pt before, 180.1 with 14.
+    for (int i = 0; i < 10; ++i) doc.body.emplace_back(Spaced(doc, u"x"));  // "x\r" each
+    std::get<model::Paragraph>(doc.body.front()).spaceBeforePt = before;
+    // The tenth line's text ends at 20 + before + 9 x 14.8 + 12.9: 179.1 with 13 pt before, 180.1 with 14.
     EXPECT_EQ(layout::DocumentLayout::Build(doc).PageOf(18), before == 13 ? 1u : 2u);
   }
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  std::u16string lines = u"x";
+  for (int i = 1; i < 12; ++i) lines += u"\vx";
+  doc.body.emplace_back(Spaced(doc, lines));
+  const auto layout = layout::DocumentLayout::Build(doc);
+  // 12.9 + 9 x 14.8 = 146.1: ten lines fill page 1; the eleventh starts page 2 with its text at the top.
+  EXPECT_EQ(layout.PageOf(18), 1u);
+  const layout::Box eleventh = layout.PositionOf(20);
+  EXPECT_EQ(eleventh.page, 1u);
+  EXPECT_NEAR(eleventh.top, 20, 1e-9);
+  EXPECT_NEAR(eleventh.height, 12.9, 1e-9);
+  EXPECT_NEAR(layout.PositionOf(22).top, 20 + 12.9, 1e-9);
 }
 
 // A cell's text is as wide as the cell less its margins: its borders sit in

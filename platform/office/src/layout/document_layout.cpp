@@ -105,7 +105,7 @@ class Builder {
     for (const model::Paragraph& p : story.paragraphs) {
       const ParagraphLines laid =
           LayParagraph(p, {0, 0, TextWidth(), 1, false, false, doc_.defaultTabStopPt}, story.inlineShapes);
-      h += p.spaceBeforePt + Height(laid.lines, 0, laid.lines.size()) + p.spaceAfterPt;
+      h += p.spaceBeforePt + Height(laid.lines, 0, laid.lines.size()) + laid.spacingBelow + p.spaceAfterPt;
     }
     storyHeights_.emplace(index, h);
     return h;
@@ -186,9 +186,9 @@ class Builder {
     const std::size_t end = StretchEnd(laid.lines, 0);
     if (p->keepNext && depth < 32 && end == laid.lines.size() && !laid.breakAfter) {
       const double next = KeptHeight(b + 1, depth + 1);
-      return SpaceBefore(b) + Reach(laid.lines, end) + (next > 0 ? laid.lines[end - 1].leading + SpaceAfter(b) + next : 0);
+      return SpaceBefore(b) + Height(laid.lines, 0, end) + (next > 0 ? laid.spacingBelow + SpaceAfter(b) + next : 0);
     }
-    return SpaceBefore(b) + Reach(laid.lines, FirstLinesTogether(*p, end));
+    return SpaceBefore(b) + Height(laid.lines, 0, FirstLinesTogether(*p, end));
   }
 
   // How many of a stretch's first lines must start a page together: all of
@@ -198,11 +198,6 @@ class Builder {
     if (p.keepLines) return lines;
     if (p.widowControl) return lines <= 3 ? lines : 2;
     return std::min<std::size_t>(lines, 1);
-  }
-
-  // The height of the first n lines down to where the last one's text ends.
-  static double Reach(const std::vector<Line>& lines, std::size_t n) {
-    return n == 0 ? 0 : Height(lines, 0, n) - lines[n - 1].leading;
   }
 
   // Of the space after the paragraph above and this one's space before, the
@@ -222,10 +217,10 @@ class Builder {
     ParagraphLines laid = Lines(b);
     if (!PageEmpty()) {
       const std::size_t end = StretchEnd(laid.lines, 0);
-      double need = Reach(laid.lines, FirstLinesTogether(p, end));
+      double need = Height(laid.lines, 0, FirstLinesTogether(p, end));
       if (p.keepNext && end == laid.lines.size() && !laid.breakAfter) {
         const double next = KeptHeight(b + 1, 0);
-        need = Reach(laid.lines, end) + (next > 0 ? laid.lines[end - 1].leading + SpaceAfter(b) + next : 0);
+        need = Height(laid.lines, 0, end) + (next > 0 ? laid.spacingBelow + SpaceAfter(b) + next : 0);
       }
       need += SpaceAbove(b);
       if (!Fits(y_ + need) && need <= BodyHeight()) NewPage(true);
@@ -233,6 +228,7 @@ class Builder {
     y_ += SpaceAbove(b);
     paragraphLines_.emplace_back(0, lines_.size());
     PlaceLines(laid.lines, p.widowControl);
+    y_ += laid.spacingBelow;
     lastAfter_ = SpaceAfter(b);
     y_ += lastAfter_;
     breakPending_ = laid.breakAfter;
@@ -250,8 +246,10 @@ class Builder {
       while (i < end) {
         std::size_t fit = 0;
         double y = y_;
-        while (i + fit < end && (Fits(y + laid[i + fit].height - laid[i + fit].leading) || (fit == 0 && PageEmpty()))) {
-          y += laid[i + fit].height;
+        while (i + fit < end) {
+          const double h = laid[i + fit].height - (fit == 0 && PageEmpty() ? laid[i + fit].spacingAbove : 0);
+          if (!Fits(y + h) && !(fit == 0 && PageEmpty())) break;
+          y += h;
           ++fit;
         }
         if (i + fit < end && widowControl) {
@@ -266,6 +264,11 @@ class Builder {
   }
 
   void Put(Line& line) {
+    if (PageEmpty()) {  // the page's first line: no line spacing above it
+      line.height -= line.spacingAbove;
+      line.baseline -= line.spacingAbove;
+      line.spacingAbove = 0;
+    }
     line.page = pages_.size() - 1;
     line.top = y_;
     y_ += line.height;
@@ -342,7 +345,7 @@ class Builder {
           cellY += l.height;
           laid.push_back(std::move(l));
         }
-        cellY += p.spaceAfterPt;
+        cellY += lines.spacingBelow + p.spaceAfterPt;
         position += p.TextLength() + mark;
       }
       contentHeight = std::max(contentHeight, cellY + table.cellBottomPt);
@@ -395,7 +398,7 @@ class Builder {
   // How many of a cell's first lines end their text within height of the row's top.
   static std::size_t LinesWithin(const std::vector<Line>& cell, double height) {
     std::size_t n = 0;
-    while (n < cell.size() && cell[n].top + cell[n].height - cell[n].leading <= height + 1e-6) ++n;
+    while (n < cell.size() && cell[n].top + cell[n].height <= height + 1e-6) ++n;
     return n;
   }
 

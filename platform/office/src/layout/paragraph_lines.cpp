@@ -27,10 +27,11 @@ void RoundToTwips(ShapedLine& line) {
   line.height = (ascent + descent) / 20;
 }
 
-// Single spacing is the font's line; "auto" spacing a multiple of it (a
-// picture taller than the text adds its own height once, unscaled),
-// "atLeast" no less than its figure, "exact" exactly its figure.
-void SpaceLine(const model::Paragraph& p, ShapedLine single, ShapedLine& line) {
+// Single spacing is the line's largest font's line; "auto" spacing a
+// multiple of it, the extra above the text (a picture taller than the text
+// adds its own height once, unscaled), "atLeast" no less than its figure,
+// the extra above the text too, "exact" exactly its figure.
+void SpaceLine(const model::Paragraph& p, ShapedLine& line) {
   RoundToTwips(line);
   if (p.exactLineHeightPt > 0) {
     line.baseline = line.baseline * p.exactLineHeightPt / (line.height > 0 ? line.height : p.exactLineHeightPt);
@@ -39,11 +40,11 @@ void SpaceLine(const model::Paragraph& p, ShapedLine single, ShapedLine& line) {
     line.baseline += std::max(0.0, p.atLeastLineHeightPt - line.height);
     line.height = std::max(line.height, p.atLeastLineHeightPt);
   } else if (p.lineSpacing > 0 && p.lineSpacing != 1) {
-    RoundToTwips(single);
-    const double singleTwips = Twips(single.height);
-    const double spaced = std::floor(singleTwips * p.lineSpacing + 1e-6);
-    line.leading = std::max(0.0, spaced - singleTwips) / 20;
-    line.height = (std::max(Twips(line.height) - singleTwips, 0.0) + spaced) / 20;
+    const double text = Twips(line.textAscent) + Twips(line.textDescent);
+    const double extra = (std::floor(text * p.lineSpacing + 1e-6) - text) / 20;
+    line.height = std::max(0.0, line.height + extra);
+    line.baseline += extra;
+    line.spacingAbove = extra;
   }
 }
 
@@ -91,7 +92,6 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
   }
 
   const double width = std::max(1.0, place.width - p.leftIndentPt - p.rightIndentPt);
-  const ShapedLine single = ShapeText({TextPiece{{}, firstSize, {}}}, width, 0).front();
   const double left = place.left + p.leftIndentPt;
   std::size_t at = place.start;
   for (std::size_t s = 0; s < segments.size(); ++s) {
@@ -113,12 +113,12 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
     std::size_t length = 0;
     for (const TextPiece& piece : shaped) length += piece.text.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      SpaceLine(p, single, lines[i]);
+      SpaceLine(p, lines[i]);
       Line line;
       line.page = (s > 0 && i == 0 && place.breaksPages) ? 1 : 0;
       line.height = lines[i].height;
       line.baseline = lines[i].baseline;
-      line.leading = lines[i].leading;
+      line.spacingAbove = lines[i].spacingAbove;
       line.start = at + lines[i].start;
       line.end = at + lines[i].end;
       line.x.reserve(lines[i].x.size() + 2);
@@ -132,6 +132,13 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
     for (std::size_t i = 0; i < extra; ++i) last.x.push_back(endX);
     last.end += extra;
     at += endsWithBreak ? 1 : 0;
+  }
+  if (!out.lines.empty()) {
+    out.spacingBelow = out.lines.back().spacingAbove;
+    Line& first = out.lines.front();
+    first.height -= first.spacingAbove;
+    first.baseline -= first.spacingAbove;
+    first.spacingAbove = 0;
   }
   return out;
 }

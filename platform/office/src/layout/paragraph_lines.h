@@ -16,6 +16,10 @@ struct ParagraphLines {
   // The paragraph ended with a page break whose mark went onto the break's
   // line: the next block starts a page.
   bool breakAfter = false;
+  // What "auto" line spacing leaves under the last line: a paragraph's
+  // first line goes without the spacing above it, its last one has it below
+  // as well, like space after (it need not fit on the page).
+  double spacingBelow = 0;
 };
 
 struct ParagraphPlace {

@@ -76,6 +76,8 @@ const FaceExtents& Extents() {
 void ExactExtents(double largestSize, ShapedLine& line) {
   const FaceExtents& face = Extents();
   const double ascent = largestSize * face.ascent, descent = largestSize * face.descent;
+  line.textAscent = face.ascent > 0 ? ascent : line.baseline;
+  line.textDescent = face.ascent > 0 ? descent : line.height - line.baseline;
   constexpr double kRounding = 1.0 / 32;  // what pango's 1/64 pt rounding may leave
   if (face.ascent <= 0 || std::abs(line.baseline - ascent) > kRounding ||
       std::abs(line.height - line.baseline - descent) > kRounding)

@@ -16,7 +16,9 @@ struct TextPiece {
 struct ShapedLine {
   double height = 0;
   double baseline = 0;
-  double leading = 0;     // of height, the line spacing's part below the text
+  // The ascent and descent of the line's largest text, pictures left out.
+  double textAscent = 0, textDescent = 0;
+  double spacingAbove = 0;  // of height, what line spacing adds above the text
   std::size_t start = 0;  // positions within the stretch
   std::size_t end = 0;
   std::vector<double> x;  // per position in [start, end], from the text's left edge

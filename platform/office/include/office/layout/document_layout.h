@@ -6,11 +6,13 @@
 //     inch so that layout units are points; glyphs keep their exact advances
 //     (no rounding to whole units, no kerning unless a run asks for it);
 //   - single spacing is the font's ascent plus descent, each in whole twips;
-//     "auto" spacing multiplies it (rounded down to a twip), "atLeast" and
+//     "auto" spacing multiplies each line's own (rounded down to a twip), "atLeast" and
 //     "exact" spacing are that many points; of one paragraph's space after
 //     and the next one's space before, the larger stands between them;
-//   - a line whose text does not fit above the page's bottom goes to the
-//     next page; an explicit page break or "page break before" starts a page;
+//   - "auto" spacing puts its extra above each line's text, but not above
+//     a page's first line; a line that does not fit above the page's bottom
+//     goes to the next page; an explicit page break or "page break before"
+//     starts a page;
 //   - formatting from the document defaults, the styles and their basedOn
 //     chains, then the paragraph's own (spacing, line spacing, indents,
 //     keep with next, keep lines together, widow control, page break before);
@@ -37,9 +39,9 @@ struct Line {
   double top = 0;        // points from the page's top edge
   double height = 0;
   double baseline = 0;   // from top
-  // Of height, what "auto" line spacing adds below the text: the last line
-  // of a page may reach past the page's bottom by it.
-  double leading = 0;
+  // Of height, what "auto" line spacing adds above the text: the first line
+  // of a page goes without it.
+  double spacingAbove = 0;
   std::size_t start = 0;  // story positions [start, end)
   std::size_t end = 0;
   // x (points from the page's left edge) of each position in [start, end],
