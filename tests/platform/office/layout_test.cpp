@@ -150,6 +150,12 @@ const LayoutCase kCases[] = {
     // keeps the lines that fit, the rest start the next page.
     {"a row breaks between its lines", [] { return TallRow(false); }, 2,
      {{12, 1, 20, 140}, {15, 1, 80, 140}, {17, 1, 80, 160}, {19, 2, 80, 20}, {24, 2, 20, 40}}},
+    // The row's part on page 1 closes with its bottom border: "c" no longer fits above it.
+    {"a row's part keeps room for its border", [] {
+       model::WordDocument doc = TallRow(false);
+       std::get<model::Table>(doc.body[6]).borders.bottom = 1;
+       return doc;
+     }, 2, {{12, 1, 20, 140}, {15, 1, 80, 140}, {17, 2, 80, 20}, {19, 2, 80, 40}}},
 };
 
 TEST(OfficeLayout, PagesAndPositionsWorkedOutByHand) {

@@ -174,7 +174,7 @@ model::WordDocument TableMarginsBordersAndHeights(bool cantSplit) {
     table.rows.push_back(row);
   }
   // Rows: 1 + 30, 1 + 40, 1 + 30 + 1 = 104 pt from 80: the third row ends at
-  // 184 > 180 and, when it cannot split, goes to page 2.
+  // 184 > 180 and goes to page 2 (split, its line and bottom margin would not fit).
   doc.body.emplace_back(std::move(table));
   doc.body.emplace_back(Para(doc, u"after"));
   return doc;
@@ -207,20 +207,38 @@ TEST(OfficeStyles, LayoutRulesWorkedOutByHand) {
 }
 
 TEST(OfficeStyles, TableRowsTakeTheirBordersMarginsAndHeights) {
-  for (const bool cantSplit : {true, false}) {
+  const model::WordDocument doc = TableMarginsBordersAndHeights(true);
+  const auto layout = layout::DocumentLayout::Build(doc);
+  // Row 1's text: below the table's top border and the cell's top margin.
+  EXPECT_DOUBLE_EQ(layout.PositionOf(6).top, 80 + 1 + 5);
+  EXPECT_DOUBLE_EQ(layout.PositionOf(11).top, 80 + 31 + 1 + 5);
+  EXPECT_DOUBLE_EQ(layout.PositionOf(16).top, 20 + 1 + 5);  // row 3 on page 2
+  EXPECT_FALSE(layout.Rules().empty());
+}
+
+// A row that may break across pages keeps its text on the page when only
+// its cell's space after would reach past the bottom; one that may not goes
+// whole to the next page.
+TEST(OfficeStyles, ARowsSpaceAfterMayHangPastTheBottom) {
+  for (const bool cantSplit : {false, true}) {
     SCOPED_TRACE(cantSplit);
-    const model::WordDocument doc = TableMarginsBordersAndHeights(cantSplit);
+    model::WordDocument doc;
+    doc.sections = {SmallPage()};
+    doc.body.emplace_back(Lines(doc, 7));  // "a\va...": 14 positions, 140 pt
+    model::Table table;
+    table.id = doc.NewId();
+    model::TableRow row;
+    row.cantSplit = cantSplit;
+    model::TableCell cell;
+    cell.paragraphs = {Para(doc, u"c")};
+    cell.paragraphs[0].spaceAfterPt = 10;  // 160 + 20 + 10 > 180
+    row.cells = {cell};
+    table.rows.push_back(row);
+    doc.body.emplace_back(std::move(table));
+    doc.body.emplace_back(Para(doc, u"after"));  // after "c\r\a" and the row's mark: at 19
     const auto layout = layout::DocumentLayout::Build(doc);
-    // Row 1's text: below the table's top border and the cell's top margin.
-    EXPECT_DOUBLE_EQ(layout.PositionOf(6).top, 80 + 1 + 5);
-    EXPECT_DOUBLE_EQ(layout.PositionOf(11).top, 80 + 31 + 1 + 5);
-    // Row 3 on page 2; a row that may split keeps its text, which fits, on
-    // page 1: only its bottom margin and border would reach over.
-    const layout::Box third = layout.PositionOf(16);
-    EXPECT_EQ(third.page, cantSplit ? 1u : 0u);
-    EXPECT_DOUBLE_EQ(third.top, cantSplit ? 20 + 1 + 5 : 80 + 31 + 41 + 1 + 5);
-    EXPECT_EQ(layout.PageOf(21), 2u);  // the paragraph after the table
-    EXPECT_FALSE(layout.Rules().empty());
+    EXPECT_EQ(layout.PageOf(14), cantSplit ? 2u : 1u);
+    EXPECT_EQ(layout.PageOf(19), 2u);
   }
 }
 

@@ -285,6 +285,7 @@ class Builder {
     double right = 0;        // the row's right edge
     double textTop = 0;      // where a cell's text starts: the top border and margin
     double borderBelow = 0;  // the table's bottom border, under its last row
+    double partBelow = 0;    // under a part of the row a page ends: the cells' bottom margin and border
     std::size_t length = 0;  // story positions the row takes, its end mark included
     bool splits = false;     // the row may break across pages
   };
@@ -363,6 +364,7 @@ class Builder {
     out.height = borderAbove + contentHeight + borderBelow;
     out.textTop = borderAbove + table.cellTopPt;
     out.borderBelow = borderBelow;
+    out.partBelow = table.cellBottomPt + BorderBelow(table, r);
     // A row of exact height cannot grow onto a second page.
     out.splits = !row.cantSplit && !row.exactHeight;
     out.right = x;
@@ -406,9 +408,13 @@ class Builder {
   // otherwise, when every cell keeps at least its first line on the page
   // (on a page of its own, whatever fits). Each cell's lines that fit stay;
   // the others go on in the row's part on the next page, from its top.
+  // The room for a row's lines on this page: a part the page ends closes
+  // with the cells' bottom margin and border.
+  double PartRoom(const LaidRow& row) const { return bottom_ - y_ - row.partBelow; }
+
   bool SplitsHere(const LaidRow& row) const {
     if (!row.splits) return false;
-    const double room = bottom_ - y_;
+    const double room = PartRoom(row);
     bool any = false;
     for (const std::vector<Line>& cell : row.cells) {
       const std::size_t n = LinesWithin(cell, room);
@@ -420,7 +426,7 @@ class Builder {
 
   // Places the part of the row that fits on this page; the row keeps the rest.
   void PlaceRowPart(const model::Table& table, std::size_t r, LaidRow& row) {
-    const double room = bottom_ - y_;
+    const double room = PartRoom(row);
     LaidRow placed = row;
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
       std::vector<Line>& cell = row.cells[c];
@@ -441,7 +447,7 @@ class Builder {
       for (Line& l : cell) l.top -= shift;
       row.bottoms[c] -= shift;
     }
-    placed.height = room;
+    placed.height = bottom_ - y_;
     PlaceRowLines(placed);
     DrawRowBorders(table, r, placed, false);
     row.height = *std::max_element(row.bottoms.begin(), row.bottoms.end()) + row.borderBelow;
@@ -465,12 +471,12 @@ class Builder {
       LaidRow row = LayRow(table, r, position_);
       if (!Fits(y_ + row.height) && !PageEmpty() && !SplitsHere(row)) NewPage(true);
       while (!Fits(y_ + row.height) && SplitsHere(row)) {
-        const double room = bottom_ - y_;
+        const double room = PartRoom(row);
         const bool textFits = std::all_of(row.cells.begin(), row.cells.end(), [room](const std::vector<Line>& cell) {
           return LinesWithin(cell, room) == cell.size();
         });
         if (textFits) {  // only spacing and margins reach over: nothing of the row goes on
-          row.height = room;
+          row.height = bottom_ - y_;
           break;
         }
         PlaceRowPart(table, r, row);
