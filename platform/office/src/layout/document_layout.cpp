@@ -45,6 +45,8 @@ class Builder {
       }
       for (const model::TableRow& row : std::get<model::Table>(block).rows) at += RowLength(row);
     }
+    // Most paragraphs take a line or two: one allocation, not a dozen growths.
+    lines_.reserve(starts_.size() * 2);
     SetSection(0);
     NewPage();
     bool sectionEnded = false;
@@ -524,12 +526,13 @@ class Builder {
 DocumentLayout DocumentLayout::Build(const model::WordDocument& document) {
   DocumentLayout layout;
   Builder(document, layout.pages_, layout.lines_, layout.rules_, layout.paragraphLines_).Run();
-  layout.storyOrder_.resize(layout.lines_.size());
-  for (std::size_t i = 0; i < layout.storyOrder_.size(); ++i) layout.storyOrder_[i] = i;
   const std::vector<Line>& lines = layout.lines_;
-  if (!std::is_sorted(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.start < b.start; }))
+  if (!std::is_sorted(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.start < b.start; })) {
+    layout.storyOrder_.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) layout.storyOrder_[i] = i;
     std::stable_sort(layout.storyOrder_.begin(), layout.storyOrder_.end(),
                      [&lines](std::size_t a, std::size_t b) { return lines[a].start < lines[b].start; });
+  }
   // Body paragraphs were recorded in story order with id 0: name them.
   std::size_t next = 0;
   for (const model::ParagraphSpan& span : document.Paragraphs()) {

@@ -7,6 +7,11 @@ namespace winsim::office::layout {
 
 const Line* DocumentLayout::LineOf(std::size_t position) const {
   if (lines_.empty()) return nullptr;
+  if (storyOrder_.empty()) {  // the lines are in story order themselves
+    auto after = std::upper_bound(lines_.begin(), lines_.end(), position,
+                                  [](std::size_t pos, const Line& line) { return pos < line.start; });
+    return after == lines_.begin() ? &lines_.front() : &*std::prev(after);
+  }
   auto after = std::upper_bound(storyOrder_.begin(), storyOrder_.end(), position,
                                 [this](std::size_t pos, std::size_t line) { return pos < lines_[line].start; });
   if (after == storyOrder_.begin()) return &lines_[storyOrder_.front()];

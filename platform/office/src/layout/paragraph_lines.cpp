@@ -21,18 +21,15 @@ const model::InlineShape* FindShape(const std::vector<model::InlineShape>& shape
 // Word processors measure lines in twips: a font's ascent and descent are
 // each a whole number of them, and so is a multiple of the line, rounded down.
 double Twips(double pt) { return std::round(pt * 20); }
-void RoundToTwips(ShapedLine& line) {
-  const double ascent = Twips(line.baseline), descent = Twips(line.height - line.baseline);
-  line.baseline = ascent / 20;
-  line.height = (ascent + descent) / 20;
-}
 
 // Single spacing is the line's largest font's line; "auto" spacing a
 // multiple of it, the extra above the text (a picture taller than the text
 // adds its own height once, unscaled), "atLeast" no less than its figure,
 // the extra above the text too, "exact" exactly its figure.
-void SpaceLine(const model::Paragraph& p, ShapedLine& line) {
-  RoundToTwips(line);
+void SpaceLine(const model::Paragraph& p, const ShapedLine& shaped, Line& line) {
+  const double ascent = Twips(shaped.baseline), descent = Twips(shaped.height - shaped.baseline);
+  line.baseline = ascent / 20;
+  line.height = (ascent + descent) / 20;
   if (p.exactLineHeightPt > 0) {
     line.baseline = line.baseline * p.exactLineHeightPt / (line.height > 0 ? line.height : p.exactLineHeightPt);
     line.height = p.exactLineHeightPt;
@@ -40,7 +37,7 @@ void SpaceLine(const model::Paragraph& p, ShapedLine& line) {
     line.baseline += std::max(0.0, p.atLeastLineHeightPt - line.height);
     line.height = std::max(line.height, p.atLeastLineHeightPt);
   } else if (p.lineSpacing > 0 && p.lineSpacing != 1) {
-    const double text = Twips(line.textAscent) + Twips(line.textDescent);
+    const double text = Twips(shaped.textAscent) + Twips(shaped.textDescent);
     const double extra = (std::floor(text * p.lineSpacing + 1e-6) - text) / 20;
     line.height = std::max(0.0, line.height + extra);
     line.baseline += extra;
@@ -109,20 +106,19 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
     const double hanging = std::min(0.0, indent);
     // Default tab stops count from the column's edge, left of the indent.
     const TabStops tabs{place.tabStopPt, p.leftIndentPt + hanging};
-    std::vector<ShapedLine> lines = ShapeText(shaped, width - hanging, indent, tabs);
+    const ShapedLines lines = ShapeText(shaped, width - hanging, indent, tabs);
     std::size_t length = 0;
     for (const TextPiece& piece : shaped) length += piece.text.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      SpaceLine(p, lines[i]);
+    out.lines.reserve(out.lines.size() + lines->size());
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      const ShapedLine& shapedLine = (*lines)[i];
       Line line;
+      SpaceLine(p, shapedLine, line);
       line.page = (s > 0 && i == 0 && place.breaksPages) ? 1 : 0;
-      line.height = lines[i].height;
-      line.baseline = lines[i].baseline;
-      line.spacingAbove = lines[i].spacingAbove;
-      line.start = at + lines[i].start;
-      line.end = at + lines[i].end;
-      line.x.reserve(lines[i].x.size() + 2);
-      for (double x : lines[i].x) line.x.push_back(left + hanging + x);
+      line.start = at + shapedLine.start;
+      line.end = at + shapedLine.end;
+      line.x.reserve(shapedLine.x.size() + 2);
+      for (double x : shapedLine.x) line.x.push_back(left + hanging + x);
       out.lines.push_back(std::move(line));
     }
     at += length;

@@ -97,14 +97,16 @@ struct LayoutDeleter {
 
 // The line of no text at a size: a paragraph of page breaks has one per
 // break, and shaping nothing costs as much as shaping a word.
-ShapedLine BlankLine(double sizePt) {
-  thread_local std::map<double, ShapedLine> known;
+ShapedLines BlankLine(double sizePt) {
+  thread_local std::map<double, ShapedLines> known;
   auto found = known.find(sizePt);
-  if (found == known.end()) found = known.emplace(sizePt, ShapeText({TextPiece{u" ", sizePt, {}}}, 1000, 0)[0]).first;
-  ShapedLine line = found->second;
-  line.start = line.end = 0;
-  line.x = {0};
-  return line;
+  if (found == known.end()) {
+    ShapedLine line = ShapeText({TextPiece{u" ", sizePt, {}}}, 1000, 0)->front();
+    line.start = line.end = 0;
+    line.x = {0};
+    found = known.emplace(sizePt, std::make_shared<const std::vector<ShapedLine>>(1, std::move(line))).first;
+  }
+  return found->second;
 }
 
 // What shaping depends on, as one string: equal keys shape alike.
@@ -132,19 +134,18 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
 
 // Documents repeat paragraphs (empty ones, list items, cells, boilerplate):
 // their shaped lines are kept for the next one alike, in a bounded memory.
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt,
-                                  TabStops tabs) {
+ShapedLines ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
   const bool blank = std::all_of(pieces.begin(), pieces.end(), [](const TextPiece& p) { return p.text.empty(); });
-  if (blank) return {BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt)};
+  if (blank) return BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt);
   constexpr std::size_t kLongest = 2048, kKept = 4096;
   std::size_t length = 0;
   for (const TextPiece& piece : pieces) length += piece.text.size();
-  if (length > kLongest) return Shape(pieces, widthPt, indentPt, tabs);
-  thread_local std::unordered_map<std::string, std::vector<ShapedLine>> known;
+  if (length > kLongest) return std::make_shared<const std::vector<ShapedLine>>(Shape(pieces, widthPt, indentPt, tabs));
+  thread_local std::unordered_map<std::string, ShapedLines> known;
   std::string key = ShapeKey(pieces, widthPt, indentPt, tabs);
   if (const auto found = known.find(key); found != known.end()) return found->second;
   if (known.size() >= kKept) known.clear();
-  std::vector<ShapedLine> lines = Shape(pieces, widthPt, indentPt, tabs);
+  auto lines = std::make_shared<const std::vector<ShapedLine>>(Shape(pieces, widthPt, indentPt, tabs));
   known.emplace(std::move(key), lines);
   return lines;
 }

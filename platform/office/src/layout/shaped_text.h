@@ -2,6 +2,7 @@
 // lines by pango at a given width: the measuring half of the layout.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@ struct ShapedLine {
   double baseline = 0;
   // The ascent and descent of the line's largest text, pictures left out.
   double textAscent = 0, textDescent = 0;
-  double spacingAbove = 0;  // of height, what line spacing adds above the text
   std::size_t start = 0;  // positions within the stretch
   std::size_t end = 0;
   std::vector<double> x;  // per position in [start, end], from the text's left edge
@@ -31,11 +31,14 @@ struct TabStops {
   double origin = 0;
 };
 
+// Shaped lines are shared, not copied: documents repeat paragraphs, and a
+// layout reads each paragraph's lines once.
+using ShapedLines = std::shared_ptr<const std::vector<ShapedLine>>;
+
 // At least one line, even for no text (its height from the first piece's
 // size, or 10.5 pt), single-spaced. indentPt moves the first line right (a
 // negative one moves the others right instead).
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt,
-                                  TabStops tabs = {});
+ShapedLines ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs = {});
 
 // The face every text is drawn in.
 inline constexpr const char* kFamily = "WenQuanYi Micro Hei";

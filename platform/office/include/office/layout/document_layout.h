@@ -93,8 +93,9 @@ class DocumentLayout {
   std::vector<Page> pages_;
   std::vector<Line> lines_;
   std::vector<Rule> rules_;
-  // Lines in story order: a table row broken across pages puts its cells'
-  // later lines on the next page, after lines further on in the story.
+  // Lines in story order where the page order differs (none: the same): a
+  // table row broken across pages puts its cells' later lines on the next
+  // page, after lines further on in the story.
   std::vector<std::size_t> storyOrder_;
   // Each paragraph's first line, for anchors.
   std::vector<std::pair<model::ElementId, std::size_t>> paragraphLines_;
