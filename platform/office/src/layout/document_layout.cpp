@@ -172,10 +172,10 @@ class Builder {
            p.borderBelowPt;
   }
 
-  // How much of the page block b needs below the one keeping with it: its
-  // first line (a table: its first row), or all of it and what follows when
-  // it keeps with the next one too, down to where the last line's text ends.
-  // Chains end within a page's height.
+  // How much of the page block b needs below the one keeping with it: the
+  // first lines that must start a page together (a table: its first row), or
+  // all of it and what follows when it keeps with the next one too. Chains
+  // end within a page's height.
   double KeptHeight(std::size_t b, int depth) {
     if (b >= doc_.body.size()) return 0;
     const model::Paragraph* p = ParagraphAt(b);
@@ -204,10 +204,9 @@ class Builder {
 
   // Of the space after the paragraph above and this one's space before, the
   // larger one stands between them: they do not add up, whatever Word
-  // version the document was made for.
-  // A page the text ran onto begins with no space before its first
-  // paragraph (its border stays); the document's first page and one after a
-  // break keep it.
+  // version the document was made for. A page the text ran onto begins with
+  // no space before its first paragraph (its border stays); the document's
+  // first page and one after a break keep it.
   double SpaceAbove(std::size_t b) const {
     const double before = SpaceBefore(b);
     if (PageEmpty()) return flowPage_ ? ParagraphAt(b)->borderAbovePt : before;
@@ -297,13 +296,15 @@ class Builder {
   static double BorderBelow(const model::Table& table, std::size_t r) {
     const double fallback = r + 1 == table.rows.size() ? table.borders.bottom : table.borders.insideH;
     double width = table.rows[r].cells.empty() ? fallback : 0;
-    for (const model::TableCell& cell : table.rows[r].cells) width = std::max(width, cell.borderBottomPt.value_or(fallback));
+    for (const model::TableCell& cell : table.rows[r].cells)
+      width = std::max(width, cell.borderBottomPt.value_or(fallback));
     return width;
   }
   static double BorderAbove(const model::Table& table, std::size_t r) {
     const double fallback = r == 0 ? table.borders.top : table.borders.insideH;
     double width = std::max(r == 0 ? 0 : BorderBelow(table, r - 1), table.rows[r].cells.empty() ? fallback : 0);
-    for (const model::TableCell& cell : table.rows[r].cells) width = std::max(width, cell.borderTopPt.value_or(fallback));
+    for (const model::TableCell& cell : table.rows[r].cells)
+      width = std::max(width, cell.borderTopPt.value_or(fallback));
     return width;
   }
 
@@ -406,14 +407,14 @@ class Builder {
     return n;
   }
 
-  // A row may break at a page's bottom, as Word lets rows do unless they say
-  // otherwise, when every cell keeps at least its first line on the page
-  // (on a page of its own, whatever fits). Each cell's lines that fit stay;
-  // the others go on in the row's part on the next page, from its top.
   // The room for a row's lines on this page: a part the page ends closes
   // with the cells' bottom margin and border.
   double PartRoom(const LaidRow& row) const { return bottom_ - y_ - row.partBelow; }
 
+  // A row may break at a page's bottom, as Word lets rows do unless they say
+  // otherwise, when every cell keeps at least its first line on the page
+  // (on a page of its own, whatever fits). Each cell's lines that fit stay;
+  // the others go on in the row's part on the next page, from its top.
   bool SplitsHere(const LaidRow& row) const {
     if (!row.splits) return false;
     const double room = PartRoom(row);
@@ -429,12 +430,16 @@ class Builder {
   // Places the part of the row that fits on this page; the row keeps the rest.
   void PlaceRowPart(const model::Table& table, std::size_t r, LaidRow& row) {
     const double room = PartRoom(row);
-    LaidRow placed = row;
+    LaidRow placed;
+    placed.edges = row.edges;
+    placed.right = row.right;
+    placed.cells.resize(row.cells.size());
+    placed.firstLines.resize(row.cells.size());
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
       std::vector<Line>& cell = row.cells[c];
       const std::size_t n = LinesWithin(cell, room);
-      placed.cells[c].assign(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(n));
-      placed.firstLines[c].clear();
+      placed.cells[c].assign(std::make_move_iterator(cell.begin()),
+                             std::make_move_iterator(cell.begin() + static_cast<std::ptrdiff_t>(n)));
       std::vector<std::pair<model::ElementId, std::size_t>> later;
       for (const auto& [id, line] : row.firstLines[c]) {
         if (line < n) {
