@@ -248,13 +248,14 @@ TEST(OfficeStyles, ARowsSpaceAfterMayHangPastTheBottom) {
 TEST(OfficeStyles, CellsOwnBordersAndUnsplittableRowsAreRead) {
   const std::string exact = "<w:pPr><w:spacing w:line=\"300\" w:lineRule=\"exact\"/></w:pPr>";
   const std::string cell = "<w:tc><w:p>" + exact + "<w:r><w:t>c</w:t></w:r></w:p></w:tc>";
-  const std::string doubleBottom = "<w:tc><w:tcPr><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"2\"/>"
-                                   "</w:tcBorders></w:tcPr><w:p>" + exact + "<w:r><w:t>c</w:t></w:r></w:p></w:tc>";
-  const model::WordDocument doc = docx::Open(test::WriteDocx(
-      "borders.docx", "<w:tbl><w:tblPr><w:tblBorders><w:insideH w:val=\"single\" w:sz=\"4\"/>"
-                      "<w:top w:val=\"single\" w:sz=\"4\"/></w:tblBorders></w:tblPr>"
-                      "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + doubleBottom + cell + "</w:tr>"
-                      "<w:tr>" + cell + cell + "</w:tr></w:tbl><w:p/>"));
+  const std::string doubleBottom = "<w:tc><w:tcPr><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"2\"/></w:tcBorders>"
+                                   "</w:tcPr><w:p>" + exact + "<w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+  const std::string borders = "<w:tblPr><w:tblBorders><w:insideH w:val=\"single\" w:sz=\"4\"/>"
+                              "<w:top w:val=\"single\" w:sz=\"4\"/></w:tblBorders></w:tblPr>";
+  const std::string rows = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + doubleBottom + cell + "</w:tr><w:tr>" + cell +
+                           cell + "</w:tr>";
+  const model::WordDocument doc =
+      docx::Open(test::WriteDocx("borders.docx", "<w:tbl>" + borders + rows + "</w:tbl><w:p/>"));
   const auto& table = std::get<model::Table>(doc.body.front());
   EXPECT_TRUE(table.rows[0].cantSplit);
   EXPECT_FALSE(table.rows[1].cantSplit);

@@ -339,8 +339,9 @@ class Builder {
         cellY += p.spaceBeforePt;
         // The cell's margins hold its vertical borders: the text is as wide
         // as the cell less its margins, whatever the borders' width.
-        const ParagraphPlace place{position, x + table.cellLeftPt, w - table.cellLeftPt - table.cellRightPt, mark,
-                                   false, false, doc_.defaultTabStopPt};
+        const double textWidth = w - table.cellLeftPt - table.cellRightPt;
+        ParagraphPlace place{position, x + table.cellLeftPt, textWidth, mark, false, false};
+        place.tabStopPt = doc_.defaultTabStopPt;
         ParagraphLines lines = LayParagraph(p, place, doc_.inlineShapes);
         firsts.emplace_back(p.id, laid.size());
         for (Line& l : lines.lines) {
