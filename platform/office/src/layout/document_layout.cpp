@@ -5,14 +5,21 @@
 
 #include "office/model/text.h"
 #include "paragraph_lines.h"
+#include "table_rows.h"
 
 namespace winsim::office::layout {
 
 namespace {
 
+using detail::BreaksWithin;
+using detail::LaidRow;
 using detail::LayParagraph;
+using detail::LayRow;
 using detail::ParagraphLines;
 using detail::ParagraphPlace;
+using detail::RowLength;
+using detail::TakePart;
+using detail::TextWithin;
 
 double Height(const std::vector<Line>& lines, std::size_t from, std::size_t to) {
   double h = 0;
@@ -181,7 +188,7 @@ class Builder {
     const model::Paragraph* p = ParagraphAt(b);
     if (p == nullptr) {
       const auto& table = std::get<model::Table>(doc_.body[b]);
-      return table.rows.empty() ? 0 : LayRow(table, 0, starts_[b]).height;
+      return table.rows.empty() ? 0 : LayRow(table, 0, starts_[b], RowPlace()).height;
     }
     if (p->pageBreakBefore) return 0;
     const ParagraphLines& laid = Ahead(b);
@@ -277,104 +284,8 @@ class Builder {
     ++pages_.back().lineCount;
   }
 
-  struct LaidRow {
-    std::vector<std::vector<Line>> cells;
-    std::vector<std::vector<std::pair<model::ElementId, std::size_t>>> firstLines;  // paragraph, line in its cell
-    std::vector<double> edges;  // x of each cell's left edge, then the row's right edge
-    std::vector<double> bottoms;  // where each cell's content ends, its bottom margin included, from the row's top
-    double height = 0;
-    double right = 0;        // the row's right edge
-    double textTop = 0;      // where a cell's text starts: the top border and margin
-    double borderBelow = 0;  // the table's bottom border, under its last row
-    double partBelow = 0;    // under a part of the row a page ends: the cells' bottom margin and border
-    std::size_t length = 0;  // story positions the row takes, its end mark included
-    bool splits = false;     // the row may break across pages
-  };
-
-  // The horizontal borders: a cell's own over the table's; of two meeting
-  // between rows the wider is drawn, and the row below makes room for it.
-  static double BorderBelow(const model::Table& table, std::size_t r) {
-    const double fallback = r + 1 == table.rows.size() ? table.borders.bottom : table.borders.insideH;
-    double width = table.rows[r].cells.empty() ? fallback : 0;
-    for (const model::TableCell& cell : table.rows[r].cells)
-      width = std::max(width, cell.borderBottomPt.value_or(fallback));
-    return width;
-  }
-  static double BorderAbove(const model::Table& table, std::size_t r) {
-    const double fallback = r == 0 ? table.borders.top : table.borders.insideH;
-    double width = std::max(r == 0 ? 0 : BorderBelow(table, r - 1), table.rows[r].cells.empty() ? fallback : 0);
-    for (const model::TableCell& cell : table.rows[r].cells)
-      width = std::max(width, cell.borderTopPt.value_or(fallback));
-    return width;
-  }
-
-  // A row's cells at their widths inside their margins, lines at y from the
-  // row's top (its top border included); the row starts at story position start.
-  LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start) {
-    const model::TableRow& row = table.rows[r];
-    const double borderAbove = BorderAbove(table, r);
-    const double borderBelow = r + 1 == table.rows.size() ? BorderBelow(table, r) : 0;
-    LaidRow out;
-    std::size_t position = start;
-    // Word before 2013 lines the first cell's text up with the margin, its
-    // border standing out to the left; later versions the border.
-    double x = setup_.leftPt + table.indentPt - (doc_.compatibilityMode < 15 ? table.cellLeftPt : 0);
-    std::size_t column = 0;
-    const std::size_t columns = std::max<std::size_t>(1, row.cells.size());
-    double contentHeight = 0;
-    for (const model::TableCell& cell : row.cells) {
-      double w = cell.widthPt;
-      if (w <= 0) {
-        for (std::size_t c = column; c < column + cell.span && c < table.columnWidthsPt.size(); ++c)
-          w += table.columnWidthsPt[c];
-      }
-      if (w <= 0) w = TextWidth() / static_cast<double>(columns);
-      out.edges.push_back(x);
-      std::vector<Line> laid;
-      std::vector<std::pair<model::ElementId, std::size_t>> firsts;
-      double cellY = table.cellTopPt;
-      for (std::size_t i = 0; i < cell.paragraphs.size(); ++i) {
-        const model::Paragraph& p = cell.paragraphs[i];
-        const std::size_t mark = i + 1 == cell.paragraphs.size() ? 2 : 1;
-        cellY += p.spaceBeforePt;
-        // The cell's margins hold its vertical borders: the text is as wide
-        // as the cell less its margins, whatever the borders' width.
-        const double textWidth = w - table.cellLeftPt - table.cellRightPt;
-        ParagraphPlace place{position, x + table.cellLeftPt, textWidth, mark, false, false};
-        place.tabStopPt = doc_.defaultTabStopPt;
-        ParagraphLines lines = LayParagraph(p, place, doc_.inlineShapes);
-        firsts.emplace_back(p.id, laid.size());
-        for (Line& l : lines.lines) {
-          l.page = 0;
-          l.top = borderAbove + cellY;
-          cellY += l.height;
-          laid.push_back(std::move(l));
-        }
-        cellY += lines.spacingBelow + p.spaceAfterPt;
-        position += p.TextLength() + mark;
-      }
-      contentHeight = std::max(contentHeight, cellY + table.cellBottomPt);
-      out.bottoms.push_back(borderAbove + cellY + table.cellBottomPt);
-      out.cells.push_back(std::move(laid));
-      out.firstLines.push_back(std::move(firsts));
-      x += w;
-      column += cell.span;
-    }
-    if (row.exactHeight && row.heightPt > 0) {
-      contentHeight = row.heightPt;
-    } else {
-      contentHeight = std::max(contentHeight, row.heightPt);
-    }
-    out.height = borderAbove + contentHeight + borderBelow;
-    out.textTop = borderAbove + table.cellTopPt;
-    out.borderBelow = borderBelow;
-    out.partBelow = table.cellBottomPt + BorderBelow(table, r);
-    // A row of exact height cannot grow onto a second page.
-    out.splits = !row.cantSplit && !row.exactHeight;
-    out.right = x;
-    out.edges.push_back(x);
-    out.length = RowLength(row);
-    return out;
+  detail::RowPlace RowPlace() const {
+    return {setup_.leftPt, TextWidth(), doc_.compatibilityMode, doc_.defaultTabStopPt, &doc_.inlineShapes};
   }
 
   // The row's top line (the table's top border on its first row, else the
@@ -393,73 +304,9 @@ class Builder {
     }
   }
 
-  static std::size_t RowLength(const model::TableRow& row) {
-    std::size_t n = 2;
-    for (const model::TableCell& cell : row.cells)
-      for (std::size_t i = 0; i < cell.paragraphs.size(); ++i)
-        n += cell.paragraphs[i].TextLength() + (i + 1 == cell.paragraphs.size() ? 2 : 1);
-    return n;
-  }
-
-  // How many of a cell's first lines end their text within height of the row's top.
-  static std::size_t LinesWithin(const std::vector<Line>& cell, double height) {
-    std::size_t n = 0;
-    while (n < cell.size() && cell[n].top + cell[n].height <= height + 1e-6) ++n;
-    return n;
-  }
-
   // The room for a row's lines on this page: a part the page ends closes
   // with the cells' bottom margin and border.
   double PartRoom(const LaidRow& row) const { return bottom_ - y_ - row.partBelow; }
-
-  // A row may break at a page's bottom, as Word lets rows do unless they say
-  // otherwise, when every cell keeps at least its first line on the page
-  // (on a page of its own, whatever fits). Each cell's lines that fit stay;
-  // the others go on in the row's part on the next page, from its top.
-  bool SplitsHere(const LaidRow& row) const {
-    if (!row.splits) return false;
-    const double room = PartRoom(row);
-    bool any = false;
-    for (const std::vector<Line>& cell : row.cells) {
-      const std::size_t n = LinesWithin(cell, room);
-      if (n == 0 && !cell.empty() && !PageEmpty()) return false;
-      any = any || n > 0;
-    }
-    return any;
-  }
-
-  // Places the part of the row that fits on this page; the row keeps the rest.
-  void PlaceRowPart(const model::Table& table, std::size_t r, LaidRow& row) {
-    const double room = PartRoom(row);
-    LaidRow placed;
-    placed.edges = row.edges;
-    placed.right = row.right;
-    placed.cells.resize(row.cells.size());
-    placed.firstLines.resize(row.cells.size());
-    for (std::size_t c = 0; c < row.cells.size(); ++c) {
-      std::vector<Line>& cell = row.cells[c];
-      const std::size_t n = LinesWithin(cell, room);
-      placed.cells[c].assign(std::make_move_iterator(cell.begin()),
-                             std::make_move_iterator(cell.begin() + static_cast<std::ptrdiff_t>(n)));
-      std::vector<std::pair<model::ElementId, std::size_t>> later;
-      for (const auto& [id, line] : row.firstLines[c]) {
-        if (line < n) {
-          placed.firstLines[c].emplace_back(id, line);
-        } else {
-          later.emplace_back(id, line - n);
-        }
-      }
-      row.firstLines[c] = std::move(later);
-      const double shift = n < cell.size() ? cell[n].top - row.textTop : row.bottoms[c] - row.textTop;
-      cell.erase(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(n));
-      for (Line& l : cell) l.top -= shift;
-      row.bottoms[c] -= shift;
-    }
-    placed.height = bottom_ - y_;
-    PlaceRowLines(placed);
-    DrawRowBorders(table, r, placed, false);
-    row.height = *std::max_element(row.bottoms.begin(), row.bottoms.end()) + row.borderBelow;
-  }
 
   void PlaceRowLines(LaidRow& row) {
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
@@ -476,18 +323,16 @@ class Builder {
 
   void LayTable(const model::Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-      LaidRow row = LayRow(table, r, position_);
-      if (!Fits(y_ + row.height) && !PageEmpty() && !SplitsHere(row)) NewPage(true);
-      while (!Fits(y_ + row.height) && SplitsHere(row)) {
-        const double room = PartRoom(row);
-        const bool textFits = std::all_of(row.cells.begin(), row.cells.end(), [room](const std::vector<Line>& cell) {
-          return LinesWithin(cell, room) == cell.size();
-        });
-        if (textFits) {  // only spacing and margins reach over: nothing of the row goes on
+      LaidRow row = LayRow(table, r, position_, RowPlace());
+      if (!Fits(y_ + row.height) && !PageEmpty() && !BreaksWithin(row, PartRoom(row), false)) NewPage(true);
+      while (!Fits(y_ + row.height) && BreaksWithin(row, PartRoom(row), PageEmpty())) {
+        if (TextWithin(row, PartRoom(row))) {  // only spacing and margins reach over: nothing of the row goes on
           row.height = bottom_ - y_;
           break;
         }
-        PlaceRowPart(table, r, row);
+        LaidRow part = TakePart(row, PartRoom(row), bottom_ - y_);
+        PlaceRowLines(part);
+        DrawRowBorders(table, r, part, false);
         NewPage(true);
       }
       PlaceRowLines(row);
