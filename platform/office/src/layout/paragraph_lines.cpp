@@ -109,7 +109,6 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
     const ShapedLines lines = ShapeText(shaped, width - hanging, indent, tabs);
     std::size_t length = 0;
     for (const TextPiece& piece : shaped) length += piece.text.size();
-    out.lines.reserve(out.lines.size() + lines->size());
     for (std::size_t i = 0; i < lines->size(); ++i) {
       const ShapedLine& shapedLine = (*lines)[i];
       Line line;
