@@ -228,16 +228,20 @@ TEST(OfficeLayout, GlyphsKeepTheirOwnAdvances) {
   EXPECT_NEAR(TextWidth(u"To", 11), TextWidth(u"T", 11) + TextWidth(u"o", 11), 1e-3);
 }
 
-// A line is a whole number of twips: the font's ascent and descent each
-// rounded, a multiple of it ("auto" spacing) rounded down. The figures are
-// WenQuanYi Micro Hei's, which every text is laid in: at 13 pt its ascent is
-// 243.5 twips less a little, its descent 61.3, so single spacing is 304 and
-// 1.15 spacing 349.6, rounded down. What the multiple adds goes above each
-// line's text but the paragraph's first, and under its last line.
+// A line is a whole number of twips, its font measured at six dots a twip
+// first: ascent and descent each whole dots, the line rounded to twips, a
+// multiple of it ("auto" spacing) rounded down. The figures are WenQuanYi
+// Micro Hei's, which every text is laid in: at 10.5 pt its ascent is 1180
+// dots, its descent 297, so single spacing is 246 twips (rounding ascent
+// and descent to twips each would make 247); at 13 pt 1461 and 368 dots,
+// 305 twips, and 1.15 spacing 350.75, rounded down. What the multiple adds
+// goes above each line's text but the paragraph's first, and under its
+// last line.
 TEST(OfficeLayout, LinesAreWholeTwips) {
   struct {
     double sizePt, spacing, single, spaced;
-  } cases[] = {{11, 1, 12.9, 12.9}, {11, 1.15, 12.9, 14.8}, {12, 1, 14.1, 14.1}, {13, 1.15, 15.2, 17.45}};
+  } cases[] = {{11, 1, 12.9, 12.9}, {11, 1.15, 12.9, 14.8}, {10.5, 1, 12.3, 12.3}, {12, 1, 14.1, 14.1},
+               {13, 1.15, 15.25, 17.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sizePt * c.spacing);
     model::WordDocument doc;

@@ -18,16 +18,36 @@ const model::InlineShape* FindShape(const std::vector<model::InlineShape>& shape
   return nullptr;
 }
 
-// Word processors measure lines in twips: a font's ascent and descent are
-// each a whole number of them, and so is a multiple of the line, rounded down.
+// Word processors measure lines in twips. Fonts are measured finer first,
+// at 8640 dots an inch (six a twip) as LibreOffice measures them for Word
+// documents: ascent and descent each a whole number of dots, the line and
+// its ascent then rounded to twips.
 double Twips(double pt) { return std::round(pt * 20); }
+struct TwipsLine {
+  double ascent = 0, height = 0;
+};
+TwipsLine TextLine(const ShapedLine& shaped) {
+  constexpr double kDotsPerPoint = 120;
+  const double ascent = std::round(shaped.textAscent * kDotsPerPoint);
+  const double descent = std::round(shaped.textDescent * kDotsPerPoint);
+  return {std::round(ascent / 6), std::round((ascent + descent) / 6)};
+}
 
 // Single spacing is the line's largest font's line; "auto" spacing a
 // multiple of it, the extra above the text (a picture taller than the text
 // adds its own height once, unscaled), "atLeast" no less than its figure,
 // the extra above the text too, "exact" exactly its figure.
 void SpaceLine(const model::Paragraph& p, const ShapedLine& shaped, Line& line) {
-  const double ascent = Twips(shaped.baseline), descent = Twips(shaped.height - shaped.baseline);
+  const TwipsLine text = TextLine(shaped);
+  double ascent = text.ascent, descent = text.height - text.ascent;
+  // A picture standing taller than the text takes its own room; a line of
+  // pictures alone, theirs only.
+  constexpr double kPictureRoom = 0.05;
+  if (!shaped.hasText) ascent = descent = 0;
+  if (!shaped.hasText || shaped.baseline > shaped.textAscent + kPictureRoom)
+    ascent = std::max(ascent, Twips(shaped.baseline));
+  if (!shaped.hasText || shaped.height - shaped.baseline > shaped.textDescent + kPictureRoom)
+    descent = std::max(descent, Twips(shaped.height - shaped.baseline));
   line.baseline = ascent / 20;
   line.height = (ascent + descent) / 20;
   if (p.exactLineHeightPt > 0) {
@@ -37,8 +57,7 @@ void SpaceLine(const model::Paragraph& p, const ShapedLine& shaped, Line& line) 
     line.baseline += std::max(0.0, p.atLeastLineHeightPt - line.height);
     line.height = std::max(line.height, p.atLeastLineHeightPt);
   } else if (p.lineSpacing > 0 && p.lineSpacing != 1) {
-    const double text = Twips(shaped.textAscent) + Twips(shaped.textDescent);
-    const double extra = (std::floor(text * p.lineSpacing + 1e-6) - text) / 20;
+    const double extra = (std::floor(text.height * p.lineSpacing + 1e-6) - text.height) / 20;
     line.height = std::max(0.0, line.height + extra);
     line.baseline += extra;
     line.spacingAbove = extra;

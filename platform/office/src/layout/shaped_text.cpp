@@ -170,12 +170,14 @@ void SetTabStops(PangoLayout* layout, TabStops tabs, double widthPt) {
 std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
-  std::vector<double> sizeOf;  // per UTF-16 position
+  std::vector<double> sizeOf;       // per UTF-16 position
+  std::vector<bool> isPicture;      // per UTF-16 position
   PangoAttrList* attrs = pango_attr_list_new();
   for (const TextPiece& piece : pieces) {
     const auto pieceStart = static_cast<guint>(utf8.size());
     std::size_t picture = 0;
     sizeOf.resize(sizeOf.size() + piece.text.size(), piece.sizePt);
+    for (char16_t c : piece.text) isPicture.push_back(c == chars::kInlinePicture);
     for (std::size_t i = 0; i < piece.text.size(); ++i) {
       char16_t c = piece.text[i];
       byteOf.push_back(static_cast<int>(utf8.size()));
@@ -269,7 +271,11 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
     }
     out.end = position;
     double largest = 0;
-    for (std::size_t k = out.start; k < out.end; ++k) largest = std::max(largest, sizeOf[k]);
+    out.hasText = out.start == out.end;
+    for (std::size_t k = out.start; k < out.end; ++k) {
+      largest = std::max(largest, sizeOf[k]);
+      out.hasText = out.hasText || !isPicture[k];
+    }
     if (largest == 0 && !sizeOf.empty()) largest = sizeOf[std::min(out.start, sizeOf.size() - 1)];
     if (largest > 0) ExactExtents(largest, out);
     int endX = 0;

@@ -17,8 +17,10 @@ struct TextPiece {
 struct ShapedLine {
   double height = 0;
   double baseline = 0;
-  // The ascent and descent of the line's largest text, pictures left out.
+  // The ascent and descent of the line's largest text, pictures left out
+  // (a line of pictures alone: of their runs' size).
   double textAscent = 0, textDescent = 0;
+  bool hasText = true;  // not a line of pictures alone
   std::size_t start = 0;  // positions within the stretch
   std::size_t end = 0;
   std::vector<double> x;  // per position in [start, end], from the text's left edge
