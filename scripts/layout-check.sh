@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compares the simulated Word's pages with LibreOffice's on a corpus of .docx
-# files: the page count and the first characters of text on every page.
+# files: the page count and the first characters of text on every page, read
+# row by row from the top.
 # Stamps nothing. LibreOffice renders every face as the simulated hosts do
 # (WenQuanYi Micro Hei), so what differs is the layout, not the fonts.
 #
@@ -26,11 +27,16 @@ soffice=$(command -v soffice || true)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat > "$work/fonts.conf" <<'CONF'
+# LibreOffice asks fontconfig only for faces it does not find installed: a
+# document asking for an installed face (DejaVu, Liberation) would keep it.
+# So LibreOffice sees no face but WenQuanYi Micro Hei.
+wqy=$(fc-match -f '%{file}' 'WenQuanYi Micro Hei')
+cat > "$work/fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>$(dirname "$wqy")</dir>
+  <cachedir>$work/fontcache</cachedir>
   <match target="pattern">
     <edit name="family" mode="assign" binding="strong"><string>WenQuanYi Micro Hei</string></edit>
   </match>
@@ -43,7 +49,9 @@ export FONTCONFIG_FILE=$work/fonts.conf
   "$corpus"/*.docx >/dev/null 2>&1 || echo "layout-check: LibreOffice failed on part of the corpus" >&2
 for docx in "$corpus"/*.docx; do
   name=$(basename "$docx" .docx)
-  if [ -f "$work/$name.pdf" ]; then pdftotext -enc UTF-8 "$work/$name.pdf" "$work/$name.lo.txt"; else : > "$work/$name.lo.txt"; fi
+  # -layout: each page's text row by row from the top, as pagestarts reads
+  # its pages; pdftotext's default order reads a table column by column.
+  if [ -f "$work/$name.pdf" ]; then pdftotext -layout -enc UTF-8 "$work/$name.pdf" "$work/$name.lo.txt"; else : > "$work/$name.lo.txt"; fi
   "$tool" "$docx" > "$work/$name.sim.txt" || echo "layout-check: the simulated Word could not lay out $name" >&2
 done
 

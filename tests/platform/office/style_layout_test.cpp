@@ -6,6 +6,7 @@
 
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
+#include "office_test_support.h"
 
 namespace winsim::office {
 namespace {
@@ -55,6 +56,8 @@ TEST(OfficeStyles, DefaultsAndStylesReachParagraphsRunsAndTables) {
   EXPECT_TRUE(doc.sections[1].landscape);
   EXPECT_GT(doc.sections[1].widthPt, doc.sections[1].heightPt);
   EXPECT_DOUBLE_EQ(doc.sections[0].headerPt, 36);
+  EXPECT_DOUBLE_EQ(doc.defaultTabStopPt, 36);
+  EXPECT_DOUBLE_EQ(docx::Open(kCorpus + "lo-report.docx").defaultTabStopPt, 1134 / 20.0);
 }
 
 TEST(OfficeStyles, ATallHeaderPushesTheBodyDownAndAFooterItsBottomUp) {
@@ -130,6 +133,19 @@ model::WordDocument OrphanControl() {
   return doc;
 }
 
+model::WordDocument KeepWithNextWidowed() {
+  model::WordDocument doc;
+  doc.sections = {SmallPage()};
+  doc.body.emplace_back(Lines(doc, 6));
+  model::Paragraph heading = Para(doc, u"heading");
+  heading.keepNext = true;
+  doc.body.emplace_back(std::move(heading));  // the 7th line; one line remains for the next paragraph
+  model::Paragraph p = Lines(doc, 4);
+  p.widowControl = true;  // its first line would stand alone: the heading goes along with it
+  doc.body.emplace_back(std::move(p));
+  return doc;
+}
+
 model::WordDocument KeepLinesTogether() {
   model::WordDocument doc;
   doc.sections = {SmallPage()};
@@ -140,7 +156,7 @@ model::WordDocument KeepLinesTogether() {
   return doc;
 }
 
-model::WordDocument TableMarginsBordersAndHeights() {
+model::WordDocument TableMarginsBordersAndHeights(bool cantSplit) {
   model::WordDocument doc;
   doc.sections = {SmallPage()};
   doc.body.emplace_back(Lines(doc, 3));  // 60 pt
@@ -151,13 +167,14 @@ model::WordDocument TableMarginsBordersAndHeights() {
   for (int r = 0; r < 3; ++r) {
     model::TableRow row;
     row.heightPt = r == 1 ? 40 : 0;  // at least 40: 1 + 40 (its content is 30)
+    row.cantSplit = cantSplit;
     model::TableCell cell;
     cell.paragraphs = {Para(doc, u"c")};
     row.cells = {cell};
     table.rows.push_back(row);
   }
   // Rows: 1 + 30, 1 + 40, 1 + 30 + 1 = 104 pt from 80: the third row ends at
-  // 184 > 180 and goes to page 2.
+  // 184 > 180 and goes to page 2 (split, its line and bottom margin would not fit).
   doc.body.emplace_back(std::move(table));
   doc.body.emplace_back(Para(doc, u"after"));
   return doc;
@@ -168,7 +185,8 @@ const RuleCase kRules[] = {
     {"widow control moves a line with the last", WidowControl, {1, 1, 2}},
     {"orphan control moves a lone first line", OrphanControl, {1, 2}},
     {"keep lines together", KeepLinesTogether, {1, 2}},
-    {"table rows: margins, borders, heights", TableMarginsBordersAndHeights, {1, 1, 2}},
+    {"keep with next and widow control: the heading goes with two lines", KeepWithNextWidowed, {1, 2, 2}},
+    {"table rows: margins, borders, heights", [] { return TableMarginsBordersAndHeights(true); }, {1, 1, 2}},
 };
 
 TEST(OfficeStyles, LayoutRulesWorkedOutByHand) {
@@ -189,7 +207,7 @@ TEST(OfficeStyles, LayoutRulesWorkedOutByHand) {
 }
 
 TEST(OfficeStyles, TableRowsTakeTheirBordersMarginsAndHeights) {
-  const model::WordDocument doc = TableMarginsBordersAndHeights();
+  const model::WordDocument doc = TableMarginsBordersAndHeights(true);
   const auto layout = layout::DocumentLayout::Build(doc);
   // Row 1's text: below the table's top border and the cell's top margin.
   EXPECT_DOUBLE_EQ(layout.PositionOf(6).top, 80 + 1 + 5);
@@ -198,18 +216,76 @@ TEST(OfficeStyles, TableRowsTakeTheirBordersMarginsAndHeights) {
   EXPECT_FALSE(layout.Rules().empty());
 }
 
-TEST(OfficeStyles, OlderDocumentsKeepTheLargerOfTwoFacingSpaces) {
-  for (int mode : {14, 15}) {
+// A row that may break across pages keeps its text on the page when only
+// its cell's space after would reach past the bottom; one that may not goes
+// whole to the next page.
+TEST(OfficeStyles, ARowsSpaceAfterMayHangPastTheBottom) {
+  for (const bool cantSplit : {false, true}) {
+    SCOPED_TRACE(cantSplit);
     model::WordDocument doc;
-    doc.compatibilityMode = mode;
+    doc.sections = {SmallPage()};
+    doc.body.emplace_back(Lines(doc, 7));  // "a\va...": 14 positions, 140 pt
+    model::Table table;
+    table.id = doc.NewId();
+    model::TableRow row;
+    row.cantSplit = cantSplit;
+    model::TableCell cell;
+    cell.paragraphs = {Para(doc, u"c")};
+    cell.paragraphs[0].spaceAfterPt = 10;  // 160 + 20 + 10 > 180
+    row.cells = {cell};
+    table.rows.push_back(row);
+    doc.body.emplace_back(std::move(table));
+    doc.body.emplace_back(Para(doc, u"after"));  // after "c\r\a" and the row's mark: at 19
+    const auto layout = layout::DocumentLayout::Build(doc);
+    EXPECT_EQ(layout.PageOf(14), cantSplit ? 2u : 1u);
+    EXPECT_EQ(layout.PageOf(19), 2u);
+  }
+}
+
+// A cell's own borders stand over the table's; of two borders meeting
+// between rows the wider takes room, and a double line is three of its
+// widths (two lines and the gap). w:cantSplit keeps a row whole.
+TEST(OfficeStyles, CellsOwnBordersAndUnsplittableRowsAreRead) {
+  const std::string exact = "<w:pPr><w:spacing w:line=\"300\" w:lineRule=\"exact\"/></w:pPr>";
+  const std::string cell = "<w:tc><w:p>" + exact + "<w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+  const std::string doubleBottom = "<w:tc><w:tcPr><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"2\"/></w:tcBorders>"
+                                   "</w:tcPr><w:p>" + exact + "<w:r><w:t>c</w:t></w:r></w:p></w:tc>";
+  const std::string borders = "<w:tblPr><w:tblBorders><w:insideH w:val=\"single\" w:sz=\"4\"/>"
+                              "<w:top w:val=\"single\" w:sz=\"4\"/></w:tblBorders></w:tblPr>";
+  const std::string rows = "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + doubleBottom + cell + "</w:tr><w:tr>" + cell +
+                           cell + "</w:tr>";
+  const model::WordDocument doc =
+      docx::Open(test::WriteDocx("borders.docx", "<w:tbl>" + borders + rows + "</w:tbl><w:p/>"));
+  const auto& table = std::get<model::Table>(doc.body.front());
+  EXPECT_TRUE(table.rows[0].cantSplit);
+  EXPECT_FALSE(table.rows[1].cantSplit);
+  EXPECT_EQ(table.rows[0].cells[0].borderBottomPt, 0.75);
+  EXPECT_FALSE(table.rows[0].cells[1].borderBottomPt.has_value());
+  const auto layout = layout::DocumentLayout::Build(doc);
+  // Row 1 ("c\r\a" twice, its mark: 8 positions) under the 0.5 pt top border;
+  // row 2 under 15 pt of row 1 and the double line of 0.75 pt.
+  EXPECT_DOUBLE_EQ(layout.PositionOf(8).top - layout.PositionOf(0).top, 15 + 0.75);
+}
+
+// Word and LibreOffice alike put the larger of two facing spaces between
+// paragraphs, not their sum, in documents made for any Word version.
+TEST(OfficeStyles, TwoFacingSpacesKeepTheLarger) {
+  struct {
+    int mode;
+    double after, before;
+  } cases[] = {{14, 10, 15}, {15, 10, 15}, {15, 15, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    model::WordDocument doc;
+    doc.compatibilityMode = c.mode;
     doc.sections = {SmallPage()};
     model::Paragraph a = Para(doc, u"a");
-    a.spaceAfterPt = 10;
+    a.spaceAfterPt = c.after;
     model::Paragraph b = Para(doc, u"b");
-    b.spaceBeforePt = 15;
+    b.spaceBeforePt = c.before;
     doc.body.emplace_back(std::move(a));
     doc.body.emplace_back(std::move(b));
-    EXPECT_DOUBLE_EQ(layout::DocumentLayout::Build(doc).PositionOf(2).top, mode < 15 ? 20 + 20 + 15 : 20 + 20 + 25);
+    EXPECT_DOUBLE_EQ(layout::DocumentLayout::Build(doc).PositionOf(2).top, 20 + 20 + 15);
   }
 }
 

@@ -121,7 +121,7 @@ pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const 
 void ReadSettings(DocxSource& source, model::WordDocument& doc);
 void WriteSettings(DocxSource& source, const model::WordDocument& doc);
 
-// compatibility.cpp: the Word version the document was made for.
+// compatibility.cpp: the Word version the document was made for, its default tab stops.
 void ReadCompatibility(DocxSource& source, model::WordDocument& doc);
 
 // notes.cpp: comments, footnotes and endnotes parts (counted only).

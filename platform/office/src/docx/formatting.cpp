@@ -5,8 +5,9 @@
 //   <w:p><w:pPr><w:pStyle w:val="Heading1"/><w:spacing w:after="0"/></w:pPr>
 //     <w:r><w:rPr><w:rStyle w:val="Strong"/><w:sz w:val="24"/></w:rPr>…</w:r></w:p>
 //   <w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblBorders>…</w:tblBorders></w:tblPr>
-//     <w:tr><w:trPr><w:trHeight w:val="567" w:hRule="exact"/></w:trPr>
-//       <w:tc><w:tcPr><w:tcW w:w="4788" w:type="dxa"/><w:gridSpan w:val="2"/></w:tcPr>…</w:tc></w:tr></w:tbl>
+//     <w:tr><w:trPr><w:cantSplit/><w:trHeight w:val="567" w:hRule="exact"/></w:trPr>
+//       <w:tc><w:tcPr><w:tcW w:w="4788" w:type="dxa"/><w:gridSpan w:val="2"/>
+//         <w:tcBorders><w:bottom w:val="double" w:sz="2"/></w:tcBorders></w:tcPr>…</w:tc></w:tr></w:tbl>
 #include "docx_parts.h"
 
 namespace winsim::office::docx::detail {
@@ -55,7 +56,12 @@ TableFormatting::TableFormatting(ReadContext& ctx, pugi::xml_node tbl, model::Ta
 TableFormatting::~TableFormatting() { ctx_.table = std::move(outer_); }
 
 void FormatRow(const ReadContext& ctx, pugi::xml_node tr, model::TableRow& row) {
-  const pugi::xml_node height = tr.child(ctx.W("trPr").c_str()).child(ctx.W("trHeight").c_str());
+  const pugi::xml_node trPr = tr.child(ctx.W("trPr").c_str());
+  if (const pugi::xml_node cantSplit = trPr.child(ctx.W("cantSplit").c_str())) {
+    const std::string_view val = cantSplit.attribute(ctx.W("val").c_str()).value();
+    row.cantSplit = val.empty() || (val != "0" && val != "false" && val != "off");
+  }
+  const pugi::xml_node height = trPr.child(ctx.W("trHeight").c_str());
   if (!height) return;
   row.heightPt = height.attribute(ctx.W("val").c_str()).as_double() / kTwipsPerPoint;
   row.exactHeight = std::string_view(height.attribute(ctx.W("hRule").c_str()).value()) == "exact";
@@ -70,6 +76,9 @@ void FormatCell(const ReadContext& ctx, pugi::xml_node tc, model::TableCell& cel
   }
   if (pugi::xml_node span = tcPr.child(ctx.W("gridSpan").c_str()))
     cell.span = std::max(1u, span.attribute(ctx.W("val").c_str()).as_uint());
+  const TableProps borders = ReadCellBorders(ctx.source.q, tcPr);
+  cell.borderTopPt = borders.top;
+  cell.borderBottomPt = borders.bottom;
 }
 
 }  // namespace winsim::office::docx::detail

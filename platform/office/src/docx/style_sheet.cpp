@@ -57,8 +57,9 @@ std::optional<double> Twips(const Names& w, pugi::xml_node element, std::string_
   return a.as_double() / kTwipsPerPoint;
 }
 
-// A border's width in points: w:sz is in eighths of a point; "none" and
-// "nil" draw nothing.
+// A border's width in points: w:sz is in eighths of a point, the width of
+// each of its lines; a double line is two with a gap as wide between them, a
+// triple three. "none" and "nil" draw nothing.
 std::optional<double> Border(const Names& w, pugi::xml_node borders, std::string_view side, std::string_view alias) {
   pugi::xml_node b = w.Child(borders, side);
   if (!b && !alias.empty()) b = w.Child(borders, alias);
@@ -66,7 +67,8 @@ std::optional<double> Border(const Names& w, pugi::xml_node borders, std::string
   const std::string_view val = w.Attr(b, "val").value();
   if (val == "none" || val == "nil") return 0.0;
   pugi::xml_attribute sz = w.Attr(b, "sz");
-  return sz ? sz.as_double() / 8.0 : 0.5;
+  const double line = sz ? sz.as_double() / 8.0 : 0.5;
+  return val == "double" ? 3 * line : val == "triple" ? 5 * line : line;
 }
 
 std::optional<double> Margin(const Names& w, pugi::xml_node margins, std::string_view side, std::string_view alias) {
@@ -205,6 +207,18 @@ TableProps ReadTableProps(const package::QNames& q, pugi::xml_node tblPr) {
     t.right = Border(w, borders, "right", "end");
     t.insideH = Border(w, borders, "insideH", "");
     t.insideV = Border(w, borders, "insideV", "");
+  }
+  return t;
+}
+
+TableProps ReadCellBorders(const package::QNames& q, pugi::xml_node tcPr) {
+  const Names w{q};
+  TableProps t;
+  if (pugi::xml_node borders = w.Child(tcPr, "tcBorders")) {
+    t.top = Border(w, borders, "top", "");
+    t.left = Border(w, borders, "left", "start");
+    t.bottom = Border(w, borders, "bottom", "");
+    t.right = Border(w, borders, "right", "end");
   }
   return t;
 }

@@ -59,6 +59,8 @@ struct StyleProps {
 ParagraphProps ReadParagraphProps(const package::QNames& q, pugi::xml_node pPr);
 RunProps ReadRunProps(const package::QNames& q, pugi::xml_node rPr);
 TableProps ReadTableProps(const package::QNames& q, pugi::xml_node tblPr);
+// A cell's own borders (w:tcBorders), as the table's outer borders of a TableProps.
+TableProps ReadCellBorders(const package::QNames& q, pugi::xml_node tcPr);
 
 class StyleSheet {
  public:

@@ -5,14 +5,21 @@
 
 #include "office/model/text.h"
 #include "paragraph_lines.h"
+#include "table_rows.h"
 
 namespace winsim::office::layout {
 
 namespace {
 
+using detail::BreaksWithin;
+using detail::LaidRow;
 using detail::LayParagraph;
+using detail::LayRow;
 using detail::ParagraphLines;
 using detail::ParagraphPlace;
+using detail::RowLength;
+using detail::TakePart;
+using detail::TextWithin;
 
 double Height(const std::vector<Line>& lines, std::size_t from, std::size_t to) {
   double h = 0;
@@ -45,6 +52,8 @@ class Builder {
       }
       for (const model::TableRow& row : std::get<model::Table>(block).rows) at += RowLength(row);
     }
+    // Most paragraphs take a line or two: one allocation, not a dozen growths.
+    lines_.reserve(starts_.size() * 2);
     SetSection(0);
     NewPage();
     bool sectionEnded = false;
@@ -68,11 +77,14 @@ class Builder {
 
  private:
   double TextWidth() const { return std::max(1.0, setup_.widthPt - setup_.leftPt - setup_.rightPt); }
-  double Bottom() const { return bottom_; }
   double BodyHeight() const { return bottom_ - top_; }
+  // Heights add up in twips: what reaches the bottom to a rounding error fits.
+  bool Fits(double y) const { return y <= bottom_ + 1e-6; }
   bool PageEmpty() const { return pages_.back().lineCount == 0; }
 
-  void NewPage() {
+  // flow: the page begins because the one before ran full, not at a break.
+  void NewPage(bool flow = false) {
+    flowPage_ = flow;
     Page page;
     page.section = section_;
     page.setup = setup_;
@@ -100,8 +112,9 @@ class Builder {
     const model::HeaderFooter& story = doc_.headerFooters[static_cast<std::size_t>(index)];
     double h = 0;
     for (const model::Paragraph& p : story.paragraphs) {
-      const ParagraphLines laid = LayParagraph(p, {0, 0, TextWidth(), 1, false, false}, story.inlineShapes);
-      h += p.spaceBeforePt + Height(laid.lines, 0, laid.lines.size()) + p.spaceAfterPt;
+      const ParagraphLines laid =
+          LayParagraph(p, {0, 0, TextWidth(), 1, false, false, doc_.defaultTabStopPt}, story.inlineShapes);
+      h += p.spaceBeforePt + Height(laid.lines, 0, laid.lines.size()) + laid.spacingBelow + p.spaceAfterPt;
     }
     storyHeights_.emplace(index, h);
     return h;
@@ -140,8 +153,10 @@ class Builder {
       ahead_.erase(known);
       return laid;
     }
-    return LayParagraph(*ParagraphAt(b), {starts_[b], setup_.leftPt, TextWidth(), 1, true, b + 1 < doc_.body.size()},
-                        doc_.inlineShapes);
+    return LayParagraph(
+        *ParagraphAt(b),
+        {starts_[b], setup_.leftPt, TextWidth(), 1, true, b + 1 < doc_.body.size(), doc_.defaultTabStopPt},
+        doc_.inlineShapes);
   }
   const ParagraphLines& Ahead(std::size_t b) {
     auto known = ahead_.find(b);
@@ -164,22 +179,45 @@ class Builder {
            p.borderBelowPt;
   }
 
-  // How much of the page block b needs below the one keeping with it: its
-  // first line (a table: its first row), or all of it and what follows when
-  // it keeps with the next one too. Chains end within a page's height.
+  // How much of the page block b needs below the one keeping with it: the
+  // first lines that must start a page together (a table: its first row), or
+  // all of it and what follows when it keeps with the next one too. Chains
+  // end within a page's height.
   double KeptHeight(std::size_t b, int depth) {
     if (b >= doc_.body.size()) return 0;
     const model::Paragraph* p = ParagraphAt(b);
     if (p == nullptr) {
       const auto& table = std::get<model::Table>(doc_.body[b]);
-      return table.rows.empty() ? 0 : LayRow(table, 0, starts_[b]).height;
+      return table.rows.empty() ? 0 : LayRow(table, 0, starts_[b], RowPlace()).height;
     }
     if (p->pageBreakBefore) return 0;
     const ParagraphLines& laid = Ahead(b);
     const std::size_t end = StretchEnd(laid.lines, 0);
-    if (p->keepNext && depth < 32 && end == laid.lines.size() && !laid.breakAfter)
-      return SpaceBefore(b) + Height(laid.lines, 0, end) + SpaceAfter(b) + KeptHeight(b + 1, depth + 1);
-    return SpaceBefore(b) + laid.lines.front().height;
+    if (p->keepNext && depth < 32 && end == laid.lines.size() && !laid.breakAfter) {
+      const double next = KeptHeight(b + 1, depth + 1);
+      return SpaceBefore(b) + Height(laid.lines, 0, end) + (next > 0 ? laid.spacingBelow + SpaceAfter(b) + next : 0);
+    }
+    return SpaceBefore(b) + Height(laid.lines, 0, FirstLinesTogether(*p, end));
+  }
+
+  // How many of a stretch's first lines must start a page together: all of
+  // them when kept together; with widow control two, and all of a stretch
+  // of three or fewer, which no break leaves without a lone line.
+  static std::size_t FirstLinesTogether(const model::Paragraph& p, std::size_t lines) {
+    if (p.keepLines) return lines;
+    if (p.widowControl) return lines <= 3 ? lines : 2;
+    return std::min<std::size_t>(lines, 1);
+  }
+
+  // Of the space after the paragraph above and this one's space before, the
+  // larger one stands between them: they do not add up, whatever Word
+  // version the document was made for. A page the text ran onto begins with
+  // no space before its first paragraph (its border stays); the document's
+  // first page and one after a break keep it.
+  double SpaceAbove(std::size_t b) const {
+    const double before = SpaceBefore(b);
+    if (PageEmpty()) return flowPage_ ? ParagraphAt(b)->borderAbovePt : before;
+    return std::max(0.0, before - lastAfter_);
   }
 
   void PlaceParagraph(std::size_t b, const model::Paragraph& p) {
@@ -187,18 +225,18 @@ class Builder {
     ParagraphLines laid = Lines(b);
     if (!PageEmpty()) {
       const std::size_t end = StretchEnd(laid.lines, 0);
-      double need = SpaceBefore(b) + (p.keepLines ? Height(laid.lines, 0, end) : laid.lines.front().height);
-      if (p.widowControl && end > 1 && !p.keepLines) need += laid.lines[1].height;  // no lone first line
-      if (p.keepNext && end == laid.lines.size() && !laid.breakAfter)
-        need = SpaceBefore(b) + Height(laid.lines, 0, end) + SpaceAfter(b) + KeptHeight(b + 1, 0);
-      if (y_ + need > Bottom() && need <= BodyHeight()) NewPage();
+      double need = Height(laid.lines, 0, FirstLinesTogether(p, end));
+      if (p.keepNext && end == laid.lines.size() && !laid.breakAfter) {
+        const double next = KeptHeight(b + 1, 0);
+        need = Height(laid.lines, 0, end) + (next > 0 ? laid.spacingBelow + SpaceAfter(b) + next : 0);
+      }
+      need += SpaceAbove(b);
+      if (!Fits(y_ + need) && need <= BodyHeight()) NewPage(true);
     }
-    // Of the space after the paragraph above and this one's space before,
-    // documents for Word before 2013 keep the larger one, later ones both.
-    const double before = SpaceBefore(b);
-    y_ += PageEmpty() || doc_.compatibilityMode >= 15 ? before : std::max(0.0, before - lastAfter_);
+    y_ += SpaceAbove(b);
     paragraphLines_.emplace_back(0, lines_.size());
     PlaceLines(laid.lines, p.widowControl);
+    y_ += laid.spacingBelow;
     lastAfter_ = SpaceAfter(b);
     y_ += lastAfter_;
     breakPending_ = laid.breakAfter;
@@ -216,8 +254,10 @@ class Builder {
       while (i < end) {
         std::size_t fit = 0;
         double y = y_;
-        while (i + fit < end && (y + laid[i + fit].height <= Bottom() || (fit == 0 && PageEmpty()))) {
-          y += laid[i + fit].height;
+        while (i + fit < end) {
+          const double h = laid[i + fit].height - (fit == 0 && PageEmpty() ? laid[i + fit].spacingAbove : 0);
+          if (!Fits(y + h) && !(fit == 0 && PageEmpty())) break;
+          y += h;
           ++fit;
         }
         if (i + fit < end && widowControl) {
@@ -226,12 +266,17 @@ class Builder {
         }
         for (std::size_t k = i; k < i + fit; ++k) Put(laid[k]);
         i += fit;
-        if (i < end) NewPage();
+        if (i < end) NewPage(true);
       }
     }
   }
 
   void Put(Line& line) {
+    if (PageEmpty()) {  // the page's first line: no line spacing above it
+      line.height -= line.spacingAbove;
+      line.baseline -= line.spacingAbove;
+      line.spacingAbove = 0;
+    }
     line.page = pages_.size() - 1;
     line.top = y_;
     y_ += line.height;
@@ -239,118 +284,59 @@ class Builder {
     ++pages_.back().lineCount;
   }
 
-  struct LaidRow {
-    std::vector<std::vector<Line>> cells;
-    std::vector<std::vector<std::pair<model::ElementId, std::size_t>>> firstLines;  // paragraph, line in its cell
-    std::vector<double> edges;  // x of each cell's left edge, then the row's right edge
-    double height = 0;
-    double right = 0;        // the row's right edge
-    std::size_t length = 0;  // story positions the row takes, its end mark included
-  };
-
-  // A row's cells at their widths inside their margins, lines at y from the
-  // row's top (its top border included); the row starts at story position start.
-  LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start) {
-    const model::TableRow& row = table.rows[r];
-    const model::TableBorders& borders = table.borders;
-    const double borderAbove = r == 0 ? borders.top : borders.insideH;
-    const double borderBelow = r + 1 == table.rows.size() ? borders.bottom : 0;
-    LaidRow out;
-    std::size_t position = start;
-    // Word before 2013 lines the first cell's text up with the margin, its
-    // border standing out to the left; later versions the border.
-    double x = setup_.leftPt + table.indentPt - (doc_.compatibilityMode < 15 ? table.cellLeftPt : 0);
-    std::size_t column = 0;
-    const std::size_t columns = std::max<std::size_t>(1, row.cells.size());
-    double contentHeight = 0;
-    for (const model::TableCell& cell : row.cells) {
-      double w = cell.widthPt;
-      if (w <= 0) {
-        for (std::size_t c = column; c < column + cell.span && c < table.columnWidthsPt.size(); ++c)
-          w += table.columnWidthsPt[c];
-      }
-      if (w <= 0) w = TextWidth() / static_cast<double>(columns);
-      out.edges.push_back(x);
-      std::vector<Line> laid;
-      std::vector<std::pair<model::ElementId, std::size_t>> firsts;
-      double cellY = table.cellTopPt;
-      for (std::size_t i = 0; i < cell.paragraphs.size(); ++i) {
-        const model::Paragraph& p = cell.paragraphs[i];
-        const std::size_t mark = i + 1 == cell.paragraphs.size() ? 2 : 1;
-        cellY += p.spaceBeforePt;
-        // Vertical borders take their width from the text inside the cell.
-        const double leftBorder = column == 0 ? borders.left : borders.insideV;
-        const double rightBorder = column + cell.span >= row.cells.size() ? borders.right : borders.insideV;
-        const ParagraphPlace place{position, x + table.cellLeftPt,
-                                   w - table.cellLeftPt - table.cellRightPt - leftBorder - rightBorder, mark, false,
-                                   false};
-        ParagraphLines lines = LayParagraph(p, place, doc_.inlineShapes);
-        firsts.emplace_back(p.id, laid.size());
-        for (Line& l : lines.lines) {
-          l.page = 0;
-          l.top = borderAbove + cellY;
-          cellY += l.height;
-          laid.push_back(std::move(l));
-        }
-        cellY += p.spaceAfterPt;
-        position += p.TextLength() + mark;
-      }
-      contentHeight = std::max(contentHeight, cellY + table.cellBottomPt);
-      out.cells.push_back(std::move(laid));
-      out.firstLines.push_back(std::move(firsts));
-      x += w;
-      column += cell.span;
-    }
-    if (row.exactHeight && row.heightPt > 0) {
-      contentHeight = row.heightPt;
-    } else {
-      contentHeight = std::max(contentHeight, row.heightPt);
-    }
-    out.height = borderAbove + contentHeight + borderBelow;
-    out.right = x;
-    out.edges.push_back(x);
-    out.length = RowLength(row);
-    return out;
+  detail::RowPlace RowPlace() const {
+    return {setup_.leftPt, TextWidth(), doc_.compatibilityMode, doc_.defaultTabStopPt, &doc_.inlineShapes};
   }
 
   // The row's top line (the table's top border on its first row, else the
   // line between rows), the bottom border under the last, and every cell's
   // vertical edges.
-  void DrawRowBorders(const model::Table& table, std::size_t r, const LaidRow& row) {
+  void DrawRowBorders(const model::Table& table, std::size_t r, const LaidRow& row, bool rowEnds) {
     const model::TableBorders& b = table.borders;
     const std::size_t page = pages_.size() - 1;
     const double left = row.edges.front(), right = row.edges.back(), bottom = y_ + row.height;
     if (const double top = r == 0 ? b.top : b.insideH; top > 0) rules_.push_back({page, left, y_, right, y_, top});
-    if (r + 1 == table.rows.size() && b.bottom > 0) rules_.push_back({page, left, bottom, right, bottom, b.bottom});
+    if (rowEnds && r + 1 == table.rows.size() && b.bottom > 0)
+      rules_.push_back({page, left, bottom, right, bottom, b.bottom});
     for (std::size_t e = 0; e < row.edges.size(); ++e) {
       const double w = e == 0 ? b.left : e + 1 == row.edges.size() ? b.right : b.insideV;
       if (w > 0) rules_.push_back({page, row.edges[e], y_, row.edges[e], bottom, w});
     }
   }
 
-  static std::size_t RowLength(const model::TableRow& row) {
-    std::size_t n = 2;
-    for (const model::TableCell& cell : row.cells)
-      for (std::size_t i = 0; i < cell.paragraphs.size(); ++i)
-        n += cell.paragraphs[i].TextLength() + (i + 1 == cell.paragraphs.size() ? 2 : 1);
-    return n;
+  // The room for a row's lines on this page: a part the page ends closes
+  // with the cells' bottom margin and border.
+  double PartRoom(const LaidRow& row) const { return bottom_ - y_ - row.partBelow; }
+
+  void PlaceRowLines(LaidRow& row) {
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const std::size_t base = lines_.size();
+      for (const auto& [id, line] : row.firstLines[c]) paragraphLines_.emplace_back(id, base + line);
+      for (Line& l : row.cells[c]) {
+        l.page = pages_.size() - 1;
+        l.top += y_;
+        lines_.push_back(std::move(l));
+        ++pages_.back().lineCount;
+      }
+    }
   }
 
   void LayTable(const model::Table& table) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-      LaidRow row = LayRow(table, r, position_);
-      if (y_ + row.height > Bottom() && !PageEmpty()) NewPage();
-      for (std::size_t c = 0; c < row.cells.size(); ++c) {
-        const std::size_t base = lines_.size();
-        for (const auto& [id, line] : row.firstLines[c]) paragraphLines_.emplace_back(id, base + line);
-        for (Line& l : row.cells[c]) {
-          l.page = pages_.size() - 1;
-          l.top += y_;
-          lines_.push_back(std::move(l));
-          ++pages_.back().lineCount;
+      LaidRow row = LayRow(table, r, position_, RowPlace());
+      if (!Fits(y_ + row.height) && !PageEmpty() && !BreaksWithin(row, PartRoom(row), false)) NewPage(true);
+      while (!Fits(y_ + row.height) && BreaksWithin(row, PartRoom(row), PageEmpty())) {
+        if (TextWithin(row, PartRoom(row))) {  // only spacing and margins reach over: nothing of the row goes on
+          row.height = bottom_ - y_;
+          break;
         }
+        LaidRow part = TakePart(row, PartRoom(row), bottom_ - y_);
+        PlaceRowLines(part);
+        DrawRowBorders(table, r, part, false);
+        NewPage(true);
       }
-      DrawRowBorders(table, r, row);
+      PlaceRowLines(row);
+      DrawRowBorders(table, r, row, true);
       // The end-of-row mark, at the row's right edge.
       const std::size_t markAt = position_ + row.length - 2;
       Line mark;
@@ -382,6 +368,7 @@ class Builder {
   double y_ = 0;
   double top_ = 0, bottom_ = 0;  // the body's extent on this section's pages
   bool breakPending_ = false;    // the last paragraph ended with a page break
+  bool flowPage_ = false;        // this page began where the one before ran full
   double lastAfter_ = 0;         // the space after the paragraph above
 };
 
@@ -390,6 +377,13 @@ class Builder {
 DocumentLayout DocumentLayout::Build(const model::WordDocument& document) {
   DocumentLayout layout;
   Builder(document, layout.pages_, layout.lines_, layout.rules_, layout.paragraphLines_).Run();
+  const std::vector<Line>& lines = layout.lines_;
+  if (!std::is_sorted(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.start < b.start; })) {
+    layout.storyOrder_.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) layout.storyOrder_[i] = i;
+    std::stable_sort(layout.storyOrder_.begin(), layout.storyOrder_.end(),
+                     [&lines](std::size_t a, std::size_t b) { return lines[a].start < lines[b].start; });
+  }
   // Body paragraphs were recorded in story order with id 0: name them.
   std::size_t next = 0;
   for (const model::ParagraphSpan& span : document.Paragraphs()) {

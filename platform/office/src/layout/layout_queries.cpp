@@ -7,10 +7,15 @@ namespace winsim::office::layout {
 
 const Line* DocumentLayout::LineOf(std::size_t position) const {
   if (lines_.empty()) return nullptr;
-  auto after = std::upper_bound(lines_.begin(), lines_.end(), position,
-                                [](std::size_t pos, const Line& line) { return pos < line.start; });
-  if (after == lines_.begin()) return &lines_.front();
-  return &*std::prev(after);
+  if (storyOrder_.empty()) {  // the lines are in story order themselves
+    auto after = std::upper_bound(lines_.begin(), lines_.end(), position,
+                                  [](std::size_t pos, const Line& line) { return pos < line.start; });
+    return after == lines_.begin() ? &lines_.front() : &*std::prev(after);
+  }
+  auto after = std::upper_bound(storyOrder_.begin(), storyOrder_.end(), position,
+                                [this](std::size_t pos, std::size_t line) { return pos < lines_[line].start; });
+  if (after == storyOrder_.begin()) return &lines_[storyOrder_.front()];
+  return &lines_[*std::prev(after)];
 }
 
 std::size_t DocumentLayout::PageOf(std::size_t position) const {

@@ -1,6 +1,7 @@
 #include "paragraph_lines.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "office/model/text.h"
 #include "shaped_text.h"
@@ -17,10 +18,38 @@ const model::InlineShape* FindShape(const std::vector<model::InlineShape>& shape
   return nullptr;
 }
 
-// Single spacing is the font's line; "auto" spacing a multiple of it (a
-// picture taller than the text adds its own height once, unscaled),
-// "atLeast" no less than its figure, "exact" exactly its figure.
-void SpaceLine(const model::Paragraph& p, double single, ShapedLine& line) {
+// Word processors measure lines in twips. Fonts are measured finer first,
+// at 8640 dots an inch (six a twip) as LibreOffice measures them for Word
+// documents: ascent and descent each a whole number of dots, the line and
+// its ascent then rounded to twips.
+double Twips(double pt) { return std::round(pt * 20); }
+struct TwipsLine {
+  double ascent = 0, height = 0;
+};
+TwipsLine TextLine(const ShapedLine& shaped) {
+  constexpr double kDotsPerPoint = 120;
+  const double ascent = std::round(shaped.textAscent * kDotsPerPoint);
+  const double descent = std::round(shaped.textDescent * kDotsPerPoint);
+  return {std::round(ascent / 6), std::round((ascent + descent) / 6)};
+}
+
+// Single spacing is the line's largest font's line; "auto" spacing a
+// multiple of it, the extra above the text (a picture taller than the text
+// adds its own height once, unscaled), "atLeast" no less than its figure,
+// the extra above the text too, "exact" exactly its figure.
+void SpaceLine(const model::Paragraph& p, const ShapedLine& shaped, Line& line) {
+  const TwipsLine text = TextLine(shaped);
+  double ascent = text.ascent, descent = text.height - text.ascent;
+  // A picture standing taller than the text takes its own room; a line of
+  // pictures alone, theirs only.
+  constexpr double kPictureRoom = 0.05;
+  if (!shaped.hasText) ascent = descent = 0;
+  if (!shaped.hasText || shaped.baseline > shaped.textAscent + kPictureRoom)
+    ascent = std::max(ascent, Twips(shaped.baseline));
+  if (!shaped.hasText || shaped.height - shaped.baseline > shaped.textDescent + kPictureRoom)
+    descent = std::max(descent, Twips(shaped.height - shaped.baseline));
+  line.baseline = ascent / 20;
+  line.height = (ascent + descent) / 20;
   if (p.exactLineHeightPt > 0) {
     line.baseline = line.baseline * p.exactLineHeightPt / (line.height > 0 ? line.height : p.exactLineHeightPt);
     line.height = p.exactLineHeightPt;
@@ -28,7 +57,10 @@ void SpaceLine(const model::Paragraph& p, double single, ShapedLine& line) {
     line.baseline += std::max(0.0, p.atLeastLineHeightPt - line.height);
     line.height = std::max(line.height, p.atLeastLineHeightPt);
   } else if (p.lineSpacing > 0 && p.lineSpacing != 1) {
-    line.height = std::max(line.height - single, 0.0) + single * p.lineSpacing;
+    const double extra = (std::floor(text.height * p.lineSpacing + 1e-6) - text.height) / 20;
+    line.height = std::max(0.0, line.height + extra);
+    line.baseline += extra;
+    line.spacingAbove = extra;
   }
 }
 
@@ -76,7 +108,6 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
   }
 
   const double width = std::max(1.0, place.width - p.leftIndentPt - p.rightIndentPt);
-  const double single = ShapeText({TextPiece{{}, firstSize, {}}}, width, 0).front().height;
   const double left = place.left + p.leftIndentPt;
   std::size_t at = place.start;
   for (std::size_t s = 0; s < segments.size(); ++s) {
@@ -92,19 +123,20 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
     // A hanging first line reaches left of the others: shaped from its edge.
     const double indent = s == 0 ? p.firstLineIndentPt : 0;
     const double hanging = std::min(0.0, indent);
-    std::vector<ShapedLine> lines = ShapeText(shaped, width - hanging, indent);
+    // Default tab stops count from the column's edge, left of the indent.
+    const TabStops tabs{place.tabStopPt, p.leftIndentPt + hanging};
+    const ShapedLines lines = ShapeText(shaped, width - hanging, indent, tabs);
     std::size_t length = 0;
     for (const TextPiece& piece : shaped) length += piece.text.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      SpaceLine(p, single, lines[i]);
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      const ShapedLine& shapedLine = (*lines)[i];
       Line line;
+      SpaceLine(p, shapedLine, line);
       line.page = (s > 0 && i == 0 && place.breaksPages) ? 1 : 0;
-      line.height = lines[i].height;
-      line.baseline = lines[i].baseline;
-      line.start = at + lines[i].start;
-      line.end = at + lines[i].end;
-      line.x.reserve(lines[i].x.size() + 2);
-      for (double x : lines[i].x) line.x.push_back(left + hanging + x);
+      line.start = at + shapedLine.start;
+      line.end = at + shapedLine.end;
+      line.x.reserve(shapedLine.x.size() + 2);
+      for (double x : shapedLine.x) line.x.push_back(left + hanging + x);
       out.lines.push_back(std::move(line));
     }
     at += length;
@@ -114,6 +146,13 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
     for (std::size_t i = 0; i < extra; ++i) last.x.push_back(endX);
     last.end += extra;
     at += endsWithBreak ? 1 : 0;
+  }
+  if (!out.lines.empty()) {
+    out.spacingBelow = out.lines.back().spacingAbove;
+    Line& first = out.lines.front();
+    first.height -= first.spacingAbove;
+    first.baseline -= first.spacingAbove;
+    first.spacingAbove = 0;
   }
   return out;
 }

@@ -16,6 +16,10 @@ struct ParagraphLines {
   // The paragraph ended with a page break whose mark went onto the break's
   // line: the next block starts a page.
   bool breakAfter = false;
+  // What "auto" line spacing leaves under the last line: a paragraph's
+  // first line goes without the spacing above it, its last one has it below
+  // as well, like space after (it need not fit on the page).
+  double spacingBelow = 0;
 };
 
 struct ParagraphPlace {
@@ -25,6 +29,7 @@ struct ParagraphPlace {
   std::size_t markLength = 1;  // "\r", or "\r\a" for a cell's last paragraph
   bool breaksPages = true;     // false in table cells: a page break there is kept on its line
   bool moreBlocks = false;     // a block follows in the body
+  double tabStopPt = 36;       // the document's default tab stops
 };
 
 // Inline pictures are looked up in shapes.

@@ -1,12 +1,15 @@
 #include "shaped_text.h"
 
 #include <glib.h>
+#include <hb-ot.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "office/model/text.h"
 #include "office/model/word_elements.h"
@@ -29,9 +32,58 @@ PangoContext* Context() {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(made, options);
     cairo_font_options_destroy(options);
+    // At 72 units per inch a rounded glyph position is a whole point: every
+    // advance would be off by up to half a point, and lines would wrap at
+    // other words than where the word processors wrap them.
+    pango_context_set_round_glyph_positions(made, FALSE);
     return made;
   }();
   return context;
+}
+
+// The face's ascent and descent as fractions of its size, from its own
+// design units: pango's line extents come rounded to 1/64 of a point, and
+// a line's height is rounded to twips after, where that 1/64 can tip it.
+struct FaceExtents {
+  double ascent = 0, descent = 0;
+};
+const FaceExtents& Extents() {
+  static const FaceExtents extents = [] {
+    FaceExtents made;
+    PangoFontDescription* description = pango_font_description_from_string(kFamily);
+    pango_font_description_set_size(description, 10 * PANGO_SCALE);
+    PangoFont* font = pango_context_load_font(Context(), description);
+    pango_font_description_free(description);
+    if (font == nullptr) return made;
+    hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
+    hb_font_t* unscaled = hb_font_create(face);  // positions in design units
+    const double upem = hb_face_get_upem(face);
+    hb_position_t ascender = 0, descender = 0;
+    if (upem > 0 && hb_ot_metrics_get_position(unscaled, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &ascender) &&
+        hb_ot_metrics_get_position(unscaled, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &descender)) {
+      made.ascent = ascender / upem;
+      made.descent = -descender / upem;
+    }
+    hb_font_destroy(unscaled);
+    g_object_unref(font);
+    return made;
+  }();
+  return extents;
+}
+
+// A line of text alone (no picture standing taller) takes its largest
+// size's ascent and descent exactly; pango's figures, rounded, otherwise.
+void ExactExtents(double largestSize, ShapedLine& line) {
+  const FaceExtents& face = Extents();
+  const double ascent = largestSize * face.ascent, descent = largestSize * face.descent;
+  line.textAscent = face.ascent > 0 ? ascent : line.baseline;
+  line.textDescent = face.ascent > 0 ? descent : line.height - line.baseline;
+  constexpr double kRounding = 1.0 / 32;  // what pango's 1/64 pt rounding may leave
+  if (face.ascent <= 0 || std::abs(line.baseline - ascent) > kRounding ||
+      std::abs(line.height - line.baseline - descent) > kRounding)
+    return;
+  line.baseline = ascent;
+  line.height = ascent + descent;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -45,22 +97,26 @@ struct LayoutDeleter {
 
 // The line of no text at a size: a paragraph of page breaks has one per
 // break, and shaping nothing costs as much as shaping a word.
-ShapedLine BlankLine(double sizePt) {
-  thread_local std::map<double, ShapedLine> known;
+ShapedLines BlankLine(double sizePt) {
+  thread_local std::map<double, ShapedLines> known;
   auto found = known.find(sizePt);
-  if (found == known.end()) found = known.emplace(sizePt, ShapeText({TextPiece{u" ", sizePt, {}}}, 1000, 0)[0]).first;
-  ShapedLine line = found->second;
-  line.start = line.end = 0;
-  line.x = {0};
-  return line;
+  if (found == known.end()) {
+    ShapedLine line = ShapeText({TextPiece{u" ", sizePt, {}}}, 1000, 0)->front();
+    line.start = line.end = 0;
+    line.x = {0};
+    found = known.emplace(sizePt, std::make_shared<const std::vector<ShapedLine>>(1, std::move(line))).first;
+  }
+  return found->second;
 }
 
 // What shaping depends on, as one string: equal keys shape alike.
-std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
   std::string key;
   const auto add = [&key](const void* bytes, std::size_t n) { key.append(static_cast<const char*>(bytes), n); };
   add(&widthPt, sizeof widthPt);
   add(&indentPt, sizeof indentPt);
+  add(&tabs.every, sizeof tabs.every);
+  add(&tabs.origin, sizeof tabs.origin);
   for (const TextPiece& piece : pieces) {
     add(&piece.sizePt, sizeof piece.sizePt);
     const std::size_t n = piece.text.size(), pictures = piece.pictures.size();
@@ -72,37 +128,56 @@ std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, doubl
   return key;
 }
 
-std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt);
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs);
 
 }  // namespace
 
 // Documents repeat paragraphs (empty ones, list items, cells, boilerplate):
 // their shaped lines are kept for the next one alike, in a bounded memory.
-std::vector<ShapedLine> ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+ShapedLines ShapeText(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
   const bool blank = std::all_of(pieces.begin(), pieces.end(), [](const TextPiece& p) { return p.text.empty(); });
-  if (blank) return {BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt)};
+  if (blank) return BlankLine(pieces.empty() ? model::kDefaultFontSizePt : pieces.front().sizePt);
   constexpr std::size_t kLongest = 2048, kKept = 4096;
   std::size_t length = 0;
   for (const TextPiece& piece : pieces) length += piece.text.size();
-  if (length > kLongest) return Shape(pieces, widthPt, indentPt);
-  thread_local std::unordered_map<std::string, std::vector<ShapedLine>> known;
-  std::string key = ShapeKey(pieces, widthPt, indentPt);
+  if (length > kLongest) return std::make_shared<const std::vector<ShapedLine>>(Shape(pieces, widthPt, indentPt, tabs));
+  thread_local std::unordered_map<std::string, ShapedLines> known;
+  std::string key = ShapeKey(pieces, widthPt, indentPt, tabs);
   if (const auto found = known.find(key); found != known.end()) return found->second;
   if (known.size() >= kKept) known.clear();
-  std::vector<ShapedLine> lines = Shape(pieces, widthPt, indentPt);
+  auto lines = std::make_shared<const std::vector<ShapedLine>>(Shape(pieces, widthPt, indentPt, tabs));
   known.emplace(std::move(key), lines);
   return lines;
 }
 
 namespace {
 
-std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt) {
+// Word's default stops, measured from the margin, as pango's stops from
+// the text's left edge; past the last one pango keeps their spacing.
+void SetTabStops(PangoLayout* layout, TabStops tabs, double widthPt) {
+  if (tabs.every <= 0) return;
+  std::vector<int> stops;
+  for (double at = tabs.every; stops.size() < 256 && (stops.size() < 2 || at - tabs.origin <= widthPt + tabs.every);
+       at += tabs.every)
+    if (at - tabs.origin > 0) stops.push_back(static_cast<int>((at - tabs.origin) * PANGO_SCALE));
+  PangoTabArray* array = pango_tab_array_new(static_cast<gint>(stops.size()), FALSE);
+  for (std::size_t i = 0; i < stops.size(); ++i)
+    pango_tab_array_set_tab(array, static_cast<gint>(i), PANGO_TAB_LEFT, stops[i]);
+  pango_layout_set_tabs(layout, array);
+  pango_tab_array_free(array);
+}
+
+std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
+  std::vector<double> sizeOf;       // per UTF-16 position
+  std::vector<bool> isPicture;      // per UTF-16 position
   PangoAttrList* attrs = pango_attr_list_new();
   for (const TextPiece& piece : pieces) {
     const auto pieceStart = static_cast<guint>(utf8.size());
     std::size_t picture = 0;
+    sizeOf.resize(sizeOf.size() + piece.text.size(), piece.sizePt);
+    for (char16_t c : piece.text) isPicture.push_back(c == chars::kInlinePicture);
     for (std::size_t i = 0; i < piece.text.size(); ++i) {
       char16_t c = piece.text[i];
       byteOf.push_back(static_cast<int>(utf8.size()));
@@ -141,6 +216,12 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
     pango_attr_list_insert(attrs, size);
   }
   byteOf.push_back(static_cast<int>(utf8.size()));
+  // Word kerns only runs that ask for it (w:kern), and a document's runs
+  // here ask for nothing: pango would kern every pair the font lists.
+  PangoAttribute* noKerning = pango_attr_font_features_new("kern 0");
+  noKerning->start_index = 0;
+  noKerning->end_index = static_cast<guint>(utf8.size());
+  pango_attr_list_insert(attrs, noKerning);
 
   std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(Context()));
   PangoFontDescription* font = pango_font_description_from_string(kFamily);
@@ -151,6 +232,7 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
   pango_layout_set_width(layout.get(), static_cast<int>(widthPt * PANGO_SCALE));
   pango_layout_set_indent(layout.get(), static_cast<int>(indentPt * PANGO_SCALE));
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+  if (utf8.find('\t') != std::string::npos) SetTabStops(layout.get(), tabs, widthPt);
   pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
   pango_layout_set_attributes(layout.get(), attrs);
   pango_attr_list_unref(attrs);
@@ -188,6 +270,14 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
       ++position;
     }
     out.end = position;
+    double largest = 0;
+    out.hasText = out.start == out.end;
+    for (std::size_t k = out.start; k < out.end; ++k) {
+      largest = std::max(largest, sizeOf[k]);
+      out.hasText = out.hasText || !isPicture[k];
+    }
+    if (largest == 0 && !sizeOf.empty()) largest = sizeOf[std::min(out.start, sizeOf.size() - 1)];
+    if (largest > 0) ExactExtents(largest, out);
     int endX = 0;
     if (out.end > out.start) {
       // Where the last character's cell ends.

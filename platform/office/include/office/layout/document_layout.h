@@ -3,19 +3,30 @@
 //     by default); a next-page, odd-page or even-page section starts a page;
 //   - text shaped and broken into lines by pango at each run's size, in one
 //     face (WenQuanYi Micro Hei) whatever the face asked for, at 72 units per
-//     inch so that layout units are points;
-//   - single spacing is the font's line height; "auto" spacing multiplies
-//     it, "atLeast" and "exact" spacing are that many points; space before
-//     and after each paragraph is added (documents for Word before 2013: the
-//     larger of the two facing spaces);
-//   - a line that does not fit below the text goes to the next page; an
-//     explicit page break or "page break before" starts a page;
+//     inch so that layout units are points; glyphs keep their exact advances
+//     (no rounding to whole units, no kerning unless a run asks for it);
+//   - single spacing is the line's largest font's ascent plus descent (the
+//     font measured at six dots a twip, the line rounded to twips); "auto"
+//     spacing multiplies each line's own, rounded down to a twip, the extra
+//     above its text but a paragraph's or a page's first line, and under a
+//     paragraph's last line like space after; "atLeast" and "exact" spacing
+//     are that many points; of one paragraph's space after and the next
+//     one's space before, the larger stands between them; a page the text
+//     ran onto drops the space before its first paragraph;
+//   - tabs go to the document's default stops, counted from the margin;
+//   - a line that does not fit above the page's bottom goes to the next
+//     page; widow control keeps a paragraph's first two and last two lines
+//     together (keep with next counts them); an explicit page break or
+//     "page break before" starts a page;
 //   - formatting from the document defaults, the styles and their basedOn
 //     chains, then the paragraph's own (spacing, line spacing, indents,
 //     keep with next, keep lines together, widow control, page break before);
-//   - table rows take their tallest cell inside the cell margins and borders,
-//     at least (or exactly) their set height, never split; cells as wide as
-//     they say, else their grid columns (else shared equally);
+//   - table rows take their tallest cell inside the cell margins and borders
+//     (a cell's own over the table's, the wider of two meeting), at least
+//     (or exactly) their set height; a row breaks across pages between lines
+//     unless it cannot split (w:cantSplit, exact height); cells as wide as
+//     they say, else their grid columns (else shared equally), their text as
+//     wide as the cell less its margins;
 //   - a header or footer taller than its margin pushes the body;
 //   - floating shapes do not push text.
 // Every geometric question (page of a position, its place on the page,
@@ -36,6 +47,9 @@ struct Line {
   double top = 0;        // points from the page's top edge
   double height = 0;
   double baseline = 0;   // from top
+  // Of height, what "auto" line spacing adds above the text: the first line
+  // of a page goes without it.
+  double spacingAbove = 0;
   std::size_t start = 0;  // story positions [start, end)
   std::size_t end = 0;
   // x (points from the page's left edge) of each position in [start, end],
@@ -87,6 +101,10 @@ class DocumentLayout {
   std::vector<Page> pages_;
   std::vector<Line> lines_;
   std::vector<Rule> rules_;
+  // Lines in story order where the page order differs (none: the same): a
+  // table row broken across pages puts its cells' later lines on the next
+  // page, after lines further on in the story.
+  std::vector<std::size_t> storyOrder_;
   // Each paragraph's first line, for anchors.
   std::vector<std::pair<model::ElementId, std::size_t>> paragraphLines_;
 };

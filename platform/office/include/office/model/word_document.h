@@ -39,8 +39,11 @@ class WordDocument {
   DocumentProtection protection;
   bool trackRevisions = false;
   // The Word version the layout follows (w:compatibilityMode): before 15
-  // (Word 2013), the larger of two paragraphs' facing spacings separates them.
+  // (Word 2013), a table's first cell lines its text up with the margin.
   int compatibilityMode = 15;
+  // w:defaultTabStop: where a paragraph sets no tab stops, one every this
+  // many points from the margin.
+  double defaultTabStopPt = 36;
   WordCounts counts;
 
   // The file the document came from and goes back to (docx/ keeps its

@@ -72,11 +72,14 @@ struct TableCell {
   std::vector<Paragraph> paragraphs;
   double widthPt = 0;     // w:tcW in twips; 0: from the grid
   std::size_t span = 1;   // w:gridSpan: grid columns it covers
+  // w:tcBorders: the cell's own top and bottom border widths in points, over the table's.
+  std::optional<double> borderTopPt, borderBottomPt;
 };
 struct TableRow {
   std::vector<TableCell> cells;
   double heightPt = 0;       // w:trHeight: at least this tall
   bool exactHeight = false;  // hRule="exact": exactly heightPt
+  bool cantSplit = false;    // w:cantSplit: the row never breaks across pages
 };
 // Border line widths in points (0: none), as the table and its style say.
 struct TableBorders {
