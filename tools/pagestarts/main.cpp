@@ -15,34 +15,11 @@
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
 #include "office/model/text.h"
+#include "winsim/machine.h"
 
 namespace {
 
 constexpr std::size_t kShown = 12;
-
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // A page's lines as one reads them: row by row (lines sharing a baseline,
 // such as a table row's cells), each row left to right.
@@ -76,7 +53,7 @@ int main(int argc, char** argv) {
         for (std::size_t k = line.start; k < line.end && k < text.size(); ++k) shown += text[k] >= 0x20 ? text[k] : u' ';
         const double right = line.x.empty() ? 0 : line.x.back();
         std::printf("%zu\t%.2f\t%.2f\t%.2f\t%.2f\t%s\n", line.page + 1, line.top, line.height, line.baseline, right,
-                    Utf8(shown).c_str());
+                    winsim::Utf16ToUtf8(shown).c_str());
       }
       return 0;
     }
@@ -87,7 +64,7 @@ int main(int argc, char** argv) {
         for (std::size_t k = line.start; k < line.end && k < text.size() && shown.size() < kShown; ++k)
           if (text[k] > 0x20 && text[k] != 0xA0 && text[k] != 0x3000) shown += text[k];
       }
-      std::printf("%zu\t%s\n", page + 1, Utf8(shown).c_str());
+      std::printf("%zu\t%s\n", page + 1, winsim::Utf16ToUtf8(shown).c_str());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pagestarts: %s\n", e.what());
