@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "docx_parts.h"
-#include "package/office_log.h"
+#include "office/package/file_error.h"
 
 namespace winsim::office::docx::detail {
 
@@ -102,10 +102,10 @@ model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p) {
 
 bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph) {
   auto node = source.nodes.find(paragraph.id);
-  if (node == source.nodes.end()) {
-    Log().warn("a paragraph added since opening is not written (paragraph {})", paragraph.id);
-    return false;
-  }
+  // The model adds no paragraph of its own; one without a place in the file
+  // would be dropped from it, so the save fails rather than lose it.
+  if (node == source.nodes.end())
+    throw FileError("paragraph " + std::to_string(paragraph.id) + " has no place in the file to be written to");
   bool changed = false;
   // Runs the model dropped (accepted deletions) leave the file.
   const auto& asRead = source.runsOfParagraph[paragraph.id];

@@ -36,33 +36,29 @@ void ReadFieldChar(ReadContext& ctx, pugi::xml_node fldChar) {
   }
 }
 
+// A child that is the run's text itself: what AppendText writes back.
+bool IsTextChild(pugi::xml_node child) {
+  const std::string_view local = package::LocalName(child.name());
+  return local == "t" || local == "tab" || local == "br" || local == "cr";
+}
+
+bool IsRunProperties(pugi::xml_node child) { return package::LocalName(child.name()) == "rPr"; }
+
 // Whether the run holds something its text alone cannot say back.
-bool HoldsMoreThanText(const DocxSource& source, pugi::xml_node r) {
-  for (pugi::xml_node child : r.children()) {
-    const std::string_view local = package::LocalName(child.name());
-    if (local != "rPr" && local != "t" && local != "tab" && local != "br" && local != "cr") return true;
-  }
-  return false;
+bool HoldsMoreThanText(pugi::xml_node r) {
+  return std::any_of(r.children().begin(), r.children().end(),
+                     [](pugi::xml_node child) { return !IsRunProperties(child) && !IsTextChild(child); });
 }
 
 // Whether what the run holds beside its text has no character in the run's
 // text: floating drawings (a text box comes as mc:AlternateContent), Word's
 // own page-break hints. Its text can then be written back around them.
 bool HoldsOnlyTextAndFloatingShapes(const DocxSource& source, pugi::xml_node r) {
-  for (pugi::xml_node child : r.children()) {
+  return std::all_of(r.children().begin(), r.children().end(), [&](pugi::xml_node child) {
     const std::string_view local = package::LocalName(child.name());
-    if (local == "rPr" || local == "t" || local == "tab" || local == "br" || local == "cr" ||
-        local == "lastRenderedPageBreak" || local == "AlternateContent")
-      continue;
-    if (local == "drawing" && child.child(source.q(ns::kWp, "anchor").c_str())) continue;
-    return false;
-  }
-  return true;
-}
-
-bool IsTextChild(pugi::xml_node child) {
-  const std::string_view local = package::LocalName(child.name());
-  return local == "t" || local == "tab" || local == "br" || local == "cr";
+    return IsRunProperties(child) || IsTextChild(child) || local == "lastRenderedPageBreak" ||
+           local == "AlternateContent" || (local == "drawing" && child.child(source.q(ns::kWp, "anchor").c_str()));
+  });
 }
 
 void AppendText(DocxSource& source, pugi::xml_node r, const std::u16string& text) {
@@ -210,7 +206,7 @@ pugi::xml_node SplitRun(DocxSource& source, model::WordDocument& doc, model::Par
                         std::size_t runIndex, std::size_t at) {
   const model::ElementId id = paragraph.runs[runIndex].id;
   pugi::xml_node r = source.nodes.at(id);
-  if (HoldsMoreThanText(source, r) || at == 0 || at >= paragraph.runs[runIndex].text.size()) return {};
+  if (HoldsMoreThanText(r) || at == 0 || at >= paragraph.runs[runIndex].text.size()) return {};
   // The child where the second half starts, splitting a w:t in two if need be.
   std::size_t seen = 0;
   pugi::xml_node boundary;
