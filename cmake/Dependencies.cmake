@@ -5,6 +5,14 @@ find_package(OpenSSL 3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
+# Every target that links fmt gets the one instantiation of its formatting
+# (cmake/fmt/vformat_extern.h says why).
+add_library(winsim_fmt_vformat STATIC ${CMAKE_SOURCE_DIR}/cmake/fmt/vformat_instance.cpp)
+target_compile_definitions(winsim_fmt_vformat PRIVATE
+  $<TARGET_PROPERTY:fmt::fmt,INTERFACE_COMPILE_DEFINITIONS>)
+target_include_directories(winsim_fmt_vformat PRIVATE
+  $<TARGET_PROPERTY:fmt::fmt,INTERFACE_INCLUDE_DIRECTORIES>)
+set_property(TARGET fmt::fmt APPEND PROPERTY INTERFACE_LINK_LIBRARIES winsim_fmt_vformat)
 find_package(CURL REQUIRED)
 
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)

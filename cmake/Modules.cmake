@@ -35,6 +35,7 @@ function(winsim_add_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} winsim_test_main GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE WINSIM_PCH_GTEST)
   # The discovery script flattens list-valued properties (a second label would
   # swallow the properties after it), so it is given the first label only and
   # every discovered case gets all of them from a file ctest reads afterwards.
@@ -46,9 +47,15 @@ function(winsim_add_test target)
     TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
   set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  # A program whose cases ask for more time starts them first: ctest begins
+  # with the costliest, so a long end-to-end case no longer ends the run alone.
+  set(cost 0)
+  if(ARG_TIMEOUT GREATER WINSIM_TEST_TIMEOUT)
+    set(cost ${ARG_TIMEOUT})
+  endif()
   file(WRITE ${labels_file}
     "if(${target}_CASES)\n"
-    "  set_tests_properties(\${${target}_CASES} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "  set_tests_properties(\${${target}_CASES} PROPERTIES LABELS \"${ARG_LABELS}\" COST ${cost})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
@@ -59,27 +66,6 @@ function(winsim_add_benchmark target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
-
-# The fuzz configuration (scripts/fuzz.sh): clang's libFuzzer with the address
-# and undefined-behaviour sanitizers. Every library is built with coverage so
-# the fuzzer sees inside it; the sanitizer runtime is shared, because the
-# stand-in modules are shared objects linked with --no-undefined.
-option(WINSIM_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF)
-if(WINSIM_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "WINSIM_FUZZ needs clang and clang++ (CC=clang CXX=clang++)")
-  endif()
-  if(WINSIM_SANITIZE)
-    message(FATAL_ERROR "WINSIM_FUZZ brings its own sanitizers: leave WINSIM_SANITIZE off")
-  endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer -gline-tables-only)
-  add_link_options(-fsanitize=address,undefined -shared-libsan)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
-                  OUTPUT_VARIABLE winsim_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-  get_filename_component(winsim_asan_runtime_dir ${winsim_asan_runtime} DIRECTORY)
-  list(APPEND CMAKE_BUILD_RPATH ${winsim_asan_runtime_dir})
-endif()
 
 # winsim_export_map(FILE <map> OWNER <function> ENTRIES <entries...> [OMIT <entries...>])
 # Writes the version script of a module that exports every entry but the

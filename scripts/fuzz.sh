@@ -1,33 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang in a build folder of
-# their own and runs every one of them for the given seconds (60 by default),
-# each from the seeds it writes itself plus the corpus kept from earlier runs.
+# Builds the libFuzzer targets of tests/fuzz in the sanitized build
+# (scripts/sanitized-build.sh) and runs every one of them for the given seconds
+# (60 by default), each from the seeds it writes itself plus the corpus kept from earlier runs.
 # Prints the executions and the findings per target; fails when any target
 # found something (the reproducer lies in <build>/fuzz/artifacts/<target>/).
 #
 #   scripts/fuzz.sh [seconds]
-#   FUZZ_BUILD_DIR (build-fuzz), FUZZ_PARALLEL (4 targets at a time),
+#   FUZZ_BUILD_DIR (BUILD_DIR, else build), FUZZ_PARALLEL (4 targets at a time),
 #   FUZZ_ONLY (a regular expression of target names to run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+build_dir=${FUZZ_BUILD_DIR:-${BUILD_DIR:-build}}
 parallel=${FUZZ_PARALLEL:-4}
 only=${FUZZ_ONLY:-.}
 
-bash scripts/install-deps.sh
-
-if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang is needed" >&2
-  exit 2
-fi
-
-# -O1: quick to build, and still fast enough to run a million inputs a minute.
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 \
-  -DWINSIM_FUZZ=ON -DWINSIM_BUILD_TESTS=ON -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build_dir" -j 4 --target fuzz_targets
+# The sanitized build the tests use (scripts/test.sh): in one checkout the
+# fuzz targets come from the objects the tests were built from.
+bash scripts/sanitized-build.sh "$build_dir" fuzz_targets
 
 # Absolute: each target runs from a folder of its own below it (run_one).
 fuzz_dir=$(realpath "$build_dir/fuzz")

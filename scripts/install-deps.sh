@@ -20,7 +20,7 @@ else
     xvfb xauth fonts-wqy-microhei fontconfig
     openssl unzip zip
     python3-docx python3-openpyxl python3-pil
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
   )
 fi
 
