@@ -21,6 +21,29 @@ std::filesystem::path Damaged(const std::string& fixture, const std::string& ent
   return path;
 }
 
+// A copy of a fixture with one more entry, `twin`, which names an entry the
+// fixture has in another spelling. The package cannot hold two names that
+// are one part, so the twin goes in under a stand-in of the same length
+// (its first capital or "%" made "~") renamed in the zip's bytes.
+std::filesystem::path WithTwin(const std::string& fixture, const std::string& twin) {
+  auto p = package::Package::Open(test::Fixtures() / fixture);
+  std::string standIn = twin;
+  standIn[standIn.find_first_of("%ABCDEFGHIJKLMNOPQRSTUVWXYZ")] = '~';
+  p.Write(standIn, "<other/>");
+  const auto path = test::TempPath(fixture);
+  p.Save(path);
+  std::string bytes = test::ReadBytes(path);
+  for (std::size_t at = 0; (at = bytes.find(standIn, at)) != std::string::npos; at += twin.size())
+    bytes.replace(at, twin.size(), twin);
+  test::WriteBytes(path, bytes);
+  return path;
+}
+
+const std::string kNoMainType =
+    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="png" ContentType="image/png"/></Types>)";
+
 struct BadCase {
   const char* what;
   std::filesystem::path (*make)();
@@ -97,6 +120,20 @@ const BadCase kCases[] = {
      }, "XML nested too deeply in word/document.xml"},
     {"sheet nested deep", [] { return Damaged("sample.xlsx", "xl/worksheets/sheet1.xml", &kNestedSheet); },
      "XML nested too deeply in xl/worksheets/sheet1.xml"},
+    {"main document twice, in another case", [] { return WithTwin("sample.docx", "Word/Document.xml"); },
+     "\"word/document.xml\" and \"Word/Document.xml\" are one part"},
+    {"main document twice, percent-encoded", [] { return WithTwin("sample.docx", "word/%64ocument.xml"); },
+     "are one part"},
+    {"sheet twice, in another case", [] { return WithTwin("sample.xlsx", "xl/worksheets/Sheet1.xml"); },
+     "are one part"},
+    {"document without content types", [] { return Damaged("sample.docx", "[Content_Types].xml", nullptr); },
+     "no [Content_Types].xml"},
+    {"workbook without content types", [] { return Damaged("sample.xlsx", "[Content_Types].xml", nullptr); },
+     "no [Content_Types].xml"},
+    {"main document without a content type", [] { return Damaged("sample.docx", "[Content_Types].xml", &kNoMainType); },
+     "[Content_Types].xml gives word/document.xml no content type"},
+    {"workbook without a content type", [] { return Damaged("sample.xlsx", "[Content_Types].xml", &kNoMainType); },
+     "[Content_Types].xml gives xl/workbook.xml no content type"},
 };
 
 TEST(OfficeBadInput, ClearErrorAndTheFileUntouched) {

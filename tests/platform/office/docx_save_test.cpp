@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
 #include "office/package/file_error.h"
@@ -64,6 +68,86 @@ TEST(OfficeDocxSave, DrawingIdsStayUniqueBesideAHeadersPicture) {
   const auto path = test::TempPath("logo-stamped.docx");
   docx::Save(doc, path);
   EXPECT_EQ(Lines(test::PackageProblems(path)), "");
+}
+
+constexpr const char* kWps = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
+
+// An inline picture with the given wp:docPr id, its blip through relationship rIdP.
+std::string InlinePicture(int id) {
+  return R"(<w:r><w:drawing><wp:inline><wp:extent cx="9525" cy="9525"/><wp:docPr id=")" + std::to_string(id) +
+         R"(" name="Picture"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+         R"(<pic:pic><pic:blipFill><a:blip r:embed="rIdP"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>)"
+         R"(</wp:inline></w:drawing></w:r>)";
+}
+
+// A floating text box with the given wp:docPr id, holding a paragraph of `content`.
+std::string TextBox(int id, const std::string& content) {
+  return std::string(R"(<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0")"
+                     R"( relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">)"
+                     R"(<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="page"><wp:posOffset>0</wp:posOffset></wp:positionH>)"
+                     R"(<wp:positionV relativeFrom="page"><wp:posOffset>0</wp:posOffset></wp:positionV>)"
+                     R"(<wp:extent cx="914400" cy="914400"/><wp:wrapNone/><wp:docPr id=")") +
+         std::to_string(id) + R"(" name="Text Box"/><a:graphic><a:graphicData uri=")" + kWps + R"("><wps:wsp xmlns:wps=")" +
+         kWps + R"("><wps:txbx><w:txbxContent><w:p>)" + content +
+         R"(</w:p></w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>)";
+}
+
+std::vector<std::string> DocPrIds(const std::string& xml) {
+  std::vector<std::string> ids;
+  for (std::size_t at = 0; (at = xml.find("<wp:docPr id=\"", at)) != std::string::npos;) {
+    at += 14;
+    ids.push_back(xml.substr(at, xml.find('"', at) - at));
+  }
+  return ids;
+}
+
+TEST(OfficeDocxSave, TheNewDrawingsIdIsNoneOfThePicturesInTextBoxes) {
+  // The text boxes are read as shapes; the pictures inside them are not, in
+  // the body (id 4) as in the header (id 3).
+  const std::string png = test::SolidPng(2, 2, 0x00FF00);
+  const std::string imageRel =
+      R"(<Relationship Id="rIdP" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/boxed.png"/>)";
+  const std::string header =
+      R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+      R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+      R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+      R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+      R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:p>)" +
+      TextBox(2, InlinePicture(3)) + "</w:p></w:hdr>";
+  const auto source = test::WriteDocx(
+      "boxed-pictures.docx", "<w:p>" + TextBox(1, InlinePicture(4)) + "</w:p>", "",
+      {{"word/header1.xml", header},
+       {"word/media/boxed.png", png},
+       {"word/_rels/header1.xml.rels",
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+            imageRel + "</Relationships>"}},
+      imageRel +
+          R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)");
+  model::WordDocument doc = docx::Open(source);
+  doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {});
+  const auto path = test::TempPath("boxed-stamped.docx");
+  docx::Save(doc, path);
+  const auto entries = test::Entries(path);
+  std::vector<std::string> body = DocPrIds(entries.at("word/document.xml"));
+  std::sort(body.begin(), body.end());
+  EXPECT_EQ(body, (std::vector<std::string>{"1", "4", "5"})) << "the stamped picture's id is 5";
+  EXPECT_EQ(DocPrIds(entries.at("word/header1.xml")), (std::vector<std::string>{"2", "3"}));
+}
+
+TEST(OfficeDocxSave, ANewPartIsNamedApartFromOneDifferingInCase) {
+  const auto source = test::WriteDocx("media-upper.docx", "<w:p/>", "",
+                                      {{"word/media/IMAGE1.PNG", test::SolidPng(2, 2, 0x0000FF)}});
+  model::WordDocument doc = docx::Open(source);
+  doc.AddPicture(test::SolidPng(20, 20, 0xFF0000), 0, 0, 0, {}, {});
+  const auto path = test::TempPath("media-stamped.docx");
+  docx::Save(doc, path);
+  std::set<std::string> lowered;
+  for (const auto& [name, bytes] : test::Entries(path)) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(lowered.insert(lower).second) << name << " is one part with another entry";
+  }
+  EXPECT_NO_THROW((void)docx::Open(path));
 }
 
 TEST(OfficeDocxSave, ABodyWithoutParagraphsGetsWordsFinalParagraphAndKeepsItsShapes) {

@@ -32,6 +32,12 @@ std::filesystem::path WriteDocx(const std::string& name, const std::string& body
                                 const std::map<std::string, std::string>& extraEntries = {},
                                 const std::string& extraDocumentRels = "");
 
+// An .xlsx of our own: one sheet "Sheet1" with the given <sheetData>
+// content, and a shared strings part when sharedStrings (the <si> elements)
+// is not empty; workbookPr is the workbook's <workbookPr> attributes.
+std::filesystem::path WriteXlsx(const std::string& name, const std::string& sheetData,
+                                const std::string& sharedStrings = "", const std::string& workbookPr = "");
+
 // Every entry of both packages, inflated: name -> bytes.
 std::map<std::string, std::string> Entries(const std::filesystem::path& package);
 

@@ -100,6 +100,15 @@ TEST(OfficeXlsx, PartsTheModelDoesNotHoldComeBackByteForByte) {
   EXPECT_NE(test::Describe(path).find("\"A1\": 2"), std::string::npos);
 }
 
+TEST(OfficeXlsx, TextsThatLookEscapedOrHoldControlsComeBackAsTyped) {
+  model::Workbook book = xlsx::New();
+  const std::u16string typed = u"a_x0041_b\r\nc\x01";
+  book.sheets[0].SetValue({1, 1}, typed);
+  const auto path = test::TempPath("escaped.xlsx");
+  xlsx::Save(book, path);
+  EXPECT_EQ(xlsx::Open(path).sheets[0].Value({1, 1}), model::CellValue(typed));
+}
+
 TEST(OfficeXlsx, ProtectionFormsAndSelection) {
   model::Workbook book = xlsx::New();
   model::Sheet& sheet = book.sheets[0];

@@ -4,6 +4,7 @@
 
 #include "docx_parts.h"
 #include "office/package/file_error.h"
+#include "office/package/main_part.h"
 #include "package/office_log.h"
 #include "testing/saved_package_watch.h"
 
@@ -41,13 +42,7 @@ constexpr const char* kNewDocument =
 model::WordDocument Load(package::Package package, const std::string& where) {
   auto source = std::make_shared<DocxSource>();
   source->package = std::move(package);
-  const auto packageRels = package::ReadRelationships(source->package, "");
-  const package::Relationship* main = package::FindByType(packageRels, package::rel_types::kOfficeDocument);
-  if (main == nullptr || main->external) {
-    Log().error("{}: no main document relationship", where);
-    throw FileError(where + ": missing part: no main document (officeDocument relationship)");
-  }
-  source->documentPart = main->part;
+  source->documentPart = package::MainPart(source->package, where, "main document");
   package::LoadXml(source->package, source->documentPart, source->document);
   pugi::xml_node root = source->document.document_element();
   source->q = package::QNames(root);

@@ -31,7 +31,7 @@ class DocxSource : public model::SourceFile {
   std::unordered_map<model::ElementId, model::FloatingShape> shapesAsRead;
 
   unsigned nextDrawingId = 1;  // wp:docPr ids must be unique in the document
-  bool otherStoriesDrawingIdsSeen = false;  // headers' and notes' ids are looked at once, when first needed
+  bool drawingIdsSeen = false;  // every story's ids are looked at once, when first needed
 
   // Settings as read, to tell whether settings.xml needs writing.
   std::vector<model::Variable> variablesAsRead;

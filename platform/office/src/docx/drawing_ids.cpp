@@ -1,12 +1,15 @@
 // wp:docPr ids. Word requires them unique across every story of the
 // document, and answers a duplicate with its repair prompt: a header's logo
-// counts as much as the body's pictures.
+// counts as much as the body's pictures, and so does a picture inside a text
+// box, a group or alternate content, which the reader does not model as a
+// shape of its own.
 //
 //   word/header1.xml   <w:hdr>… <wp:inline>… <wp:docPr id="1" name="Picture 1"/> …</w:hdr>
+//   word/document.xml  … <wps:txbx><w:txbxContent>… <wp:docPr id="7" …/> …</w:txbxContent></wps:txbx> …
 //
-// The reader notes the body's ids as it goes; the other stories are not
-// modelled, so their ids are looked up once, when the first new drawing
-// needs one.
+// So every element of every story is looked at, once, when the first new
+// drawing needs an id; the ids handed out after that only grow.
+#include <algorithm>
 #include <algorithm>
 #include <array>
 
@@ -24,11 +27,9 @@ constexpr std::array<std::string_view, 5> kOtherStories = {
     package::rel_types::kComments,
 };
 
-unsigned HighestDrawingId(const package::Package& package, const std::string& part) {
-  pugi::xml_document doc;
-  package::LoadXml(package, part, doc);
+unsigned HighestDrawingId(pugi::xml_node root) {
   unsigned highest = 0;
-  std::vector<pugi::xml_node> stack{doc.document_element()};
+  std::vector<pugi::xml_node> stack{root};
   while (!stack.empty()) {
     pugi::xml_node node = stack.back();
     stack.pop_back();
@@ -42,13 +43,17 @@ unsigned HighestDrawingId(const package::Package& package, const std::string& pa
 }  // namespace
 
 unsigned NewDrawingId(DocxSource& source) {
-  if (!source.otherStoriesDrawingIdsSeen) {
+  if (!source.drawingIdsSeen) {
+    source.nextDrawingId =
+        std::max(source.nextDrawingId, HighestDrawingId(source.document.document_element()) + 1);
     for (const package::Relationship& rel : package::ReadRelationships(source.package, source.documentPart)) {
       if (rel.external || !source.package.Has(rel.part)) continue;
       if (std::find(kOtherStories.begin(), kOtherStories.end(), rel.type) == kOtherStories.end()) continue;
-      source.nextDrawingId = std::max(source.nextDrawingId, HighestDrawingId(source.package, rel.part) + 1);
+      pugi::xml_document story;
+      package::LoadXml(source.package, rel.part, story);
+      source.nextDrawingId = std::max(source.nextDrawingId, HighestDrawingId(story.document_element()) + 1);
     }
-    source.otherStoriesDrawingIdsSeen = true;
+    source.drawingIdsSeen = true;
   }
   return source.nextDrawingId++;
 }

@@ -11,6 +11,7 @@ namespace {
 
 // Whole-sheet values would be gigabytes of VARIANTs: refuse past this many.
 constexpr long long kMostValues = 1'000'000;
+constexpr unsigned kErrorFacility = 0x800A0000;
 constexpr IID kOurRange{0x7c3e51a0, 0x2b9d, 0x4d15, {0x9a, 0x61, 0x52, 0x0e, 0x8f, 0x3d, 0x11, 0x47}};
 
 VARIANT ValueOf(const model::CellValue& value) {
@@ -24,6 +25,10 @@ VARIANT ValueOf(const model::CellValue& value) {
   } else if (const bool* flag = std::get_if<bool>(&value)) {
     v.vt = VT_BOOL;
     v.boolVal = *flag ? VARIANT_TRUE : VARIANT_FALSE;
+  } else if (const model::CellError* error = std::get_if<model::CellError>(&value)) {
+    // CVErr(2007) as it crosses COM: the code in the facility Excel uses.
+    v.vt = VT_ERROR;
+    v.scode = static_cast<SCODE>(kErrorFacility | static_cast<unsigned>(error->code));
   }
   return v;
 }

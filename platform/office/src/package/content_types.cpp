@@ -7,6 +7,7 @@
 
 #include "office/package/namespaces.h"
 #include "office/package/package.h"
+#include "office/package/part_names.h"
 #include "office/package/xml_part.h"
 
 namespace winsim::office::package {
@@ -30,7 +31,7 @@ std::string ContentTypeOf(const Package& package, std::string_view part) {
   // Appended, not literal + temporary: GCC 12 warns falsely (-Wrestrict) there.
   const std::string name = std::string("/").append(part);
   for (pugi::xml_node o : doc.document_element().children(q(ns::kContentTypes, "Override").c_str()))
-    if (Lower(o.attribute("PartName").value()) == Lower(name)) return o.attribute("ContentType").value();
+    if (SamePartName(o.attribute("PartName").value(), name)) return o.attribute("ContentType").value();
   const auto dot = part.rfind('.');
   const std::string ext = dot == std::string_view::npos ? std::string() : Lower(part.substr(dot + 1));
   for (pugi::xml_node d : doc.document_element().children(q(ns::kContentTypes, "Default").c_str()))
@@ -61,7 +62,7 @@ void EnsureOverrideContentType(Package& package, std::string_view part, std::str
   // Appended, not literal + temporary: GCC 12 warns falsely (-Wrestrict) there.
   const std::string name = std::string("/").append(part);
   for (pugi::xml_node o : root.children(overrideName.c_str()))
-    if (Lower(o.attribute("PartName").value()) == Lower(name)) return;
+    if (SamePartName(o.attribute("PartName").value(), name)) return;
   pugi::xml_node o = root.append_child(overrideName.c_str());
   o.append_attribute("PartName") = name.c_str();
   o.append_attribute("ContentType") = std::string(type).c_str();

@@ -11,6 +11,7 @@
 
 #include "inflate.h"
 #include "office/package/file_error.h"
+#include "office/package/part_names.h"
 #include "office_log.h"
 
 namespace winsim::office::package {
@@ -89,11 +90,12 @@ Package Package::Open(const std::filesystem::path& path) {
     status = unzGoToNextFile(zip.get());
   }
   if (status != UNZ_END_OF_LIST_OF_FILE) Fail(path, "damaged zip directory");
+  RequireDistinctPartNames(package.Names(), path);
   return package;
 }
 
 const Package::Entry* Package::Find(std::string_view name) const {
-  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return SamePartName(e.name, name); });
   return found == entries_.end() ? nullptr : &*found;
 }
 
@@ -133,7 +135,7 @@ void Package::Write(std::string_view name, std::string bytes) {
 }
 
 void Package::Remove(std::string_view name) {
-  std::erase_if(entries_, [&](const Entry& e) { return e.name == name; });
+  std::erase_if(entries_, [&](const Entry& e) { return SamePartName(e.name, name); });
 }
 
 std::vector<std::string> Package::Names() const {

@@ -21,6 +21,7 @@ std::string CellText(const model::CellValue& value) {
   }
   if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "TRUE" : "FALSE";
   if (const auto* text = std::get_if<std::u16string>(&value)) return office::detail::Utf8(*text);
+  if (const auto* error = std::get_if<model::CellError>(&value)) return std::string(model::TextOf(*error));
   return {};
 }
 

@@ -56,6 +56,11 @@ Json::Value Value(const model::CellValue& value) {
   if (const auto* number = std::get_if<double>(&value)) return *number;
   if (const auto* flag = std::get_if<bool>(&value)) return *flag;
   if (const auto* text = std::get_if<std::u16string>(&value)) return Utf8(*text);
+  if (const auto* error = std::get_if<model::CellError>(&value)) {
+    Json::Value out;
+    out["error"] = std::string(model::TextOf(*error));
+    return out;
+  }
   return Json::Value();
 }
 

@@ -1,21 +1,29 @@
-// Cells.
+// Cells, read as Excel gives them through Range.Value.
 //
 //   <sheetData>
 //     <row r="1" ht="20" customHeight="1">
-//       <c r="A1"><v>3.5</v></c>                          number
+//       <c r="A1"><v>3.5</v></c>                          number (dates too: their serial)
 //       <c r="B1" t="s"><v>0</v></c>                      shared string
 //       <c r="C1" t="inlineStr"><is><t>text</t></is></c>  inline string
 //       <c r="D1" t="b"><v>1</v></c>                      boolean
 //       <c r="E1" t="str"><f>A1&amp;"x"</f><v>3.5x</v></c> formula: its cached value
-//       <c r="F1" t="e"><v>#DIV/0!</v></c>                 error: read as empty (logged)
+//       <c r="F1" t="e"><v>#DIV/0!</v></c>                 error value
+//       <c r="G1" t="d"><v>2024-01-15</v></c>              ISO date: its serial, 45306
 //     </row>
 //   </sheetData>
 //
+// A cell whose content the reader cannot give as Excel would (an unknown
+// type, a value that does not parse, a formula without its cached value,
+// which Excel would calculate) fails the read: read as empty, it would drop
+// out of every digest of the sheet while Excel still shows it.
+//
 // Edited cells are written in place: numbers and booleans as <v>, texts as
 // inline strings; a value put over a formula replaces it, as typing does.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "office/package/file_error.h"
 #include "package/office_log.h"
 #include "xlsx_parts.h"
 
@@ -23,30 +31,63 @@ namespace winsim::office::xlsx::detail {
 
 namespace {
 
+[[noreturn]] void Unread(const SheetSource& sheet, pugi::xml_node c, const std::string& what) {
+  const std::string text = sheet.part + ": cell " + c.attribute("r").value() + " " + what;
+  Log().error("{}", text);
+  throw FileError(text);
+}
+
+std::optional<double> Number(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 model::CellValue ReadValue(const XlsxSource& source, const SheetSource& sheet, pugi::xml_node c) {
   const auto& q = sheet.q;
   const std::string_view type = c.attribute("t").value();
+  if (type == "inlineStr") {
+    pugi::xml_node is = c.child(q(ns::kS, "is").c_str());
+    if (!is) return {};
+    return InlineText(is, q, sheet.part + ": cell " + c.attribute("r").value());
+  }
   pugi::xml_node v = c.child(q(ns::kS, "v").c_str());
-  if (type == "inlineStr") return InlineText(c.child(q(ns::kS, "is").c_str()), q);
-  if (!v) return {};
-  const char* text = v.text().get();
+  if (!v) {
+    if (c.child(q(ns::kS, "f").c_str())) Unread(sheet, c, "holds a formula without its value (the host does not calculate)");
+    if (!type.empty() && type != "n" && type != "s" && type != "b" && type != "e" && type != "str" && type != "d")
+      Unread(sheet, c, "is of type \"" + std::string(type) + "\", which the host does not read");
+    return {};
+  }
+  const std::string_view text = v.text().get();
+  if (type.empty() || type == "n") {
+    if (text.empty()) return {};
+    if (std::optional<double> number = Number(text)) return *number;
+    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no number");
+  }
   if (type == "s") {
-    const std::size_t index = v.text().as_uint();
-    if (index < source.sharedStrings.size()) return source.sharedStrings[index];
-    Log().warn("cell {} names shared string {} of {}", c.attribute("r").value(), index, source.sharedStrings.size());
-    return {};
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (ec != std::errc() || end != text.data() + text.size() || index >= source.sharedStrings.size())
+      Unread(sheet, c, "names shared string \"" + std::string(text) + "\" of " +
+                           std::to_string(source.sharedStrings.size()));
+    return source.sharedStrings[index];
   }
-  if (type == "str") return Utf16(text);
-  if (type == "b") return std::string_view(text) == "1";
+  if (type == "str") return UnescapedText(text);
+  if (type == "b") {
+    if (text == "1") return true;
+    if (text == "0") return false;
+    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no boolean");
+  }
   if (type == "e") {
-    Log().info("cell {} holds the error {}: read as empty", c.attribute("r").value(), text);
-    return {};
+    if (std::optional<model::CellError> error = model::CellErrorFromText(text)) return *error;
+    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no error value Excel knows");
   }
-  if (!type.empty() && type != "n") {
-    Log().info("cell {} of type {} is read as empty", c.attribute("r").value(), type);
-    return {};
+  if (type == "d") {
+    if (std::optional<double> serial = DateSerial(text, source.date1904)) return *serial;
+    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no date the workbook can hold");
   }
-  return std::strtod(text, nullptr);
+  Unread(sheet, c, "is of type \"" + std::string(type) + "\", which the host does not read");
 }
 
 std::string FormatNumber(double value) {
@@ -101,7 +142,10 @@ void WriteValue(SheetSource& sheet, pugi::xml_node c, const model::CellValue& va
     c.append_attribute("t") = "inlineStr";
     pugi::xml_node t = c.append_child(q(ns::kS, "is").c_str()).append_child(q(ns::kS, "t").c_str());
     t.append_attribute("xml:space") = "preserve";
-    t.text().set(Utf8(*text).c_str());
+    t.text().set(EscapedText(*text).c_str());
+  } else if (const auto* error = std::get_if<model::CellError>(&value)) {
+    c.append_attribute("t") = "e";
+    c.append_child(q(ns::kS, "v").c_str()).text().set(std::string(model::TextOf(*error)).c_str());
   }
 }
 

@@ -23,6 +23,7 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
   pugi::xml_node root = doc.document_element();
   const package::QNames q(root);
   if (root.name() != q(ns::kS, "workbook")) throw FileError(source.workbookPart + " is not a workbook");
+  source.date1904 = root.child(q(ns::kS, "workbookPr").c_str()).attribute("date1904").as_bool();
   const auto rels = package::ReadRelationships(source.package, source.workbookPart);
   ReadSharedStrings(source, rels);
   for (pugi::xml_node s : root.child(q(ns::kS, "sheets").c_str()).children(q(ns::kS, "sheet").c_str())) {

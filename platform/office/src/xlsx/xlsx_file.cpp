@@ -1,6 +1,7 @@
 #include "office/xlsx/xlsx_file.h"
 
 #include "office/package/file_error.h"
+#include "office/package/main_part.h"
 #include "package/office_log.h"
 #include "testing/saved_package_watch.h"
 #include "xlsx_parts.h"
@@ -43,13 +44,7 @@ constexpr const char* kNewSheet =
 model::Workbook Load(package::Package package, const std::string& where) {
   auto source = std::make_shared<XlsxSource>();
   source->package = std::move(package);
-  const auto rels = package::ReadRelationships(source->package, "");
-  const package::Relationship* main = package::FindByType(rels, package::rel_types::kOfficeDocument);
-  if (main == nullptr || main->external) {
-    Log().error("{}: no workbook relationship", where);
-    throw FileError(where + ": missing part: no workbook (officeDocument relationship)");
-  }
-  source->workbookPart = main->part;
+  source->workbookPart = package::MainPart(source->package, where, "workbook");
   model::Workbook book;
   detail::ReadWorkbookPart(*source, book);
   book.source = std::move(source);

@@ -49,6 +49,7 @@ class XlsxSource : public model::SourceFile {
   std::vector<pugi::xml_node> definedNames;  // parallel to the model's names as read
   std::vector<std::string> definedNamesAsRead;
   std::vector<std::u16string> sharedStrings;
+  bool date1904 = false;  // serials count from 1904-01-01
   std::vector<SheetSource> sheets;  // parallel to the model's sheets as read
 };
 
@@ -57,10 +58,19 @@ inline constexpr double kEmuPerPoint = 12700.0;
 // workbook_part.cpp: <sheets>, <definedNames>.
 void ReadWorkbookPart(XlsxSource& source, model::Workbook& book);
 bool WriteWorkbookPart(XlsxSource& source, const model::Workbook& book);
-// shared_strings.cpp
+// shared_strings.cpp: rich texts are their runs' texts joined, without
+// phonetic guides; a string holding text the reader does not know throws
+// FileError.
 void ReadSharedStrings(XlsxSource& source, const std::vector<package::Relationship>& rels);
-std::u16string InlineText(pugi::xml_node is, const package::QNames& q);
-// cells.cpp: <sheetData>.
+std::u16string InlineText(pugi::xml_node is, const package::QNames& q, const std::string& where);
+// escaped_text.cpp: "_xHHHH_" escapes.
+std::u16string UnescapedText(std::string_view utf8);
+std::string EscapedText(std::u16string_view text);
+// cell_dates.cpp: an ISO 8601 date cell's serial; nullopt when the text is
+// no date, or one before the workbook's first day.
+std::optional<double> DateSerial(std::string_view text, bool date1904);
+// cells.cpp: <sheetData>. A cell whose content the reader does not model
+// throws FileError naming it.
 void ReadCells(XlsxSource& source, SheetSource& sheet, model::Sheet& model);
 bool WriteCells(SheetSource& sheet, const model::Sheet& model);
 // sheet_format.cpp: <cols>, <sheetFormatPr>, row heights, <sheetViews>.

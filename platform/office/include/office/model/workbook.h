@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "office/model/cell_error.h"
 #include "office/model/password_hash.h"
 #include "office/model/picture.h"
 #include "office/model/source_file.h"
@@ -19,8 +20,9 @@
 
 namespace winsim::office::model {
 
-// A cell holds a number, a text, a boolean, or nothing.
-using CellValue = std::variant<std::monostate, double, std::u16string, bool>;
+// A cell holds a number, a text, a boolean, an error value, or nothing.
+// Dates are numbers: their serial, as Excel keeps them.
+using CellValue = std::variant<std::monostate, double, std::u16string, bool, CellError>;
 
 struct CellRef {
   int row = 1;     // from 1
