@@ -17,7 +17,8 @@
 #                                      install, verify every seal of a COPY of
 #                                      a stamped document, uninstall: exit 0
 #                                      when every seal is valid, 4 when one is
-#                                      invalid, 1 when the job itself failed
+#                                      invalid, 5 when the document holds no
+#                                      seal, 1 when the job itself failed
 #   scripts/demo.sh --tellwire         the seal-server client demo only (https)
 #   scripts/demo.sh --tellwire --http  the same over plain http
 set -euo pipefail

@@ -86,7 +86,8 @@ const Fixture& TheFixture() {
     }
     for (int i = 0; i < kLargeFiles; ++i) WriteRandom(product / ("payload" + std::to_string(i) + ".bin"), kLargeBytes);
     f.zip = f.root / "part.zip";
-    if (!packer::ZipFolder(product.string(), f.zip.string())) std::abort();
+    std::string error;
+    if (!packer::ZipFolder(product.string(), f.zip.string(), error)) std::abort();
     fs::remove_all(product);
     f.partBytes = static_cast<std::int64_t>(fs::file_size(f.zip));
     packer::PackageInput input;

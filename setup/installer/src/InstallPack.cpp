@@ -187,7 +187,7 @@ bool InstallPack::StartInstall(const QString& dir) {
   emit SetProgress_signals(60);
   writeUninstallEntry(dir + QStringLiteral("WPS.exe"), settings.ProductName, settings.Version,
                       static_cast<quint32>(std::min<qint64>(sizeKb, 0xFFFFFFFFll)), settings.CompanyUrl, dir,
-                      settings.CompanyName, dir + QStringLiteral("VantrelUnInstall.exe"));
+                      settings.CompanyName, dir + QString::fromUtf16(setup::kUninstallerName));
 
   const int controls = settings.RegisterDLL.size();
   for (int j = 0; j < controls; ++j) {

@@ -81,6 +81,11 @@ RecordedEntries entriesToRemove(const setup::InstallManifest& manifest, bool tru
   return entries;
 }
 
+QStringList filesKeptToTheEnd() {
+  return {QString::fromUtf16(setup::kUninstallerName), QString::fromUtf16(setup::kManifestName),
+          QStringLiteral("SetupCfg.xml")};
+}
+
 bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries) {
   if (isLink(hostFolder)) return true;
   const QString root = QFileInfo(hostFolder).canonicalFilePath();
@@ -88,9 +93,7 @@ bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& ent
     const QString path = hostFolder + u'/' + file;
     if (present(path) && liesInside(root, path) && !QFileInfo(path).isDir()) QFile::remove(path);
   };
-  // The record and the configuration stay while anything else does, so that
-  // the uninstall can be run again and knows what is left.
-  const QStringList keptToTheEnd{QString::fromUtf16(setup::kManifestName), QStringLiteral("SetupCfg.xml")};
+  const QStringList keptToTheEnd = filesKeptToTheEnd();
   RecordedEntries rest = entries;
   for (const QString& kept : keptToTheEnd) rest.files.removeAll(kept);
   for (const QString& file : rest.files) removeFile(file);

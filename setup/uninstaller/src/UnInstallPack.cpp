@@ -98,23 +98,45 @@ void UnInstallPack::pause(int ms) const {
   if (pauses_) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
+// What the folder holds, hidden entries included, but for the files kept
+// to the end.
+QStringList UnInstallPack::entriesBeforeTheLast(const QString& host) {
+  QStringList entries = QDir(host).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QString& kept : uninstaller::filesKeptToTheEnd()) entries.removeAll(kept);
+  return entries;
+}
+
 // The folder the installer made goes with everything in it (the product
-// writes its logs there while it runs). Answers whether it is still there.
+// writes its logs there while it runs); the uninstaller the uninstall entry
+// starts, the record and the configuration go last, only once nothing else
+// is left, so that an uninstall that could not remove everything can be run
+// again. Answers whether the folder is still there.
 bool UnInstallPack::removeInstallFolder(const QString& host) {
   // Turned into a link since the check: removing "its contents" would empty the target.
   if (uninstaller::isLink(host)) return true;
-  // The default listing: "." and ".." included, hidden entries not.
-  QStringList entries = QDir(host).entryList(QDir::AllEntries);
+  QStringList entries = entriesBeforeTheLast(host);
   for (int p : {70, 75, 80, 85}) {
-    if (entries.size() <= 2) break;
-    QDir(host).removeRecursively();
+    if (entries.isEmpty()) break;
+    for (const QString& entry : entries) {
+      const QString path = host + u'/' + entry;
+      const QFileInfo info(path);
+      // A link inside goes as the link it is, never through.
+      if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+      else
+        QFile::remove(path);
+    }
     for (int n = 0; n < 5; ++n) {
       pause(200);
       emit SetProgress_signals(p);
     }
-    entries = QDir(host).entryList(QDir::AllEntries);
+    entries = entriesBeforeTheLast(host);
   }
   QDir::setCurrent(QDir::tempPath());
+  if (entries.isEmpty()) {
+    for (const QString& kept : uninstaller::filesKeptToTheEnd()) QFile::remove(host + u'/' + kept);
+    QDir().rmdir(host);
+  }
   for (int q : {92, 94, 96}) {
     if (!QFileInfo(host).isDir()) break;
     QDir().rmdir(host);
@@ -207,8 +229,11 @@ void UnInstallPack::StartUnInstall() {
   if (!left) system_.RemoveUninstallRegistryKey();
   outcome_ = left ? Outcome::Incomplete : Outcome::Removed;
 
-  emit SetFileName_signals(QStringLiteral("卸载完成"));
-  emit SetProgress_signals(100);
+  // An uninstall that left something is not told as done.
+  if (!left) {
+    emit SetFileName_signals(QStringLiteral("卸载完成"));
+    emit SetProgress_signals(100);
+  }
   pause(1000);
   emit finish_signals();
 }

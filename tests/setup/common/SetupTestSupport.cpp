@@ -115,7 +115,8 @@ QString BuildPackage(const QString& packagePath, const QStringList& folders, con
   QStringList parts;
   for (int i = 0; i < folders.size(); ++i) {
     const QString zip = packagePath + QStringLiteral(".part%1.zip").arg(i);
-    if (!packer::ZipFolder(folders[i].toStdString(), zip.toStdString())) return {};
+    std::string error;
+    if (!packer::ZipFolder(folders[i].toStdString(), zip.toStdString(), error)) return {};
     parts.append(zip);
   }
   packer::PackageInput input;

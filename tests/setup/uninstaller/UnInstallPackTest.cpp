@@ -220,20 +220,23 @@ TEST_F(UnInstallPackTest, WithoutARecordOnlyTheConfiguredFilesGo) {
 }
 
 // Something recorded that cannot be removed (here a folder now stands where
-// a recorded file was) is not reported as removed, and the uninstall key
-// stays so the uninstall can be run again.
+// a recorded file was) is not reported as removed, the uninstall key stays
+// and so does what it starts, so the uninstall can be run again.
 TEST_F(UnInstallPackTest, WhatCannotBeRemovedIsReportedAndKeepsTheKey) {
   Install(ShippedConfig(), QString(), false);
   QFile::remove(host_ + QStringLiteral("DLV.xml"));
   WriteFile(host_ + QStringLiteral("DLV.xml/inside.txt"), "in the way");
   Uninstall();
+  // Never "done": no 100 and no "卸载完成".
   EXPECT_EQ(log_.values.mid(4), (QVector<int>{70, 70, 70, 70, 70, 75, 75, 75, 75, 75, 80, 80, 80, 80, 80,
-                                             85, 85, 85, 85, 85, 100}));
+                                             85, 85, 85, 85, 85}));
+  EXPECT_FALSE(log_.texts.contains(QStringLiteral("卸载完成"))) << log_.texts.join(u'|').toStdString();
   EXPECT_EQ(engine_.outcome(), UnInstallPack::Outcome::Incomplete);
   EXPECT_EQ(log_.finished, 1);
   EXPECT_TRUE(UninstallKey().exists());
   EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("PAVO18.ocx")));
   // Kept for the next run, which removes the rest once it can.
+  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("VantrelUnInstall.exe")));
   EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("SetupFiles.lst")));
   EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("SetupCfg.xml")));
   ASSERT_TRUE(QDir(host_ + QStringLiteral("DLV.xml")).removeRecursively());

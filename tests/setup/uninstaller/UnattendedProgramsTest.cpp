@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "SetupTestSupport.h"
 #include "packer/ZipWriter.h"
@@ -42,6 +46,41 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, cons
 
 QString RegistryFile() {
   return QString::fromUtf8(ReadFile(QString::fromLocal8Bit(qgetenv("WINSIM_ROOT")) + QStringLiteral("/registry.txt")));
+}
+
+// Folders nested until their full path is longer than the system takes
+// (PATH_MAX), with a log file at the bottom: what names files by their path
+// cannot remove them, as a path beyond MAX_PATH or a file held open stays
+// behind on Windows. Made and removed here through folder handles.
+constexpr int kTooDeep = 20;
+const std::string kLongName(240, 'd');
+
+bool MakeTooDeep(const QString& hostFolder) {
+  int folder = open(hostFolder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < kTooDeep && folder >= 0; ++i) {
+    mkdirat(folder, kLongName.c_str(), 0755);
+    const int inner = openat(folder, kLongName.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = inner;
+  }
+  if (folder < 0) return false;
+  const int file = openat(folder, "Seal_01.log", O_WRONLY | O_CREAT, 0644);
+  close(folder);
+  if (file < 0) return false;
+  close(file);
+  return true;
+}
+
+void RemoveTooDeep(const QString& hostFolder) {
+  std::vector<int> chain{open(hostFolder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY)};
+  for (int i = 0; i < kTooDeep && chain.back() >= 0; ++i)
+    chain.push_back(openat(chain.back(), kLongName.c_str(), O_RDONLY | O_DIRECTORY));
+  if (chain.back() >= 0) unlinkat(chain.back(), "Seal_01.log", 0);
+  for (std::size_t i = chain.size() - 1; i > 0; --i) {
+    if (chain[i] >= 0) close(chain[i]);
+    if (chain[i - 1] >= 0) unlinkat(chain[i - 1], kLongName.c_str(), AT_REMOVEDIR);
+  }
+  if (chain[0] >= 0) close(chain[0]);
 }
 
 const QString kUninstallSection =
@@ -119,6 +158,36 @@ TEST_F(UnattendedPrograms, InstallAndUninstallEndToEnd) {
   EXPECT_EQ(StubCalls().filter(QStringLiteral("unregister")).size(), 1);
   EXPECT_FALSE(QFileInfo(desktopLink).isSymLink());
   EXPECT_FALSE(QFileInfo::exists(group));
+}
+
+// Something in the folder the installer made cannot be removed: the
+// uninstall ends with its own status and says so, never "done", and leaves
+// what its entry needs to run again (the uninstaller, the record, the
+// configuration and the entry itself); run again once the obstacle is gone,
+// it removes the rest.
+TEST_F(UnattendedPrograms, AnUninstallThatCannotRemoveEverythingCanBeRunAgain) {
+  Pack();
+  ASSERT_EQ(Install(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kOk);
+  const QString host = setup::hostPath(QStringLiteral("C:\\VantrelSoft\\"));
+  ASSERT_TRUE(QDir().mkpath(host + QStringLiteral("log")));
+  ASSERT_TRUE(MakeTooDeep(host + QStringLiteral("log")));
+
+  const ProgramRun first = Uninstall(QStringLiteral("C:\\VantrelSoft"));
+  EXPECT_EQ(first.code, exitcode::kFilesLeft) << first.errors.toStdString();
+  EXPECT_TRUE(first.errors.contains(QStringLiteral("部分文件无法删除"))) << first.errors.toStdString();
+  EXPECT_FALSE(first.errors.contains(QStringLiteral("卸载完成"))) << first.errors.toStdString();
+  EXPECT_FALSE(first.errors.contains(QStringLiteral("100%"))) << first.errors.toStdString();
+  for (const char* kept : {"VantrelUnInstall.exe", "SetupFiles.lst", "SetupCfg.xml"})
+    EXPECT_TRUE(QFileInfo(host + QLatin1String(kept)).isFile()) << kept;
+  EXPECT_FALSE(QFileInfo::exists(host + QStringLiteral("PAVO18.ocx")));
+  EXPECT_TRUE(RegistryFile().contains(kUninstallSection));
+
+  RemoveTooDeep(host + QStringLiteral("log"));
+  const ProgramRun again = Uninstall(QStringLiteral("C:\\VantrelSoft"));
+  EXPECT_EQ(again.code, exitcode::kOk) << again.errors.toStdString();
+  EXPECT_TRUE(again.errors.contains(QStringLiteral("100% 卸载完成"))) << again.errors.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(host));
+  EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
 }
 
 TEST_F(UnattendedPrograms, NeighboursInAnExistingFolderSurvive) {

@@ -73,7 +73,8 @@ TEST(ZipFolder, FoldersComeFirstWithAttribute16AndRandomDataIsStored) {
   std::uint32_t state = 12345;
   for (char& c : noise) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
   std::ofstream(root / "noise.bin", std::ios::binary) << noise;
-  ASSERT_TRUE(packer::ZipFolder(root.string(), Scratch("product.zip").string()));
+  std::string error;
+  ASSERT_TRUE(packer::ZipFolder(root.string(), Scratch("product.zip").string(), error)) << error;
 
   unzFile zip = unzOpen64(Scratch("product.zip").c_str());
   ASSERT_NE(zip, nullptr);
@@ -98,6 +99,7 @@ TEST(ZipFolder, FoldersComeFirstWithAttribute16AndRandomDataIsStored) {
 
 }  // namespace
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -105,13 +107,19 @@ extern char** environ;
 
 namespace {
 
-int RunPacker(std::vector<std::string> args) {
+// The packer's exit status; its standard error goes to `errors` when given.
+int RunPacker(std::vector<std::string> args, const fs::path& errors = {}) {
   args.insert(args.begin(), VANTREL_PACK_PROGRAM);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -137,6 +145,52 @@ TEST(VantrelPack, BuildsAPackageFromAFolderAndAConfiguration) {
   EXPECT_FALSE(fs::exists(out.string() + ".part0.zip"));
   EXPECT_NE(RunPacker({out.string(), "--bogus", "x"}), 0);
   EXPECT_NE(RunPacker({out.string(), "--config", Scratch("absent.xml").string()}), 0);
+}
+
+// A link in the folder would be packed as whatever it points at, under a
+// name that climbs out of the install folder ("../../etc/hostname"): the
+// packer refuses it, says which, and writes no package.
+TEST(VantrelPack, RefusesALinkInTheFolder) {
+  const fs::path outside = Scratch("outside");
+  fs::create_directories(outside / "folder");
+  std::ofstream(outside / "secret.txt") << "not the product's";
+  std::ofstream(outside / "folder/inner.txt") << "nor this";
+  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
+  std::ofstream(Scratch("licence.txt")) << "许可\n";
+  const struct {
+    const char* what;
+    const char* link;  // below the product folder
+    fs::path target;
+  } cases[] = {
+      {"a file outside", "Resources/hostname", outside / "secret.txt"},
+      {"a folder outside", "Resources/more", outside / "folder"},
+      {"a file inside", "again.ocx", "PAVO18.ocx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path root = Scratch(std::string("linked-product-") + c.link[0]);
+    fs::remove_all(root);
+    fs::create_directories(root / "Resources");
+    std::ofstream(root / "PAVO18.ocx") << "ocx";
+    if (fs::is_directory(c.target))
+      fs::create_directory_symlink(c.target, root / c.link);
+    else
+      fs::create_symlink(c.target, root / c.link);
+    const fs::path out = Scratch("linked.pkg");
+    fs::remove(out);
+    const fs::path errors = Scratch("linked-errors.txt");
+    EXPECT_NE(RunPacker({out.string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
+                         Scratch("licence.txt").string(), "--part", root.string()},
+                        errors),
+              0);
+    EXPECT_NE(Read(errors).find((root / c.link).string() + " is a link"), std::string::npos) << Read(errors);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".part0.zip"));
+
+    std::string error;
+    EXPECT_FALSE(packer::ZipFolder(root.string(), Scratch("linked.zip").string(), error));
+    EXPECT_NE(error.find(" is a link"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ struct MainJob::State {
   std::map<std::string, std::string> samplesDigest;  // file name -> bytes, as installed before setup
   int runCounter = 0;
   bool invalidSeal = false;  // the last verification's verdict on some seal
+  bool noSeal = false;       // the last verification found no seal to verify
 
   // A Windows path in UTF-8 (as the runner's commands take it) on this disk.
   std::filesystem::path Host(const std::string& windowsPath) const;

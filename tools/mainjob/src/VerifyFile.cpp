@@ -24,6 +24,7 @@ StepResult MainJob::VerifyFileFlow(const std::filesystem::path& file) {
   return GuardStep("verify", [&](StepResult& result) {
     State& s = *state_;
     s.invalidSeal = false;
+    s.noSeal = false;
     const std::string name = file.filename().string();
     const std::string document = std::string(kDocumentsFolder) + "\\" + name;
     const std::filesystem::path copy = s.Host(document);
@@ -38,6 +39,9 @@ StepResult MainJob::VerifyFileFlow(const std::filesystem::path& file) {
     const std::vector<std::string> told = AddinMessages(s, run, logFrom);
     if (lists.empty()) {
       if (std::find(told.begin(), told.end(), kNoSeal) != told.end()) {
+        // Nothing checked is no verdict of "valid": a document whose seals
+        // were dropped on the way must not pass for one whose seals hold.
+        s.noSeal = true;
         result.summary.push_back(std::string("the add-in found no seal on the document: \"") + kNoSeal + "\"");
         return;
       }
@@ -62,5 +66,7 @@ StepResult MainJob::VerifyFileFlow(const std::filesystem::path& file) {
 }
 
 bool MainJob::FoundInvalidSeal() const { return state_->invalidSeal; }
+
+bool MainJob::FoundNoSeal() const { return state_->noSeal; }
 
 }  // namespace mainjob

@@ -9,8 +9,9 @@
 // stamped document in its host (each seal's name, code and verdict), uninstall.
 // Prints what happened at each step in plain words; the exit status is 0 when
 // every step did what it should (and, with --verify, every seal is valid), 4
-// when a verified seal is invalid, 1 when a step did not do what it should
-// (its name and what was wrong are printed), 2 for a bad command line.
+// when a verified seal is invalid, 5 when the document to verify holds no
+// seal, 1 when a step did not do what it should (its name and what was wrong
+// are printed), 2 for a bad command line.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
   std::printf("\n%s\n", done ? "The main job did what it should at every step."
                              : "The main job stopped at the step marked FAILED above.");
   const bool invalid = done && options.verify && job.FoundInvalidSeal();
+  const bool noSeal = done && options.verify && job.FoundNoSeal();
   if (invalid) std::printf("A seal of %s is invalid.\n", options.userFile.c_str());
+  if (noSeal) std::printf("No seal was found on %s: nothing on it could be verified.\n", options.userFile.c_str());
   std::printf("What it left for you to look at is in %s\n", std::filesystem::absolute(options.out).c_str());
-  return !done ? 1 : invalid ? 4 : 0;
+  return !done ? 1 : invalid ? 4 : noSeal ? 5 : 0;
 }

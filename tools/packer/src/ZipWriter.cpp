@@ -100,23 +100,50 @@ bool ZipWriter::close() {
   return ok;
 }
 
-bool ZipFolder(const std::string& root, const std::string& zipPath, int level) {
+bool ZipFolder(const std::string& root, const std::string& zipPath, std::string& error, int level) {
   namespace fs = std::filesystem;
-  std::error_code error;
+  std::error_code failure;
   std::vector<fs::path> entries;
-  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+  // Links are not followed: a link's entry would carry whatever it points at,
+  // under a name that can leave the install folder.
+  for (fs::recursive_directory_iterator it(root, failure), end; !failure && it != end; it.increment(failure)) {
+    if (it->is_symlink(failure)) {
+      error = it->path().string() + " is a link; a package holds only files and folders";
+      return false;
+    }
     entries.push_back(it->path());
-  if (error) return false;
+  }
+  if (failure) {
+    error = "cannot read " + root + ": " + failure.message();
+    return false;
+  }
   // Name order puts every folder before what it holds.
   std::sort(entries.begin(), entries.end());
   ZipWriter zip;
-  if (!zip.open(zipPath)) return false;
-  for (const auto& path : entries) {
-    const std::string name = fs::relative(path, root).generic_string();
-    const bool ok = fs::is_directory(path) ? zip.addFolder(name) : zip.addFileFrom(name, path.string(), level);
-    if (!ok) return false;
+  if (!zip.open(zipPath)) {
+    error = "cannot write " + zipPath;
+    return false;
   }
-  return zip.close();
+  for (const auto& path : entries) {
+    // The name as the folder spells it, never as the file system resolves it.
+    const fs::path relative = path.lexically_relative(root);
+    const std::string name = relative.generic_string();
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+      error = path.string() + " lies outside " + root;
+      return false;
+    }
+    const bool ok = fs::is_directory(fs::symlink_status(path)) ? zip.addFolder(name)
+                                                               : zip.addFileFrom(name, path.string(), level);
+    if (!ok) {
+      error = "cannot pack " + path.string();
+      return false;
+    }
+  }
+  if (!zip.close()) {
+    error = "cannot write " + zipPath;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace packer

@@ -61,16 +61,16 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::vector<std::string> temporaries;
   int status = 0;
+  std::string error;
   for (std::size_t i = 0; i < folders.size() && status == 0; ++i) {
     const std::string zip = output + ".part" + std::to_string(i) + ".zip";
     temporaries.push_back(zip);
-    if (!packer::ZipFolder(folders[i], zip, level)) {
-      std::fprintf(stderr, "cannot pack %s\n", folders[i].c_str());
+    if (!packer::ZipFolder(folders[i], zip, error, level)) {
+      std::fprintf(stderr, "VantrelPack: cannot pack %s: %s\n", folders[i].c_str(), error.c_str());
       status = 1;
     }
     input.partFiles.push_back(zip);
   }
-  std::string error;
   if (status == 0 && !packer::WritePackage(output, input, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     status = 1;

@@ -6,6 +6,8 @@
 
 #include <foundation/crypto/MD5Checksum.h>
 
+#include "host/adapter/FullDigest.h"
+
 namespace host_adapter {
 
 namespace {
@@ -14,7 +16,7 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 
-DigestPartFeed::DigestPartFeed(CMD5Checksum& md5, std::size_t units, CMD5Checksum* whole)
+DigestPartFeed::DigestPartFeed(CMD5Checksum& md5, std::size_t units, FullDigest* whole)
     : md5_(md5), whole_(whole), budget_(units) {}
 
 void DigestPartFeed::Append(std::u16string_view text) {
@@ -27,7 +29,12 @@ void DigestPartFeed::Append(std::u16string_view text) {
   }
 }
 
-void DigestPartFeed::Finish() { Flush(true); }
+void DigestPartFeed::Finish() {
+  Flush(true);
+  if (whole_ != nullptr) whole_->EndPart();
+  whole_ = nullptr;
+  budget_ = 0;
+}
 
 void DigestPartFeed::Flush(bool last) {
   std::size_t take = held_;
@@ -39,7 +46,12 @@ void DigestPartFeed::Flush(bool last) {
     const std::size_t fed = std::min(bytes, budget_);
     if (fed > 0) md5_.Update(ansi_, fed);
     budget_ -= fed;
-    if (whole_ != nullptr) whole_->Update(ansi_, bytes);
+    if (whole_ != nullptr) {
+      whole_->AddAnsi(ansi_, bytes);
+      const int utf8 = ::WideCharToMultiByte(CP_UTF8, 0, units_, static_cast<int>(take), utf8_,
+                                             static_cast<int>(sizeof utf8_), nullptr, nullptr);
+      whole_->AddUtf8(utf8_, static_cast<std::size_t>(std::max(utf8, 0)));
+    }
   }
   std::copy(units_ + take, units_ + held_, units_);
   held_ -= take;

@@ -24,7 +24,7 @@ std::u16string HashSealRecordFields(const SES_ESealInfo1& r) {
   return Md5HexOfBuffer(joined.data(), joined.size());
 }
 
-void FeedDigestPart(CMD5Checksum& md5, std::u16string_view part, CMD5Checksum* whole) {
+void FeedDigestPart(CMD5Checksum& md5, std::u16string_view part, FullDigest* whole) {
   DigestPartFeed feed(md5, part.size(), whole);
   feed.Append(part);
   feed.Finish();
@@ -33,15 +33,6 @@ void FeedDigestPart(CMD5Checksum& md5, std::u16string_view part, CMD5Checksum* w
 std::u16string DigestOfParts(const std::vector<std::u16string>& parts) {
   CMD5Checksum md5;
   for (const auto& part : parts) FeedDigestPart(md5, part);
-  return md5.Final();
-}
-
-std::u16string DigestOfWholeParts(const std::vector<std::u16string>& parts) {
-  CMD5Checksum md5;
-  for (const auto& part : parts) {
-    const std::string ansi = GetStringUtility().WideToMultiByte(CP_ACP, part);
-    md5.Update(ansi.data(), ansi.size());
-  }
   return md5.Final();
 }
 

@@ -1,9 +1,13 @@
 // The five digest parts of a worksheet, read from the sheet the record
 // names; their texts are made by DigestPartText.
+#include <optional>
+
 #include <foundation/text/StringUtility.h>
 #include <seal/names/SealObjectName.h>
 
 #include "host/adapter/DigestPartText.h"
+#include "host/adapter/FullDigest.h"
+#include "host/adapter/SheetCellEntry.h"
 #include "AdapterHelpers.h"
 #include "host/adapter/OfficeDocAdapter.h"
 
@@ -31,6 +35,57 @@ host_adapter::CellValue CellOf(const VARIANT& v) {
     default:
       return std::monostate{};
   }
+}
+
+// What the full digest's current form takes of a cell: every kind of value
+// the host gives, nothing for an empty cell.
+std::optional<host_adapter::SheetCellEntry> EntryOf(const VARIANT& v) {
+  using Entry = host_adapter::SheetCellEntry;
+  using Kind = Entry::Kind;
+  const auto number = [](Kind kind, double value) {
+    Entry entry;
+    entry.kind = kind;
+    entry.number = value;
+    return entry;
+  };
+  const auto integer = [](Kind kind, std::int64_t value) {
+    Entry entry;
+    entry.kind = kind;
+    entry.integer = value;
+    return entry;
+  };
+  switch (v.vt) {
+    case VT_EMPTY:
+      return std::nullopt;
+    case VT_I2:
+      return number(Kind::Number, v.iVal);
+    case VT_I4:
+      return number(Kind::Number, v.lVal);
+    case VT_R4:
+      return number(Kind::Number, v.fltVal);
+    case VT_R8:
+      return number(Kind::Number, v.dblVal);
+    case VT_DATE:
+      return number(Kind::Date, v.date);
+    case VT_CY:
+      return integer(Kind::Currency, v.cyVal.int64);
+    case VT_BOOL:
+      return integer(Kind::Boolean, v.boolVal != VARIANT_FALSE ? 1 : 0);
+    case VT_ERROR:
+      return integer(Kind::Error, v.scode);
+    case VT_BSTR: {
+      Entry entry;
+      entry.kind = Kind::Text;
+      entry.text = std::u16string_view(v.bstrVal == nullptr ? u"" : v.bstrVal, SysStringLen(v.bstrVal));
+      return entry;
+    }
+    default:
+      return integer(Kind::Other, v.vt);
+  }
+}
+
+void AppendEntry(std::string& out, LONG row, LONG column, const VARIANT& v) {
+  if (const auto entry = EntryOf(v)) host_adapter::AppendSheetCellEntry(out, row, column, *entry);
 }
 
 }  // namespace
@@ -88,21 +143,25 @@ std::u16string COfficeDocAdapter::DigestSheetSealShapes(const std::string& sheet
   return out;
 }
 
-std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName, std::u16string* exactCells) {
-  if (exactCells != nullptr) exactCells->clear();
+std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName, host_adapter::FullCellTexts* full) {
+  if (full != nullptr) *full = {};
   const auto sheet = FindWorksheetByName(sheetName);
   if (!sheet) return {};
   const auto used = sheet->GetUsedRange();
   const long cells = used->GetCount();
   HeldVariant value{used->GetValue()};
+  // Where the used range starts: the cells are named by their place in the sheet.
+  const LONG firstRow = full != nullptr ? used->GetRow() : 1;
+  const LONG firstColumn = full != nullptr ? used->GetColumn() : 1;
   if (cells == 1) {
     // The system's conversion of a variant to text.
     HeldVariant text{};
     Word::detail::Check(VariantChangeType(&text.value, &value.value, 0, VT_BSTR));
     std::u16string converted(text.value.bstrVal == nullptr ? u"" : text.value.bstrVal, SysStringLen(text.value.bstrVal));
-    if (exactCells != nullptr) {
+    if (full != nullptr) {
       // The locale's text of a number may round it.
-      *exactCells = value.value.vt == VT_R8 ? host_adapter::ShortestNumberText(value.value.dblVal) : converted;
+      full->earlier = value.value.vt == VT_R8 ? host_adapter::ShortestNumberText(value.value.dblVal) : converted;
+      AppendEntry(full->current, firstRow, firstColumn, value.value);
     }
     return converted;
   }
@@ -125,9 +184,12 @@ std::u16string COfficeDocAdapter::DigestSheetCells(const std::string& sheetName,
       LONG indices[2] = {row, column};
       void* element = nullptr;
       if (SafeArrayPtrOfIndex(array, indices, &element) < 0 || element == nullptr) continue;
-      const host_adapter::CellValue cell = CellOf(*static_cast<const VARIANT*>(element));
+      const VARIANT& held = *static_cast<const VARIANT*>(element);
+      const host_adapter::CellValue cell = CellOf(held);
       host_adapter::AppendCellValue(out, cell);
-      if (exactCells != nullptr) host_adapter::AppendExactCellValue(*exactCells, cell);
+      if (full == nullptr) continue;
+      host_adapter::AppendExactCellValue(full->earlier, cell);
+      AppendEntry(full->current, firstRow + (row - rowLow), firstColumn + (column - columnLow), held);
     }
   }
   return out;

@@ -10,6 +10,7 @@
 #include "Version12Unlock.h"
 #include "WordTextFeed.h"
 #include "host/adapter/DigestPartFeed.h"
+#include "host/adapter/FullDigest.h"
 #include "host/adapter/OfficeDocAdapter.h"
 #include "host/adapter/SealFieldHash.h"
 
@@ -36,7 +37,7 @@ constexpr std::size_t kNoNul = static_cast<std::size_t>(-1);
 // Feeds the story's views up to its first U+0000 (the fingerprint formats
 // the story as a C string) and then the counts; answers where that U+0000
 // stands, or kNoNul.
-std::size_t FeedStoryAndCounts(CMD5Checksum& md5, CMD5Checksum* whole, Word::RangeTextViews& views,
+std::size_t FeedStoryAndCounts(CMD5Checksum& md5, host_adapter::FullDigest* whole, Word::RangeTextViews& views,
                                std::size_t storyUnits, std::u16string_view counts) {
   host_adapter::DigestPartFeed feed(md5, storyUnits + counts.size(), whole);
   std::size_t at = 0;
@@ -70,7 +71,7 @@ FingerprintCounts ReadFingerprintCounts(Word::_Document& d) {
 
 }  // namespace host_adapter::detail
 
-void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5, CMD5Checksum* whole) {
+void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5, host_adapter::FullDigest* whole) {
   if (!IsWordLike() || GetOpenDocumentCount() == 0) return;  // the empty part
   const auto document = wordApplication_->GetActiveDocument();
   Version12Unlock unlock(*this);
@@ -92,7 +93,7 @@ void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5, CMD5Checksum*
   // A U+0000 shortens the part, and with it how many bytes it feeds: fed
   // again from where the digest stood, up to it.
   const CMD5Checksum before = md5;
-  const std::optional<CMD5Checksum> wholeBefore = whole != nullptr ? std::optional(*whole) : std::nullopt;
+  const std::optional<host_adapter::FullDigest> wholeBefore = whole != nullptr ? std::optional(*whole) : std::nullopt;
   const std::size_t nul =
       FeedStoryAndCounts(md5, whole, *views.Get(), static_cast<std::size_t>(views->GetTextLength()), counts);
   if (nul == kNoNul) return;
@@ -101,7 +102,7 @@ void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5, CMD5Checksum*
   FeedStoryAndCounts(md5, whole, *views.Get(), nul, counts);
 }
 
-void COfficeDocAdapter::FeedContentText(CMD5Checksum& md5, CMD5Checksum* whole) {
+void COfficeDocAdapter::FeedContentText(CMD5Checksum& md5, host_adapter::FullDigest* whole) {
   const auto document = ActiveWordDocument();
   if (!document) return;
   const auto content = document->GetContent();

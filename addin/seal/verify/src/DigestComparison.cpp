@@ -33,6 +33,16 @@ bool DecipherStoredDigest(const std::string& encrypted, std::string& digest) {
   return true;
 }
 
+// The record's full digest against the one computed now in the form the
+// record carries. A record without it was stamped before the full digest
+// existed and verifies as it always did; a form this release does not know
+// cannot be checked, and the seal is not taken as valid on trust.
+bool SameFullDigest(const std::string& stored, const SealDocumentDigests& recomputed) {
+  if (stored.empty()) return true;
+  if (stored.rfind(kFullDigestFormTwo, 0) == 0) return UpperAscii(stored) == UpperAscii(recomputed.fullDigest);
+  return stored.size() == 32 && UpperAscii(stored) == UpperAscii(recomputed.earlierFullDigest);
+}
+
 bool Conclude(SES_ESealInfo& record, bool same, std::int32_t& changed) {
   changed = same && !record.IsDamaged() ? 0 : 1;
   record.IsSealValid = changed == 0;
@@ -46,9 +56,7 @@ bool VerifySealInfo2(SES_ESealInfo2& record, const SealDocumentDigests& recomput
   if (!DecipherStoredDigest(record.EncryptedDigest, stored)) return Conclude(record, false, changed);
   const std::string upperStored = UpperAscii(stored);
   bool same = upperStored == UpperAscii(record.DocDigest) && upperStored == UpperAscii(recomputed.digest);
-  // Seals stamped before the full digest existed verify as they always did.
-  if (!record.DocDigestFull.empty())
-    same = same && UpperAscii(record.DocDigestFull) == UpperAscii(recomputed.fullDigest);
+  same = same && SameFullDigest(record.DocDigestFull, recomputed);
   return Conclude(record, same, changed);
 }
 

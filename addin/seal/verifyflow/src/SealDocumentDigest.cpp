@@ -3,6 +3,7 @@
 #include <foundation/crypto/MD5Checksum.h>
 #include <foundation/text/StringUtility.h>
 #include <host/adapter/DigestPartText.h>
+#include <host/adapter/FullDigest.h>
 #include <host/adapter/OfficeDocAdapter.h>
 #include <host/adapter/SealFieldHash.h>
 #include <seal/controller/SealOperationController.h>
@@ -14,6 +15,10 @@ namespace {
 
 // The digests are hexadecimal: ASCII in either width.
 std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), hex.end()); }
+
+SealDocumentDigests Digests(std::string digest, host_adapter::FullDigest& full) {
+  return {std::move(digest), kFullDigestFormTwo + full.CurrentForm(), full.EarlierForm()};
+}
 
 }  // namespace
 
@@ -61,7 +66,7 @@ SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record)
           host_adapter::CollectSealPictureNames(all.names, GetStringUtility().StringToWide(record.DataId, CP_ACP));
     }
     CMD5Checksum md5 = *fingerprint_;
-    CMD5Checksum full = *fullFingerprint_;
+    host_adapter::FullDigest full = *fullFingerprint_;
     host_adapter::FeedDigestPart(md5, shapes, &full);
     host_adapter::FeedDigestPart(md5, adapter.DigestInlineShapes(record.InlineShapesInfo), &full);
     host_adapter::FeedDigestPart(md5, sealShapes, &full);
@@ -70,7 +75,7 @@ SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record)
     // it again does. Both digests take each chunk as it passes.
     adapter.FeedContentText(md5, &full);
     for (const std::u16string& part : wordTexts_) host_adapter::FeedDigestPart(md5, part, &full);
-    return {Narrow(md5.Final()), Narrow(full.Final())};
+    return Digests(Narrow(md5.Final()), full);
   }
   if (adapter.IsSpreadsheetHost()) {
     const std::string& sheet = record.XlsSheetName;
@@ -78,7 +83,7 @@ SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record)
     if (found == sheetParts_.end()) {
       SheetParts parts;
       parts.properties = adapter.DigestSheetProperties(sheet);
-      parts.cells = adapter.DigestSheetCells(sheet, &parts.exactCells);
+      parts.cells = adapter.DigestSheetCells(sheet, &parts.fullCells);
       parts.shapeTexts = adapter.DigestSheetShapeTexts(sheet);
       found = sheetParts_.emplace(sheet, std::move(parts)).first;
     }
@@ -86,9 +91,13 @@ SealDocumentDigests CDocumentDigestSession::Digest(const SES_ESealInfo2& record)
     const std::u16string shapes = adapter.DigestSheetShapes(sheet, record.ShapesInfo);
     const std::u16string sealShapes = adapter.DigestSheetSealShapes(
         sheet, record.DataId, record.StampLeft, record.StampTop, record.StampWidth, record.StampHeight);
-    return {Narrow(host_adapter::DigestOfParts({fixed.properties, shapes, sealShapes, fixed.cells, fixed.shapeTexts})),
-            Narrow(host_adapter::DigestOfWholeParts(
-                {fixed.properties, shapes, sealShapes, fixed.exactCells, fixed.shapeTexts}))};
+    host_adapter::FullDigest full;
+    for (const std::u16string* part : {&fixed.properties, &shapes, &sealShapes}) full.AddPart(*part);
+    full.AddPart(fixed.fullCells.earlier, fixed.fullCells.current);
+    full.AddPart(fixed.shapeTexts);
+    return Digests(
+        Narrow(host_adapter::DigestOfParts({fixed.properties, shapes, sealShapes, fixed.cells, fixed.shapeTexts})),
+        full);
   }
   return {};
 }

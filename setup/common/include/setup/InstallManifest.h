@@ -20,6 +20,8 @@
 namespace setup {
 
 inline constexpr char16_t kManifestName[] = u"SetupFiles.lst";
+// The uninstaller in the install folder, which the uninstall entry starts.
+inline constexpr char16_t kUninstallerName[] = u"VantrelUnInstall.exe";
 
 class InstallManifest {
  public:

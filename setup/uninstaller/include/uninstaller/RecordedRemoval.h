@@ -33,7 +33,14 @@ QString linkOnTheWay(const QString& hostFolder, const RecordedEntries& entries);
 // Whether the path (a trailing "/" aside) is a link or junction itself.
 bool isLink(QString hostPath);
 
-// Removes the entries below hostFolder; answers whether any of them is still there.
+// What stays until everything else is gone, relative to the install folder:
+// the uninstaller the uninstall entry starts, the record and the setup
+// configuration, so that an uninstall that could not remove everything can
+// be run again and knows what is left.
+QStringList filesKeptToTheEnd();
+
+// Removes the entries below hostFolder, those filesKeptToTheEnd names only
+// once every other entry is gone; answers whether any of them is still there.
 // A hostFolder that is itself a link is left alone and counts as still there.
 bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries);
 // Whether any of the entries is there.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include "setup/SetupConfig.h"
 #include "uninstaller/SystemDir.h"
@@ -44,6 +45,7 @@ class UnInstallPack : public QObject {
  private:
   void pause(int ms) const;
   QString linkInTheWay(const QString& recorded) const;
+  static QStringList entriesBeforeTheLast(const QString& host);
   bool removeInstallFolder(const QString& host);
   bool removeRecorded(const QString& host);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/adapter/DigestPartText.h"
+#include "host/adapter/SheetCellEntry.h"
 
 namespace {
 
@@ -118,6 +119,40 @@ TEST(SheetDigestText, ExactCellValues) {
   std::u16string out;
   for (double value : {1200.99, 1200.0}) AppendExactCellValue(out, value);
   EXPECT_EQ(u"1200.991200", out);
+}
+
+// The full digest's current form of a cell: its place, its kind and its
+// value at full precision, between bytes no UTF-8 text holds.
+TEST(SheetDigestText, CellEntries) {
+  using Kind = SheetCellEntry::Kind;
+  const struct {
+    const char* what;
+    std::int32_t row;
+    std::int32_t column;
+    SheetCellEntry cell;
+    std::string bytes;
+  } rows[] = {
+      {"number", 7, 4, {Kind::Number, 23800.0, 0, u""}, "R7C4\xFDn\xFD" "23800\xFE"},
+      {"the same number one cell left", 7, 3, {Kind::Number, 23800.0, 0, u""}, "R7C3\xFDn\xFD" "23800\xFE"},
+      {"fraction", 3, 2, {Kind::Number, 1200.99, 0, u""}, "R3C2\xFDn\xFD" "1200.99\xFE"},
+      {"full precision", 1, 1, {Kind::Number, 0.1 + 0.2, 0, u""}, "R1C1\xFDn\xFD" "0.30000000000000004\xFE"},
+      {"large", 1, 1, {Kind::Number, 5e9, 0, u""}, "R1C1\xFDn\xFD" "5e+09\xFE"},
+      {"date", 2, 5, {Kind::Date, 46000.75, 0, u""}, "R2C5\xFD" "d\xFD" "46000.75\xFE"},
+      {"currency", 1, 1, {Kind::Currency, 0, 12000099, u""}, "R1C1\xFD" "c\xFD" "12000099\xFE"},
+      {"true", 7, 2, {Kind::Boolean, 0, 1, u""}, "R7C2\xFD" "b\xFD" "1\xFE"},
+      {"false", 7, 2, {Kind::Boolean, 0, 0, u""}, "R7C2\xFD" "b\xFD" "0\xFE"},
+      {"error", 1, 1, {Kind::Error, 0, static_cast<std::int32_t>(0x800A07D7), u""}, "R1C1\xFD" "e\xFD-2146826281\xFE"},
+      {"text", 1, 1, {Kind::Text, 0, 0, u"合计"}, "R1C1\xFDt\xFD\xE5\x90\x88\xE8\xAE\xA1\xFE"},
+      {"text of the separators' code points", 1, 1, {Kind::Text, 0, 0, u"\u00FD\u00FE"},
+       "R1C1\xFDt\xFD\xC3\xBD\xC3\xBE\xFE"},
+      {"empty text", 1, 1, {Kind::Text, 0, 0, u""}, "R1C1\xFDt\xFD\xFE"},
+      {"other", 16384, 16384, {Kind::Other, 0, 1, u""}, "R16384C16384\xFDo\xFD" "1\xFD\xFE"},
+  };
+  for (const auto& row : rows) {
+    std::string out = "before";
+    AppendSheetCellEntry(out, row.row, row.column, row.cell);
+    EXPECT_EQ("before" + row.bytes, out) << row.what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // cross-page command's orientation test, and host errors kept inside.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -288,6 +289,66 @@ TEST_F(SealAddinCommandsTest, ClosingTheDocumentOfAPendingPlacementCancelsItAndT
   controller.CancelOperation();
   EXPECT_EQ(-1, next->GetProtectionType()) << "never locked with the closed document's protection";
 }
+
+// The same in a spreadsheet host: the placement pending on a workbook ends
+// when that workbook closes, and another workbook's close leaves it pending.
+class PendingPlacementOnAWorkbookTest : public SealAddinCommandsTest,
+                                        public ::testing::WithParamInterface<HostKind> {
+ protected:
+  // A copy of a workbook another writer made (no frozen panes, which refuse
+  // a seal), under its own name, opened and active.
+  void OpenWorkbook(const std::string& name) {
+    const auto file = office_test::TempPath(name);
+    std::filesystem::copy_file(office_test::Foreign("workbook.xlsx"), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(S_OK, Host().Model().Open(file));
+  }
+  bool ActiveSheetProtected() {
+    COfficeDocAdapter& adapter = GetThreadDocContext();
+    return adapter.IsSheetProtected(adapter.GetActiveWorksheet().Get());
+  }
+};
+
+TEST_P(PendingPlacementOnAWorkbookTest, ClosingItsWorkbookCancelsItAndTouchesNoOther) {
+  StartHost(GetParam());
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(S_OK, Addin().OnStartupComplete(nullptr));
+  OpenWorkbook("other.xlsx");
+  OpenWorkbook("sealed.xlsx");
+  // Sealed before: its sheet protected, as every sheet with seals is.
+  ASSERT_TRUE(GetThreadDocContext().ProtectDocument(0));
+  AnswerWithASeal();
+  SetForegroundWindow(Host().MainWindow());
+  CSealOperationController& controller = GetThreadSealController();
+
+  // Another workbook closes: the placement on this one stays.
+  EXPECT_EQ(S_OK, Addin().OnXMLBtEleSeal(nullptr));
+  ASSERT_TRUE(controller.IsSingleSealMode()) << ::testing::PrintToString(ShownPrompts());
+  Host().Model().Close(u"other.xlsx");
+  EXPECT_TRUE(controller.IsSingleSealMode());
+  EXPECT_NE(nullptr, controller.GetSavedWindowProc());
+  controller.CancelOperation();
+  EXPECT_TRUE(ActiveSheetProtected()) << "the cancel gives it its protection back";
+
+  // Its own workbook closes: the placement ends, the next workbook opened
+  // is neither locked by it nor does the next command find it pending.
+  EXPECT_EQ(S_OK, Addin().OnXMLBtEleSeal(nullptr));
+  ASSERT_TRUE(controller.IsSingleSealMode()) << ::testing::PrintToString(ShownPrompts());
+  Host().Model().Close(u"sealed.xlsx");
+  EXPECT_FALSE(controller.IsOperationArmed());
+  EXPECT_EQ(nullptr, controller.GetSavedWindowProc());
+  OpenWorkbook("next.xlsx");
+  dialoglib::testing::ClearCalls();
+  SetForegroundWindow(Host().MainWindow());
+  EXPECT_EQ(S_OK, Addin().OnXMLBtEleSeal(nullptr));
+  EXPECT_TRUE(ShownPrompts().empty()) << "no pending operation to cancel first";
+  EXPECT_TRUE(controller.IsSingleSealMode());
+  controller.CancelOperation();
+  EXPECT_FALSE(ActiveSheetProtected()) << "never locked with the closed workbook's protection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, PendingPlacementOnAWorkbookTest, ::testing::Values(HostKind::Excel, HostKind::Et),
+                         [](const auto& info) { return info.param == HostKind::Excel ? "Excel" : "Et"; });
 
 TEST_F(SealAddinCommandsTest, AHostErrorInsideACommandStaysInside) {
   OpenWord();

@@ -3,6 +3,7 @@
 // to end it without a stamp.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "SealApi.h"
 #include "SealedWorkbook.h"
 #include "StampFixture.h"
+#include "office_test_support.h"
 #include "dialoglib/DialogLibTesting.h"
 
 namespace {
@@ -208,6 +210,60 @@ TEST_F(PlacementTest, ACrossPageClickAwayFromPageOneIsRefusedAndThePlacementStay
   clickOnPage(1);
   EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
   EXPECT_LT(1, ShapeCount()) << "stamped from page 1";
+}
+
+// A placement ended while another document is active (the user went to it
+// meanwhile): that document is neither locked with the protection recorded
+// for the placement's own nor locked after a stamp; its protection stays its
+// own, whether the placement is cancelled or completed.
+TEST_F(PlacementTest, ThePlacementsEndLeavesTheDocumentActiveSinceAsItIs) {
+  for (const bool completed : {false, true}) {
+    SCOPED_TRACE(completed ? "completed" : "cancelled");
+    OpenThreePageDocument();
+    Document()->ProtectWith(2, u"QMRL7358_pkav62hn47");
+    Start();
+    ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+    ASSERT_FALSE(Protected()) << "unlocked for the placement";
+    ASSERT_EQ(S_OK, Model().Open(winsim::office::test::WriteDocx(
+                        "other.docx", "<w:p><w:r><w:t>another document</w:t></w:r></w:p>")));
+    ASSERT_EQ(u"other.docx", Document()->GetName());
+    if (completed)
+      GetThreadSealController().CompleteOperation();
+    else
+      GetThreadSealController().CancelOperation();
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+    EXPECT_FALSE(Protected()) << "the active document was never protected";
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlacementTest, ThePlacementsEndLeavesTheWorkbookActiveSinceAsItIs) {
+  for (const bool completed : {false, true}) {
+    SCOPED_TRACE(completed ? "completed" : "cancelled");
+    OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+    Start();
+    ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+    // Another copy of the same workbook, none of its sheets protected.
+    const auto other = winsim::office::test::TempPath("other.xlsx");
+    std::filesystem::copy_file(seal_testing::WriteSealedWorkbook(), other,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(S_OK, Model().Open(other));
+    seal_testing::GoToCell(Adapter(), u"Sheet2!A1");
+    if (completed)
+      GetThreadSealController().CompleteOperation();
+    else
+      GetThreadSealController().CancelOperation();
+    EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+    const auto sheets = Adapter().GetExcelApplication()->GetActiveWorkbook()->GetWorksheets();
+    for (long i = 1; i <= sheets->GetCount(); ++i) {
+      winsim::com::Ptr<Excel::_Worksheet> sheet;
+      sheets->GetItem(Excel::detail::Long(i))->QueryInterface(Excel::IID__Worksheet, sheet.OutVoid());
+      EXPECT_FALSE(Adapter().IsSheetProtected(sheet.Get())) << "sheet " << i;
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // A worksheet that stays locked at the click: prompt 6, nothing placed, the

@@ -132,7 +132,8 @@ TEST_F(StampSealTest, AClickStampsASignedSealOnPageOne) {
   // The digests taken now are the ones stored: the record shape is not part of them.
   EXPECT_EQ(record.DocDigest, GetThreadSealController().ComputeDocumentDigest(record));
   const SealDocumentDigests now = ComputeSealDocumentDigests(record);
-  EXPECT_EQ(32u, record.DocDigestFull.size());
+  EXPECT_EQ("2:", record.DocDigestFull.substr(0, 2)) << "the full digest's current form";
+  EXPECT_EQ(34u, record.DocDigestFull.size());
   EXPECT_EQ(now.fullDigest, record.DocDigestFull);
 
   if (const char* artifacts = std::getenv("WINSIM_ARTIFACTS")) {
@@ -419,7 +420,8 @@ TEST_F(StampSealTest, AStampedWorksheetSealSeesWhatTheFirstDigestCannot) {
     SES_ESealInfo2 record;
     const auto data = Adapter().FindWorksheetByName(u"Sheet2")->GetShapes()->GetItem(Word::LongArg(2));
     ASSERT_TRUE(record.Load(data->GetAlternativeText()));
-    EXPECT_EQ(32u, record.DocDigestFull.size());
+    EXPECT_EQ("2:", record.DocDigestFull.substr(0, 2)) << "the full digest's current form";
+    EXPECT_EQ(34u, record.DocDigestFull.size());
     EXPECT_EQ(0, VerifyTheOnlySeal()) << "the stamped seal verifies valid";
     seal_testing::TypeIntoSheet(Adapter(), Model().DocumentWindow(), u"Sheet2", c.after);
     EXPECT_EQ(1, VerifyTheOnlySeal());

@@ -2,6 +2,8 @@
 // mark's pixels.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <foundation/codec/Base64.h>
 #include <foundation/crypto/AesEcb.h>
 #include <foundation/crypto/CipherKeySettings.h>
@@ -22,6 +24,10 @@ constexpr char kDigestUpper[] = "0123456789ABCDEF0123456789ABCDEF";
 constexpr char kOther[] = "ffffffffffffffffffffffffffffffff";
 constexpr char kFull[] = "00112233445566778899aabbccddeeff";
 constexpr char kFullUpper[] = "00112233445566778899AABBCCDDEEFF";
+// The full digest's current form as records carry it.
+const std::string kFullTwo = std::string("2:") + kFull;
+const std::string kFullTwoUpper = std::string("2:") + kFullUpper;
+const std::string kOtherTwo = std::string("2:") + kOther;
 
 TEST(VerifySealInfo2, ComparisonTable) {
   struct Row {
@@ -31,9 +37,10 @@ TEST(VerifySealInfo2, ComparisonTable) {
     const char* recomputed;
     bool valid;
     // The record's DocDigestFull ("" for a record without it) and the full
-    // digest recomputed now.
-    const char* fullDigest = "";
-    const char* recomputedFull = kFull;
+    // digest recomputed now in its current and its earlier form.
+    std::string fullDigest = "";
+    std::string recomputedFull = kFullTwo;
+    std::string recomputedEarlier = kFull;
   };
   const Row rows[] = {
       {"all equal", EncryptDigest(kDigest), kDigest, kDigest, true},
@@ -45,12 +52,23 @@ TEST(VerifySealInfo2, ComparisonTable) {
       {"no stored digest", "", kDigest, kDigest, false},
       {"stored digest not Base64", "@@@@", kDigest, kDigest, false},
       {"stored digest of other bytes", "AAECAwQFBgcICQoLDA0ODw==", kDigest, kDigest, false},
-      {"full digest equal", EncryptDigest(kDigest), kDigest, kDigest, true, kFull, kFull},
-      {"full digest in other letter case", EncryptDigest(kDigest), kDigest, kDigest, true, kFullUpper, kFull},
-      {"only the full digest changed", EncryptDigest(kDigest), kDigest, kDigest, false, kFull, kOther},
-      {"full digest not recomputed", EncryptDigest(kDigest), kDigest, kDigest, false, kFull, ""},
-      {"full digest equal, document changed", EncryptDigest(kDigest), kDigest, kOther, false, kFull, kFull},
-      {"no full digest, full recomputed other", EncryptDigest(kDigest), kDigest, kDigest, true, "", kOther},
+      {"full digest equal", EncryptDigest(kDigest), kDigest, kDigest, true, kFullTwo, kFullTwo, kOther},
+      {"full digest in other letter case", EncryptDigest(kDigest), kDigest, kDigest, true, kFullTwoUpper, kFullTwo},
+      {"only the full digest changed", EncryptDigest(kDigest), kDigest, kDigest, false, kFullTwo, kOtherTwo, kFull},
+      {"full digest not recomputed", EncryptDigest(kDigest), kDigest, kDigest, false, kFullTwo, "", ""},
+      {"full digest equal, document changed", EncryptDigest(kDigest), kDigest, kOther, false, kFullTwo, kFullTwo},
+      {"no full digest, full recomputed other", EncryptDigest(kDigest), kDigest, kDigest, true, "", kOtherTwo, kOther},
+      // Records stamped with the earlier form are checked against it alone.
+      {"earlier form equal", EncryptDigest(kDigest), kDigest, kDigest, true, kFull, kOtherTwo, kFull},
+      {"earlier form in other letter case", EncryptDigest(kDigest), kDigest, kDigest, true, kFullUpper, kOtherTwo, kFull},
+      {"earlier form changed", EncryptDigest(kDigest), kDigest, kDigest, false, kFull, kFullTwo, kOther},
+      {"earlier form's digits under the current mark", EncryptDigest(kDigest), kDigest, kDigest, false, kFullTwo,
+       kOtherTwo, kFull},
+      {"current form's digits without its mark", EncryptDigest(kDigest), kDigest, kDigest, false, kOther, kOtherTwo,
+       kFull},
+      {"a form not known", EncryptDigest(kDigest), kDigest, kDigest, false, std::string("3:") + kFull, kFullTwo, kFull},
+      {"earlier form cut short", EncryptDigest(kDigest), kDigest, kDigest, false, std::string(kFull).substr(1), kFullTwo,
+       std::string(kFull).substr(1)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -60,7 +78,7 @@ TEST(VerifySealInfo2, ComparisonTable) {
     record.DocDigestFull = row.fullDigest;
     record.IsSealValid = !row.valid;
     std::int32_t changed = -1;
-    EXPECT_EQ(VerifySealInfo2(record, {row.recomputed, row.recomputedFull}, changed), row.valid);
+    EXPECT_EQ(VerifySealInfo2(record, {row.recomputed, row.recomputedFull, row.recomputedEarlier}, changed), row.valid);
     EXPECT_EQ(changed, row.valid ? 0 : 1);
     EXPECT_EQ(record.IsSealValid, row.valid);
   }
@@ -72,7 +90,7 @@ TEST(VerifySealInfo2, DamagedRecordNeverVerifies) {
   record.DocDigest = kDigest;
   record.LoadFaults = kSealInfoFaultPagingParts;
   std::int32_t changed = 0;
-  EXPECT_FALSE(VerifySealInfo2(record, {kDigest, kFull}, changed));
+  EXPECT_FALSE(VerifySealInfo2(record, {kDigest, kFullTwo, kFull}, changed));
   EXPECT_EQ(changed, 1);
 }
 

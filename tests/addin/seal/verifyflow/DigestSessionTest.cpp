@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "SealedDocumentFixture.h"
+#include "foundation/crypto/MD5Checksum.h"
+#include "foundation/text/StringUtility.h"
+#include "host/adapter/FullDigest.h"
 #include "host/adapter/SealFieldHash.h"
 #include "seal/store/SealInfoStore.h"
 #include "seal/verifyflow/SealDocumentDigest.h"
@@ -19,13 +22,14 @@ using verifyflow_testing::SealRequest;
 
 std::string Narrow(const std::u16string& hex) { return std::string(hex.begin(), hex.end()); }
 
-// Both digests straight from the adapter's parts, in their order: the full
-// one as the MD5 of all the parts' text (the sheet's numbers read back
-// exactly) in one conversion.
+// The digests straight from the adapter's parts, in their order: the full
+// one's earlier form as the MD5 of all the parts' text (the sheet's numbers
+// read back exactly) in one conversion; its current form as the MD5 of each
+// part's UTF-8 with its end byte, the sheet's cells as their entries.
 SealDocumentDigests AdapterDigests(const SES_ESealInfo2& record) {
   COfficeDocAdapter& a = GetThreadDocContext();
   std::vector<std::u16string> parts;
-  std::u16string exactCells;
+  host_adapter::FullCellTexts cells;
   if (a.IsWordLike()) {
     parts = {a.BuildDocumentFingerprint(), a.DigestShapes(record.ShapesInfo), a.DigestInlineShapes(record.InlineShapesInfo),
              a.DigestSealShapes(record.DataId, 0, 0, 0, 0), a.GetContentText(), a.DigestFrameTexts(),
@@ -35,11 +39,18 @@ SealDocumentDigests AdapterDigests(const SES_ESealInfo2& record) {
     parts = {a.DigestSheetProperties(sheet), a.DigestSheetShapes(sheet, record.ShapesInfo),
              a.DigestSheetSealShapes(sheet, record.DataId, record.StampLeft, record.StampTop, record.StampWidth,
                                      record.StampHeight),
-             a.DigestSheetCells(sheet, &exactCells), a.DigestSheetShapeTexts(sheet)};
+             a.DigestSheetCells(sheet, &cells), a.DigestSheetShapeTexts(sheet)};
   }
   std::u16string all;
-  for (std::size_t i = 0; i < parts.size(); ++i) all += a.IsWordLike() || i != 3 ? parts[i] : exactCells;
-  return {Narrow(host_adapter::DigestOfParts(parts)), Narrow(COfficeDocAdapter::HashText(all))};
+  std::string current;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool sheetCells = !a.IsWordLike() && i == 3;
+    all += sheetCells ? cells.earlier : parts[i];
+    current += sheetCells ? cells.current : GetStringUtility().WideToMultiByte(CP_UTF8, parts[i]);
+    current += '\xFF';
+  }
+  return {Narrow(host_adapter::DigestOfParts(parts)), "2:" + Narrow(Md5HexOfBuffer(current.data(), current.size())),
+          Narrow(COfficeDocAdapter::HashText(all))};
 }
 
 class DigestSessionTest : public SealedDocumentTest, public ::testing::WithParamInterface<HostKind> {};
@@ -77,13 +88,15 @@ TEST_P(DigestSessionTest, GivesTheAdaptersDigestForEveryRecordOfTheBatch) {
       const SealDocumentDigests batch = session.Digest(current);
       EXPECT_EQ(expected.digest, batch.digest);
       EXPECT_EQ(expected.fullDigest, batch.fullDigest);
+      EXPECT_EQ(expected.earlierFullDigest, batch.earlierFullDigest);
       // The user's text box holds Chinese: the full digest reads its second halves.
       if (wordLike) {
-        EXPECT_NE(batch.digest, batch.fullDigest);
+        EXPECT_NE(batch.digest, batch.earlierFullDigest);
       }
       const SealDocumentDigests one = ComputeSealDocumentDigests(current);
       EXPECT_EQ(expected.digest, one.digest);
       EXPECT_EQ(expected.fullDigest, one.fullDigest);
+      EXPECT_EQ(expected.earlierFullDigest, one.earlierFullDigest);
       EXPECT_EQ(expected.digest, ComputeSealDocumentDigest(current));
     }
     session.ForgetShapes();

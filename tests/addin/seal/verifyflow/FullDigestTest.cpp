@@ -1,13 +1,17 @@
 // Changes that the first digest cannot see, since each of its parts stops
 // after as many ANSI bytes as the part has UTF-16 units: the second half of
 // a Chinese text, the end of a sheet whose texts are Chinese, a price's
-// fraction. A seal stamped now also stores the full digest and turns invalid
-// over each of them; a seal stamped before keeps verifying as it always did.
+// fraction. Nor could the full digest's earlier form see a change among the
+// characters the code page lacks (each became "?"), a value moved to the
+// next cell or split across two, or a Boolean. A seal stamped now stores the
+// full digest's current form and turns invalid over each of them; a seal
+// stamped before keeps verifying as it always did.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SealedDocumentFixture.h"
@@ -23,6 +27,7 @@ namespace office_test = winsim::office::test;
 using verifyflow_testing::HostKind;
 using verifyflow_testing::SealedDocumentTest;
 using verifyflow_testing::SealRequest;
+using FullForm = SealRequest::FullDigest;
 
 std::string Utf8(std::u16string_view text) { return GetStringUtility().WideToMultiByte(CP_UTF8, text); }
 
@@ -35,6 +40,10 @@ std::u16string ChineseText() {
   while (text.size() < 1603) text += cycle[text.size() % cycle.size()];
   return text;
 }
+
+// Names with characters code page 936 lacks, a rare one beyond the 16-bit
+// plane among them.
+constexpr char16_t kNames[] = u"Søren Łukasz 𠀀明";
 
 std::u16string RewrittenEnd() {
   std::u16string text;
@@ -103,14 +112,16 @@ class FullDigestTest : public SealedDocumentTest {
     ASSERT_TRUE(GetThreadSealController().RefreshSeals());
   }
 
-  // The user types a value over a cell of the active sheet.
+  // The user types a value over a cell of the active sheet; an empty value
+  // clears the cell (a character typed and taken back).
   void TypeIntoCell(const std::u16string& sheet, const std::u16string& cell, const std::u16string& text) {
     const auto worksheet = Adapter().FindWorksheetByName(sheet);
     if (Adapter().IsSheetProtected(worksheet.Get())) {
       ASSERT_TRUE(Adapter().UnprotectWorksheet(worksheet.Get()));
     }
     seal_testing::GoToCell(Adapter(), cell);
-    for (const char16_t c : text) SendMessageW(Model().DocumentWindow(), WM_CHAR, c, 0);
+    const std::u16string keys = text.empty() ? std::u16string(u"x\b") : text;
+    for (const char16_t c : keys) SendMessageW(Model().DocumentWindow(), WM_CHAR, c, 0);
     SendMessageW(Model().DocumentWindow(), WM_CHAR, u'\r', 0);
   }
 };
@@ -119,8 +130,8 @@ struct TextChange {
   const char* what;
   std::u16string from;
   std::u16string to;
-  bool fullDigest;  // false: the seal of an earlier release
-  int result;       // 0 valid, 1 invalid
+  FullForm fullDigest;  // None, Earlier: the seal of an earlier release
+  int result;           // 0 valid, 1 invalid
 };
 
 class ChineseTextChangeTest : public FullDigestTest, public ::testing::WithParamInterface<TextChange> {};
@@ -128,12 +139,14 @@ class ChineseTextChangeTest : public FullDigestTest, public ::testing::WithParam
 TEST_P(ChineseTextChangeTest, DecidesTheSeal) {
   const TextChange& c = GetParam();
   const std::u16string text = ChineseText();
-  OpenFile(office_test::WriteDocx("chinese.docx", "<w:p><w:r><w:t>" + Utf8(text) + "</w:t></w:r></w:p>"),
+  OpenFile(office_test::WriteDocx("chinese.docx", "<w:p><w:r><w:t>" + Utf8(text) + "</w:t></w:r></w:p><w:p><w:r><w:t>" +
+                                                      Utf8(kNames) + "</w:t></w:r></w:p>"),
            HostKind::Word);
   SealRequest request("A1");
-  if (!c.fullDigest) request.WithoutFullDigest();
+  if (c.fullDigest == FullForm::None) request.WithoutFullDigest();
+  if (c.fullDigest == FullForm::Earlier) request.WithEarlierFullDigest();
   const SES_ESealInfo2* record = Stamp(request);
-  EXPECT_EQ(c.fullDigest, !record->DocDigestFull.empty());
+  EXPECT_EQ(c.fullDigest != FullForm::None, !record->DocDigestFull.empty());
   ChangeSavedDocument(c.from, c.to);
   EXPECT_EQ(std::vector<int>{c.result}, VerifyEachAtCursor());
   EXPECT_EQ(std::vector<int>{c.result}, VerifyAll());
@@ -141,13 +154,23 @@ TEST_P(ChineseTextChangeTest, DecidesTheSeal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChineseTextChangeTest,
-    ::testing::Values(TextChange{"Unchanged", ChineseText().substr(1200), ChineseText().substr(1200), true, 0},
-                      TextChange{"Last403Rewritten", ChineseText().substr(1200), RewrittenEnd(), true, 1},
-                      TextChange{"FirstCharacterChanged", u"首", u"尾", true, 1},
-                      // Seals of earlier releases: exactly as before, blind to the end.
-                      TextChange{"Last403RewrittenUnderAnEarlierSeal", ChineseText().substr(1200), RewrittenEnd(),
-                                 false, 0},
-                      TextChange{"FirstCharacterChangedUnderAnEarlierSeal", u"首", u"尾", false, 1}),
+    ::testing::Values(
+        TextChange{"Unchanged", ChineseText().substr(1200), ChineseText().substr(1200), FullForm::Current, 0},
+        TextChange{"Last403Rewritten", ChineseText().substr(1200), RewrittenEnd(), FullForm::Current, 1},
+        TextChange{"FirstCharacterChanged", u"首", u"尾", FullForm::Current, 1},
+        // Characters the code page lacks, each once "?".
+        TextChange{"OSlashBecomesSharpS", u"Søren", u"Sßren", FullForm::Current, 1},
+        TextChange{"LStrokeBecomesNAcute", u"Łukasz", u"Ńukasz", FullForm::Current, 1},
+        TextChange{"RareNameCharacterBecomesTheNext", u"𠀀明", u"𠀁明", FullForm::Current, 1},
+        // Seals of earlier releases: exactly as before, blind to the end.
+        TextChange{"Last403RewrittenUnderAnEarlierSeal", ChineseText().substr(1200), RewrittenEnd(), FullForm::None, 0},
+        TextChange{"FirstCharacterChangedUnderAnEarlierSeal", u"首", u"尾", FullForm::None, 1},
+        // Seals that carry the full digest's earlier form: checked as it was computed.
+        TextChange{"UnchangedUnderAnEarlierFullDigest", ChineseText().substr(1200), ChineseText().substr(1200),
+                   FullForm::Earlier, 0},
+        TextChange{"Last403RewrittenUnderAnEarlierFullDigest", ChineseText().substr(1200), RewrittenEnd(),
+                   FullForm::Earlier, 1},
+        TextChange{"OSlashBecomesSharpSUnderAnEarlierFullDigest", u"Søren", u"Sßren", FullForm::Earlier, 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(FullDigestTest, TwoCopiesBecomingSixInTheContractsLastClauseInvalidatesEverySeal) {
@@ -165,19 +188,41 @@ TEST_F(FullDigestTest, AnUnchangedContractKeepsItsSealsThroughSavingAndReopening
   OpenFile(Samples() / "sample.docx", HostKind::Word);
   Stamp(SealRequest("A1"));
   Stamp(SealRequest("A1").WithoutFullDigest());
+  Stamp(SealRequest("A1").WithEarlierFullDigest());
   ChangeSavedDocument(u"two copies", u"two copies");
-  EXPECT_EQ((std::vector<int>{0, 0}), VerifyAll());
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), VerifyAll());
 }
 
+// One person's change of the price list: cells typed over (an empty value
+// clears the cell) or, for what typing cannot make, the saved sheet's XML
+// rewritten.
 struct CellChange {
   const char* what;
-  const char16_t* cell;
-  const char16_t* value;
-  bool fullDigest;
+  std::vector<std::pair<std::u16string, std::u16string>> typed;  // cell, value
+  FullForm fullDigest;
   int result;
+  std::string savedFrom = "";
+  std::string savedTo = "";
 };
 
-class PriceListChangeTest : public FullDigestTest, public ::testing::WithParamInterface<CellChange> {};
+class PriceListChangeTest : public FullDigestTest, public ::testing::WithParamInterface<CellChange> {
+ protected:
+  // Saves the workbook, rewrites its sheet's XML as an editor outside the
+  // add-in would, opens the changed file in its place and reads its seals.
+  void ChangeSavedSheet(const std::string& from, const std::string& to) {
+    const auto saved = office_test::TempPath("sealed.xlsx");
+    const auto changed = office_test::TempPath("changed.xlsx");
+    ASSERT_EQ(S_OK, Model().SaveAs(saved));
+    const std::string command = std::string(WINSIM_PYTHON) + " " +
+                                Quoted(std::string(WINSIM_VERIFYFLOW_FIXTURES) + "/replace_in_package.py") + " " +
+                                Quoted(saved.string()) + " " + Quoted(changed.string()) +
+                                " xl/worksheets/sheet1.xml " + Quoted(from) + " " + Quoted(to);
+    ASSERT_EQ(0, std::system(command.c_str()));
+    ASSERT_EQ(S_OK, Model().Close(u""));
+    ASSERT_EQ(S_OK, Model().Open(changed));
+    ASSERT_TRUE(GetThreadSealController().RefreshSeals());
+  }
+};
 
 TEST_P(PriceListChangeTest, DecidesBothSeals) {
   const CellChange& c = GetParam();
@@ -186,25 +231,39 @@ TEST_P(PriceListChangeTest, DecidesBothSeals) {
   for (const char* code : {"P1", "P2"}) {
     SealRequest request(code);
     request.OnSheet(sheet);
-    if (!c.fullDigest) request.WithoutFullDigest();
+    if (c.fullDigest == FullForm::None) request.WithoutFullDigest();
+    if (c.fullDigest == FullForm::Earlier) request.WithEarlierFullDigest();
     Stamp(request);
   }
   ASSERT_EQ((std::vector<int>{0, 0}), VerifyAll());
-  TypeIntoCell(u"报价单", c.cell, c.value);
+  for (const auto& [cell, value] : c.typed) TypeIntoCell(u"报价单", cell, value);
+  if (!c.savedFrom.empty()) ChangeSavedSheet(c.savedFrom, c.savedTo);
   EXPECT_EQ((std::vector<int>{c.result, c.result}), VerifyEachAtCursor());
   EXPECT_EQ((std::vector<int>{c.result, c.result}), VerifyAll());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceListChangeTest,
-    ::testing::Values(CellChange{"TotalRetyped", u"D7", u"23800", true, 0},
-                      CellChange{"Total23800Becomes98800", u"D7", u"98800", true, 1},
-                      CellChange{"Price1200Becomes1200_99", u"B3", u"1200.99", true, 1},
-                      CellChange{"FirstCharacterChanged", u"A1", u"估价单 Price list", true, 1},
-                      // Seals of earlier releases: exactly as before.
-                      CellChange{"Total23800Becomes98800UnderEarlierSeals", u"D7", u"98800", false, 0},
-                      CellChange{"Price1200Becomes1200_99UnderEarlierSeals", u"B3", u"1200.99", false, 0},
-                      CellChange{"FirstCharacterChangedUnderEarlierSeals", u"A1", u"估价单 Price list", false, 1}),
+    ::testing::Values(
+        CellChange{"TotalRetyped", {{u"D7", u"23800"}}, FullForm::Current, 0},
+        CellChange{"Total23800Becomes98800", {{u"D7", u"98800"}}, FullForm::Current, 1},
+        CellChange{"Price1200Becomes1200_99", {{u"B3", u"1200.99"}}, FullForm::Current, 1},
+        CellChange{"FirstCharacterChanged", {{u"A1", u"估价单 Price list"}}, FullForm::Current, 1},
+        // What joining the values without their places could not tell.
+        CellChange{"Total23800MovedFromD7ToC7", {{u"C7", u"23800"}, {u"D7", u""}}, FullForm::Current, 1},
+        CellChange{"Price1200Becomes12001AndQuantity10Becomes0", {{u"B3", u"12001"}, {u"C3", u"0"}}, FullForm::Current,
+                   1},
+        CellChange{"TrueAddedInB7", {}, FullForm::Current, 1, R"(<c r="D7")", R"(<c r="B7" t="b"><v>1</v></c><c r="D7")"},
+        CellChange{"UnchangedThroughSavingAndReopening", {}, FullForm::Current, 0, R"(<c r="D7")", R"(<c r="D7")"},
+        // Seals of earlier releases: exactly as before.
+        CellChange{"Total23800Becomes98800UnderEarlierSeals", {{u"D7", u"98800"}}, FullForm::None, 0},
+        CellChange{"Price1200Becomes1200_99UnderEarlierSeals", {{u"B3", u"1200.99"}}, FullForm::None, 0},
+        CellChange{"FirstCharacterChangedUnderEarlierSeals", {{u"A1", u"估价单 Price list"}}, FullForm::None, 1},
+        // Seals with the full digest's earlier form: checked as it was computed.
+        CellChange{"TotalRetypedUnderAnEarlierFullDigest", {{u"D7", u"23800"}}, FullForm::Earlier, 0},
+        CellChange{"Price1200Becomes1200_99UnderAnEarlierFullDigest", {{u"B3", u"1200.99"}}, FullForm::Earlier, 1},
+        CellChange{"Total23800MovedFromD7ToC7UnderAnEarlierFullDigest", {{u"C7", u"23800"}, {u"D7", u""}},
+                   FullForm::Earlier, 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -204,8 +204,9 @@ SES_ESealInfo2* PlaceSeal(const SealRequest& request) {
   record->ShapesInfo = adapter.GetShapesInfo();
   const SealDocumentDigests digests = ComputeSealDocumentDigests(*record);
   record->DocDigest = digests.digest;
-  // A seal of an earlier release has no full digest.
-  if (request.fullDigest) record->DocDigestFull = digests.fullDigest;
+  // A seal of an earlier release has no full digest, or its earlier form.
+  if (request.fullDigest == SealRequest::FullDigest::Current) record->DocDigestFull = digests.fullDigest;
+  if (request.fullDigest == SealRequest::FullDigest::Earlier) record->DocDigestFull = digests.earlierFullDigest;
   const CAesEcbEncryptor cipher(record->DocDigest, GetCipherKeySettings().GetDigestKey());
   record->EncryptedDigest = Base64EncodeBytes(cipher.GetData(), cipher.GetLength(), 0);
   // Verification never reads the signature; a stamp's real one comes from

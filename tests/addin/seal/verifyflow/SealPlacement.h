@@ -26,7 +26,10 @@ struct SealRequest {
   SealRequest& Online(std::int32_t mode) { onlineMode = mode; return *this; }
   SealRequest& DeviceType(std::string type) { sealType = std::move(type); return *this; }
   // A record as earlier releases stored it, without DocDigestFull.
-  SealRequest& WithoutFullDigest() { fullDigest = false; return *this; }
+  SealRequest& WithoutFullDigest() { fullDigest = FullDigest::None; return *this; }
+  // A record as the release that brought the full digest stored it: its
+  // earlier form, 32 hexadecimal digits.
+  SealRequest& WithEarlierFullDigest() { fullDigest = FullDigest::Earlier; return *this; }
 
   std::string code;
   std::int32_t order = 0;          // 0: the store's next order
@@ -36,7 +39,7 @@ struct SealRequest {
   std::string sheet = "Sheet2";    // spreadsheets: the sheet that holds the seal
   std::int32_t onlineMode = 0;
   std::string sealType = "mtoken";
-  bool fullDigest = true;
+  enum class FullDigest { None, Earlier, Current } fullDigest = FullDigest::Current;
 };
 
 // Places a seal and returns its record (kept by the record store). Host

@@ -62,6 +62,8 @@ class MainJob {
   bool RunVerifyFile(void (*report)(const StepResult&));
   // Whether the last verification found a seal invalid.
   bool FoundInvalidSeal() const;
+  // Whether the last verification found no seal on the document at all.
+  bool FoundNoSeal() const;
 
   struct State;
 

@@ -33,6 +33,8 @@ class ZipWriter {
 };
 
 // Builds a ZIP part from every file and folder below root, in name order.
-bool ZipFolder(const std::string& root, const std::string& zipPath, int level = 6);
+// A link below root is refused (false, `error` says which), as is anything
+// whose name would lie outside root.
+bool ZipFolder(const std::string& root, const std::string& zipPath, std::string& error, int level = 6);
 
 }  // namespace packer

@@ -33,6 +33,11 @@ inline constexpr char16_t kDefaultProtectionPassword[] = u"QMRL7358_pkav62hn47";
 
 class CMD5Checksum;
 
+namespace host_adapter {
+class FullDigest;
+struct FullCellTexts;
+}  // namespace host_adapter
+
 class COfficeDocAdapter {
  public:
   template <class T>
@@ -141,19 +146,18 @@ class COfficeDocAdapter {
   // Parts 1 and 5 fed into a digest as FeedDigestPart feeds
   // BuildDocumentFingerprint() and GetContentText(), the story streamed
   // rather than copied: the digest stamping and verification compute takes
-  // them so. `whole`, when given, takes every byte of the same chunks (the
-  // full digest).
-  void FeedDocumentFingerprint(CMD5Checksum& md5, CMD5Checksum* whole = nullptr);
-  void FeedContentText(CMD5Checksum& md5, CMD5Checksum* whole = nullptr);
+  // them so. `whole`, when given, takes the same chunks in both its forms
+  // (the full digest).
+  void FeedDocumentFingerprint(CMD5Checksum& md5, host_adapter::FullDigest* whole = nullptr);
+  void FeedContentText(CMD5Checksum& md5, host_adapter::FullDigest* whole = nullptr);
 
   // ---- spreadsheet digest parts (host errors reach the caller) ----
   std::u16string DigestSheetProperties(const std::string& sheetName);
   std::u16string DigestSheetShapes(const std::string& sheetName, const std::string& shapesInfo);
   std::u16string DigestSheetSealShapes(const std::string& sheetName, const std::string& dataId, std::int32_t left,
                                        std::int32_t top, std::int32_t width, std::int32_t height);
-  // `exactCells`, when given, receives the part as the full digest takes it:
-  // a number as the shortest text that reads back the same value.
-  std::u16string DigestSheetCells(const std::string& sheetName, std::u16string* exactCells = nullptr);
+  // `full`, when given, receives the part in the full digest's two forms.
+  std::u16string DigestSheetCells(const std::string& sheetName, host_adapter::FullCellTexts* full = nullptr);
   std::u16string DigestSheetShapeTexts(const std::string& sheetName);
 
   // ---- screen updating and saved state ----

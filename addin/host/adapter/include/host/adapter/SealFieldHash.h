@@ -12,6 +12,8 @@ class SES_ESealInfo1;
 
 namespace host_adapter {
 
+class FullDigest;
+
 // MD5 of all bytes of the text's ANSI form, as 32 lower-case hex digits.
 std::u16string HashText(std::u16string_view text);
 
@@ -26,12 +28,10 @@ std::u16string HashSealRecordFields(const SES_ESealInfo1& record);
 // has UTF-16 code units (never more than the ANSI form holds). A part with
 // double-byte characters thus contributes only its leading bytes; digests
 // stored in documents were computed so, and must verify. `whole`, when
-// given, takes every byte of the ANSI form (the full digest).
-void FeedDigestPart(CMD5Checksum& md5, std::u16string_view part, CMD5Checksum* whole = nullptr);
+// given, takes the whole part in both its forms (the full digest).
+void FeedDigestPart(CMD5Checksum& md5, std::u16string_view part, FullDigest* whole = nullptr);
 
 // The MD5 of the parts fed in order with nothing between them.
 std::u16string DigestOfParts(const std::vector<std::u16string>& parts);
-// The same over every byte of each part's ANSI form.
-std::u16string DigestOfWholeParts(const std::vector<std::u16string>& parts);
 
 }  // namespace host_adapter

@@ -4,10 +4,19 @@
 
 #include <string>
 
+// What marks the full digest's current form in a record: "2:" and 32
+// hexadecimal digits. The earlier form is the 32 digits alone.
+inline constexpr char kFullDigestFormTwo[] = "2:";
+
 struct SealDocumentDigests {
   // DocDigest: each part's ANSI form cut to as many bytes as the part has
   // UTF-16 units, as every installation computes it.
   std::string digest;
-  // DocDigestFull: the same parts in the same order, every byte of each.
+  // DocDigestFull as stamping writes it now: the same parts in the same
+  // order, each part's UTF-8 and its end, a sheet's cells each with its
+  // address, kind and value; kFullDigestFormTwo first.
   std::string fullDigest;
+  // DocDigestFull as the release that brought it wrote it, for its records:
+  // every byte of each part's ANSI form, nothing between the parts.
+  std::string earlierFullDigest;
 };

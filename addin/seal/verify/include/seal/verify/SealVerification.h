@@ -19,7 +19,9 @@ class CImage;
 // Form 2: the stored digest (EncryptedDigest, AES-128-ECB under the digest
 // key, Base64) must equal both DocDigest and the digest recomputed now; a
 // record that carries DocDigestFull must also have it equal the full digest
-// recomputed now (letter case ignored). `changed` becomes 1 when anything
+// recomputed now in the form it carries: "2:" and 32 hexadecimal digits the
+// current form, 32 digits alone the earlier one (letter case ignored; any
+// other text never equals). `changed` becomes 1 when anything
 // differs (or the stored digest does not decode, or the record was damaged
 // when it loaded), else 0; IsSealValid := changed is 0, which is answered.
 bool VerifySealInfo2(SES_ESealInfo2& record, const SealDocumentDigests& recomputed, std::int32_t& changed);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <foundation/crypto/MD5Checksum.h>
+#include <host/adapter/FullDigest.h>
 #include <host/adapter/ShapeInfo.h>
 #include <seal/record/DocumentDigests.h>
 
@@ -20,7 +21,8 @@ class SES_ESealInfo2;
 // sheet parts of the record's sheet, fed in order with nothing between
 // them; empty in a host of neither family. Host errors reach the caller.
 std::string ComputeSealDocumentDigest(const SES_ESealInfo2& record);
-// That digest and the full digest of the same parts, read once.
+// That digest and the full digest of the same parts in both its forms, read
+// once.
 SealDocumentDigests ComputeSealDocumentDigests(const SES_ESealInfo2& record);
 
 // The same digests for many records of one document, as a batch
@@ -50,13 +52,13 @@ class CDocumentDigestSession {
   struct SheetParts {
     std::u16string properties;
     std::u16string cells;
-    std::u16string exactCells;  // the cells as the full digest takes them
+    host_adapter::FullCellTexts fullCells;  // the cells as the full digest takes them
     std::u16string shapeTexts;
   };
   COfficeDocAdapter& adapter_;
   // The Word-like digests' states after part 1, and parts 6, 7 and 8.
   std::optional<CMD5Checksum> fingerprint_;
-  std::optional<CMD5Checksum> fullFingerprint_;
+  std::optional<host_adapter::FullDigest> fullFingerprint_;
   std::vector<std::u16string> wordTexts_;
   std::optional<WordShapes> wordShapes_;
   std::map<std::string, SheetParts> sheetParts_;
