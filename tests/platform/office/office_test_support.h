@@ -32,6 +32,9 @@ std::filesystem::path WriteDocx(const std::string& name, const std::string& body
                                 const std::map<std::string, std::string>& extraEntries = {},
                                 const std::string& extraDocumentRels = "");
 
+// A .xlsx of our own: one sheet "Sheet1" with the given sheetData content.
+std::filesystem::path WriteXlsx(const std::string& name, const std::string& sheetData);
+
 // Every entry of both packages, inflated: name -> bytes.
 std::map<std::string, std::string> Entries(const std::filesystem::path& package);
 
