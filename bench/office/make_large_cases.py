@@ -137,6 +137,9 @@ def cases(folder):
         ("blank-form-200k-cells.xlsx", lambda p: write_blank_form(p, 10_000, 20)),
         # Empty paragraphs: small files, large models.
         ("empty-paragraphs-16MB.docx", lambda p: write_docx(p, "<w:p/>" * 2_790_000, level=9)),
+        # Refused once its model passes the budget: the peak of a refused file.
+        ("empty-paragraphs-4m.docx", lambda p: write_docx(p, "<w:p/>" * 4_000_000, level=9)),
+        ("letter-runs-3m.docx", lambda p: write_docx(p, one_paragraph("<w:r><w:t>a</w:t></w:r>", 3_000_000), level=9)),
         ("empty-paragraphs-250MB.docx", lambda p: write_docx(p, "<w:p/>" * 41_000_000, level=9)),
         # Bombs padded with random bytes to bring their ratio under 200.
         ("padded-bomb.docx", lambda p: write_docx(p, "<w:p/>" * 100_000_000, level=9,
