@@ -171,9 +171,11 @@ TEST(OfficePackageBudget, WhatTheReaderBuildsIsRefusedPastTheBudget) {
 }
 
 // The host's own files deflate far better than two hundred to one when
-// their content repeats: each shape, past what any ratio was once allowed,
-// is opened, edited, saved and opened again.
-constexpr std::size_t kShapeBytes = std::size_t{17} << 20;
+// their content repeats: each shape, in a package past what any ratio was
+// once allowed (a blank part nobody reads brings it there cheaply), is opened,
+// edited, saved and opened again.
+constexpr std::size_t kShapeBytes = std::size_t{2} << 20;
+constexpr std::size_t kBlankBytes = std::size_t{15} << 20;
 
 std::string Text() { return std::string(6000, 'a'); }
 std::string Paragraph() { return "<w:p><w:r><w:t>" + Text() + "</w:t></w:r></w:p>"; }
@@ -204,14 +206,17 @@ const SavedShape kSavedShapes[] = {
 class OfficeSavedShape : public testing::TestWithParam<SavedShape> {};
 
 TEST_P(OfficeSavedShape, OpensAgainOnceSaved) {
-  const auto source = test::WriteDocx("shape.docx", GetParam().body());
+  const auto source =
+      test::WriteDocx("shape.docx", GetParam().body(), "",
+                      {{"customXml/blank.xml", "<blank>" + std::string(kBlankBytes, ' ') + "</blank>"}});
   const auto saved = test::TempPath("saved.docx");
   {
     model::WordDocument doc = docx::Open(source);
     ASSERT_TRUE(doc.InsertText(0, u"x"));
     docx::Save(doc, saved);
   }
-  EXPECT_GT(kShapeBytes / test::ReadBytes(saved).size(), 200u) << "the saved file deflates less than 200 to one";
+  EXPECT_GT((kShapeBytes + kBlankBytes) / test::ReadBytes(saved).size(), 200u)
+      << "the saved file deflates less than 200 to one";
   EXPECT_EQ(docx::Open(saved).TextOf(0, 2), u"xa");
 }
 
@@ -220,14 +225,14 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OfficeSavedShape, testing::ValuesIn(kSavedShape
 
 TEST(OfficeSavedSheet, ManyCellsOpenAgainOnceSaved) {
   const std::string row = R"(<row><c t="inlineStr"><is><t>)" + Text() + "</t></is></c></row>";
-  const auto book = test::WriteXlsx("cells.xlsx", Repeat(row, kShapeBytes / row.size()));
+  const auto book = test::WriteXlsx("cells.xlsx", Repeat(row, (kShapeBytes + kBlankBytes) / row.size()));
   const auto saved = test::TempPath("saved.xlsx");
   {
     model::Workbook workbook = xlsx::Open(book);
     workbook.sheets[0].SetValue({1, 2}, 1.0);
     xlsx::Save(workbook, saved);
   }
-  EXPECT_GT(kShapeBytes / test::ReadBytes(saved).size(), 200u);
+  EXPECT_GT((kShapeBytes + kBlankBytes) / test::ReadBytes(saved).size(), 200u);
   EXPECT_EQ(xlsx::Open(saved).sheets[0].Value({1, 2}), model::CellValue(1.0));
 }
 
