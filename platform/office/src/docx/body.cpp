@@ -22,6 +22,12 @@ namespace {
 
 void ReadBlocks(ReadContext& ctx, pugi::xml_node container);
 
+// What a paragraph costs the model before its runs: the paragraph and the
+// entry binding it to its node.
+void ChargeParagraph(ReadContext& ctx) {
+  ctx.source.package.Charge(sizeof(model::Block) + package::ReadBudget::kMapEntryBytes);
+}
+
 model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
   model::Table table;
   table.id = ctx.doc.NewId();
@@ -30,9 +36,11 @@ model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
   for (pugi::xml_node col : tbl.child(ctx.W("tblGrid").c_str()).children(ctx.W("gridCol").c_str()))
     table.columnWidthsPt.push_back(col.attribute(ctx.W("w").c_str()).as_double() / kTwipsPerPoint);
   for (pugi::xml_node tr : tbl.children(ctx.W("tr").c_str())) {
+    ctx.source.package.Charge(sizeof(model::TableRow));
     model::TableRow row;
     FormatRow(ctx, tr, row);
     for (pugi::xml_node tc : tr.children(ctx.W("tc").c_str())) {
+      ctx.source.package.Charge(sizeof(model::TableCell));
       model::TableCell cell;
       FormatCell(ctx, tc, cell);
       std::vector<pugi::xml_node> paragraphs;
@@ -41,6 +49,7 @@ model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
         if (child.name() == ctx.W("tbl")) Log().warn("a table nested in a table cell is kept but not modelled");
       }
       for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        ChargeParagraph(ctx);
         cell.paragraphs.push_back(ReadParagraph(ctx, paragraphs[i]));
         ctx.position += i + 1 == paragraphs.size() ? 2 : 1;  // "\r" or the cell's "\r\a"
       }
@@ -56,9 +65,11 @@ void ReadBlocks(ReadContext& ctx, pugi::xml_node container) {
   for (pugi::xml_node child : container.children()) {
     const char* name = child.name();
     if (name == ctx.W("p")) {
+      ChargeParagraph(ctx);
       ctx.doc.body.emplace_back(ReadParagraph(ctx, child));
       ctx.position += 1;
     } else if (name == ctx.W("tbl")) {
+      ctx.source.package.Charge(sizeof(model::Block) + package::ReadBudget::kMapEntryBytes);
       ctx.doc.body.emplace_back(ReadTable(ctx, child));
     } else if (name == ctx.W("sdt")) {
       ReadBlocks(ctx, child.child(ctx.W("sdtContent").c_str()));

@@ -67,6 +67,7 @@ model::WordDocument Load(package::Package package, const std::string& where) {
   detail::ReadSettings(*source, doc);
   detail::ReadCompatibility(*source, doc);
   detail::CountNotes(*source, doc, ctx.rels);
+  source->package.FinishReading();
   doc.source = std::move(source);
   return doc;
 }
@@ -92,8 +93,8 @@ void ForEachParagraph(std::vector<model::Block>& body, F&& f) {
 
 }  // namespace
 
-model::WordDocument Open(const std::filesystem::path& path) {
-  return Load(package::Package::Open(path), path.string());
+model::WordDocument Open(const std::filesystem::path& path, package::ReadBudget budget) {
+  return Load(package::Package::Open(path, budget), path.string());
 }
 
 model::WordDocument New() {

@@ -15,6 +15,16 @@
 
 namespace winsim::office::docx::detail {
 
+// What the writer compares a run with to tell whether it changed: only
+// what the hosts edit, so a document of a million runs keeps no second
+// copy of each.
+struct RunAsRead {
+  RunAsRead() = default;
+  RunAsRead(const model::Run& run) : text(run.text), revision(run.revision) {}  // NOLINT: as read from a run
+  std::u16string text;
+  model::Revision revision = model::Revision::None;
+};
+
 class DocxSource : public model::SourceFile {
  public:
   package::Package package;
@@ -26,7 +36,7 @@ class DocxSource : public model::SourceFile {
   package::QNames sq;
 
   std::unordered_map<model::ElementId, pugi::xml_node> nodes;  // paragraphs, runs, tables, shapes
-  std::unordered_map<model::ElementId, model::Run> runsAsRead;
+  std::unordered_map<model::ElementId, RunAsRead> runsAsRead;
   std::unordered_map<model::ElementId, std::vector<model::ElementId>> runsOfParagraph;
   std::unordered_map<model::ElementId, model::FloatingShape> shapesAsRead;
 

@@ -47,6 +47,7 @@ struct PartReader {
   }
 
   void Paragraph(pugi::xml_node p) {
+    ctx.source.package.Charge(sizeof(model::Paragraph));
     model::Paragraph paragraph;
     const pugi::xml_node pPr = p.child(W("pPr").c_str());
     StyleProps props = ctx.styles.Defaults();
@@ -81,6 +82,7 @@ struct PartReader {
       props.Over(ctx.styles.Resolve(style, 'c').run);
     props.Over(ReadRunProps(q, rPr));
     ApplyRunProps(props, run);
+    ctx.source.package.Charge(sizeof(model::Run));
     for (pugi::xml_node child : r.children()) {
       const std::string_view local = package::LocalName(child.name());
       if (local == "t") {
@@ -127,6 +129,8 @@ int ReadStory(const ReadContext& ctx, std::string_view relId) {
   pugi::xml_document xml;
   try {
     package::LoadXml(ctx.source.package, rel->part, xml);
+  } catch (const package::BudgetExceeded&) {
+    throw;
   } catch (const FileError& e) {
     Log().warn("{}: {}; the body is laid out as if it were empty", rel->part, e.what());
     return -1;

@@ -89,6 +89,10 @@ model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p) {
       ctx.doc.sections.push_back(ReadSection(ctx, sectPr));
     }
   }
+  // Runs are counted first: a paragraph may hold a million of them.
+  const std::string& runName = ctx.W("r");
+  paragraph.runs.reserve(static_cast<std::size_t>(std::count_if(
+      p.begin(), p.end(), [&runName](pugi::xml_node child) { return child.name() == runName; })));
   ReadInline(ctx, p, paragraph);
   // Only paragraphs with runs get an entry: a document of millions of empty
   // paragraphs must not cost a map node and a vector each.
@@ -107,25 +111,36 @@ bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph) {
   if (node == source.nodes.end())
     throw FileError("paragraph " + std::to_string(paragraph.id) + " has no place in the file to be written to");
   bool changed = false;
-  // Runs the model dropped (accepted deletions) leave the file.
-  const auto& asRead = source.runsOfParagraph[paragraph.id];
-  for (model::ElementId id : asRead) {
-    const bool kept = std::any_of(paragraph.runs.begin(), paragraph.runs.end(),
-                                  [&](const model::Run& r) { return r.id == id; });
-    if (kept) continue;
-    pugi::xml_node r = source.nodes[id];
-    pugi::xml_node parent = r.parent();
-    parent.remove_child(r);
-    // An emptied w:del goes with its last run.
-    if (parent.name() == source.q(ns::kW, "del") && !parent.child(source.q(ns::kW, "r").c_str()))
-      parent.parent().remove_child(parent);
-    source.nodes.erase(id);
-    changed = true;
+  // Runs the model dropped (accepted deletions) leave the file. Looked up
+  // in the sorted ids kept, so a paragraph of a million runs is not
+  // compared run by run with each of its runs.
+  if (auto asRead = source.runsOfParagraph.find(paragraph.id); asRead != source.runsOfParagraph.end()) {
+    std::vector<model::ElementId> kept;
+    kept.reserve(paragraph.runs.size());
+    for (const model::Run& run : paragraph.runs) kept.push_back(run.id);
+    std::sort(kept.begin(), kept.end());
+    for (model::ElementId id : asRead->second) {
+      if (std::binary_search(kept.begin(), kept.end(), id)) continue;
+      pugi::xml_node r = source.nodes[id];
+      pugi::xml_node parent = r.parent();
+      parent.remove_child(r);
+      // An emptied w:del goes with its last run.
+      if (parent.name() == source.q(ns::kW, "del") && !parent.child(source.q(ns::kW, "r").c_str()))
+        parent.parent().remove_child(parent);
+      source.nodes.erase(id);
+      source.runsAsRead.erase(id);
+      changed = true;
+    }
   }
   for (const model::Run& run : paragraph.runs) changed = WriteRun(source, run, node->second) || changed;
-  auto& ids = source.runsOfParagraph[paragraph.id];
-  ids.clear();
-  for (const model::Run& run : paragraph.runs) ids.push_back(run.id);
+  // Only paragraphs with runs keep an entry, as when read.
+  if (paragraph.runs.empty()) {
+    source.runsOfParagraph.erase(paragraph.id);
+  } else {
+    auto& ids = source.runsOfParagraph[paragraph.id];
+    ids.clear();
+    for (const model::Run& run : paragraph.runs) ids.push_back(run.id);
+  }
   return changed;
 }
 

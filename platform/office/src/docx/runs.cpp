@@ -140,6 +140,9 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
     }
   }
   if (run.revision != model::Revision::Deleted) ctx.position += run.text.size();
+  // The run, its copy as read, their text, and its entries in the maps.
+  ctx.source.package.Charge(sizeof(model::Run) + sizeof(RunAsRead) + 2 * run.text.size() * sizeof(char16_t) +
+                            2 * package::ReadBudget::kMapEntryBytes + sizeof(model::ElementId));
   ctx.source.nodes[run.id] = r;
   ctx.source.runsAsRead[run.id] = run;
   paragraph.runs.push_back(std::move(run));
@@ -168,7 +171,7 @@ bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragrap
     return true;
   }
   pugi::xml_node r = bound->second;
-  model::Run& asRead = source.runsAsRead[run.id];
+  RunAsRead& asRead = source.runsAsRead[run.id];
   bool changed = false;
   if (asRead.revision == model::Revision::Inserted && run.revision == model::Revision::None) {
     // An accepted insertion: the run leaves its w:ins, which goes once empty.

@@ -311,8 +311,10 @@ class Builder {
   void PlaceRowLines(LaidRow& row) {
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
       const std::size_t base = lines_.size();
-      for (const auto& [id, line] : row.firstLines[c]) paragraphLines_.emplace_back(id, base + line);
-      for (Line& l : row.cells[c]) {
+      std::vector<std::pair<model::ElementId, std::size_t>> firsts;
+      std::vector<Line> cell = detail::TakeRest(row, c, firsts);
+      for (const auto& [id, line] : firsts) paragraphLines_.emplace_back(id, base + line);
+      for (Line& l : cell) {
         l.page = pages_.size() - 1;
         l.top += y_;
         lines_.push_back(std::move(l));

@@ -71,17 +71,23 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
   std::vector<std::vector<TextPiece>> segments(1);
   double firstSize = model::kDefaultFontSizePt;
   bool sized = false;
+  // Runs of one size go into one piece: shaping costs by the pieces, and a
+  // paragraph may hold a million one-letter runs.
+  const auto pieceFor = [&segments](double sizePt) -> TextPiece& {
+    std::vector<TextPiece>& segment = segments.back();
+    if (segment.empty() || segment.back().sizePt != sizePt) segment.push_back(TextPiece{{}, sizePt, {}});
+    return segment.back();
+  };
   for (const model::Run& run : p.runs) {
     if (run.revision == model::Revision::Deleted) continue;
     if (!sized) firstSize = run.EffectiveSize(), sized = true;
-    TextPiece piece{{}, run.EffectiveSize(), {}};
+    const double size = run.EffectiveSize();
     std::size_t picture = 0;
     for (char16_t c : run.text) {
+      TextPiece& piece = pieceFor(size);
       if (c == chars::kPageBreak) {
         piece.text.push_back(c);  // kept on this segment's last line, not shaped
-        segments.back().push_back(std::move(piece));
         segments.emplace_back();
-        piece = TextPiece{{}, run.EffectiveSize(), {}};
         continue;
       }
       if (c == chars::kInlinePicture && picture < run.inlineShapes.size()) {
@@ -90,7 +96,7 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
       }
       piece.text.push_back(c);
     }
-    if (!piece.text.empty() || segments.back().empty()) segments.back().push_back(std::move(piece));
+    if (segments.back().empty()) segments.back().push_back(TextPiece{{}, size, {}});
   }
   if (!sized && segments.front().empty()) segments.front().push_back(TextPiece{{}, firstSize, {}});
 

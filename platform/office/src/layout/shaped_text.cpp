@@ -130,6 +130,96 @@ std::string ShapeKey(const std::vector<TextPiece>& pieces, double widthPt, doubl
 
 std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs);
 
+// The pieces of a long stretch, found by position: where each piece starts
+// and where its pictures stand, so a window is cut out in the time of its
+// own length.
+class PieceIndex {
+ public:
+  explicit PieceIndex(const std::vector<TextPiece>& pieces) : pieces_(pieces) {
+    std::size_t at = 0;
+    for (const TextPiece& piece : pieces) {
+      starts_.push_back(at);
+      std::vector<std::size_t> pictures;
+      for (std::size_t i = 0; i < piece.text.size(); ++i)
+        if (piece.text[i] == chars::kInlinePicture) pictures.push_back(i);
+      picturesAt_.push_back(std::move(pictures));
+      at += piece.text.size();
+    }
+    starts_.push_back(at);
+  }
+
+  std::size_t Length() const { return starts_.back(); }
+
+  // The character at a position (0 past the end).
+  char16_t At(std::size_t position) const {
+    if (position >= Length()) return 0;
+    const std::size_t p = PieceAt(position);
+    return pieces_[p].text[position - starts_[p]];
+  }
+
+  // The characters [from, to), with their pictures.
+  std::vector<TextPiece> Slice(std::size_t from, std::size_t to) const {
+    std::vector<TextPiece> out;
+    for (std::size_t p = PieceAt(from); p < pieces_.size() && starts_[p] < to; ++p) {
+      const TextPiece& piece = pieces_[p];
+      const std::size_t begin = std::max(from, starts_[p]) - starts_[p];
+      const std::size_t end = std::min(to, starts_[p + 1]) - starts_[p];
+      if (begin >= end) continue;
+      TextPiece part{piece.text.substr(begin, end - begin), piece.sizePt, {}};
+      const auto& at = picturesAt_[p];
+      const auto first = std::lower_bound(at.begin(), at.end(), begin) - at.begin();
+      const auto last = std::lower_bound(at.begin(), at.end(), end) - at.begin();
+      for (auto k = first; k < last && static_cast<std::size_t>(k) < piece.pictures.size(); ++k)
+        part.pictures.push_back(piece.pictures[static_cast<std::size_t>(k)]);
+      out.push_back(std::move(part));
+    }
+    return out;
+  }
+
+ private:
+  std::size_t PieceAt(std::size_t position) const {
+    const auto next = std::upper_bound(starts_.begin(), starts_.end() - 1, position);
+    return static_cast<std::size_t>(next - starts_.begin()) - 1;
+  }
+
+  const std::vector<TextPiece>& pieces_;
+  std::vector<std::size_t> starts_;
+  std::vector<std::vector<std::size_t>> picturesAt_;
+};
+
+// Pango breaks a paragraph's lines at a cost that grows faster than its
+// length: a long one is shaped a window at a time, each window from the
+// start of the last line the one before could not be sure of (its end may
+// lie past the window), so every line is broken as a whole paragraph's would be.
+std::vector<ShapedLine> ShapeInWindows(const std::vector<TextPiece>& pieces, double widthPt, double indentPt,
+                                       TabStops tabs) {
+  constexpr std::size_t kWindow = 512;
+  const PieceIndex index(pieces);
+  const std::size_t length = index.Length();
+  std::vector<ShapedLine> out;
+  std::size_t at = 0;
+  while (true) {
+    std::size_t to = std::min(length, at + kWindow);
+    const bool last = to == length;
+    // A window never ends between the halves of a surrogate pair.
+    if (!last && index.At(to - 1) >= 0xD800 && index.At(to - 1) <= 0xDBFF) --to;
+    // Lines after the first go without the first line's indent; a hanging
+    // one moves them right, leaving them less room.
+    const bool first = at == 0;
+    std::vector<ShapedLine> lines = Shape(index.Slice(at, to), first ? widthPt : widthPt + std::min(0.0, indentPt),
+                                          first ? indentPt : 0, tabs);
+    const std::size_t keep = last || lines.size() < 2 ? lines.size() : lines.size() - 1;
+    for (std::size_t i = 0; i < keep; ++i) {
+      lines[i].start += at;
+      lines[i].end += at;
+      out.push_back(std::move(lines[i]));
+    }
+    if (last) break;
+    at = out.back().end;
+  }
+  return out;
+}
+
 }  // namespace
 
 // Documents repeat paragraphs (empty ones, list items, cells, boilerplate):
@@ -140,7 +230,8 @@ ShapedLines ShapeText(const std::vector<TextPiece>& pieces, double widthPt, doub
   constexpr std::size_t kLongest = 2048, kKept = 4096;
   std::size_t length = 0;
   for (const TextPiece& piece : pieces) length += piece.text.size();
-  if (length > kLongest) return std::make_shared<const std::vector<ShapedLine>>(Shape(pieces, widthPt, indentPt, tabs));
+  if (length > kLongest)
+    return std::make_shared<const std::vector<ShapedLine>>(ShapeInWindows(pieces, widthPt, indentPt, tabs));
   thread_local std::unordered_map<std::string, ShapedLines> known;
   std::string key = ShapeKey(pieces, widthPt, indentPt, tabs);
   if (const auto found = known.find(key); found != known.end()) return found->second;

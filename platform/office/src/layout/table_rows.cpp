@@ -25,12 +25,16 @@ double BorderAbove(const model::Table& table, std::size_t r) {
   return width;
 }
 
-// How many of a cell's first lines end their text within height of the row's top.
-std::size_t LinesWithin(const std::vector<Line>& cell, double height) {
-  std::size_t n = 0;
-  while (n < cell.size() && cell[n].top + cell[n].height <= height + 1e-6) ++n;
-  return n;
+// How many of a cell's first lines not given yet end their text within
+// height of the row's top.
+std::size_t LinesWithin(const LaidRow& row, std::size_t c, double height) {
+  const std::vector<Line>& cell = row.cells[c];
+  std::size_t n = row.from[c];
+  while (n < cell.size() && cell[n].top - row.raised[c] + cell[n].height <= height + 1e-6) ++n;
+  return n - row.from[c];
 }
+
+std::size_t LinesLeft(const LaidRow& row, std::size_t c) { return row.cells[c].size() - row.from[c]; }
 
 }  // namespace
 
@@ -97,6 +101,9 @@ LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start, cons
   out.right = x;
   out.edges.push_back(x);
   out.length = RowLength(row);
+  out.from.assign(out.cells.size(), 0);
+  out.firstFrom.assign(out.cells.size(), 0);
+  out.raised.assign(out.cells.size(), 0);
   return out;
 }
 
@@ -111,17 +118,18 @@ std::size_t RowLength(const model::TableRow& row) {
 bool BreaksWithin(const LaidRow& row, double room, bool pageEmpty) {
   if (!row.splits) return false;
   bool any = false;
-  for (const std::vector<Line>& cell : row.cells) {
-    const std::size_t n = LinesWithin(cell, room);
-    if (n == 0 && !cell.empty() && !pageEmpty) return false;
+  for (std::size_t c = 0; c < row.cells.size(); ++c) {
+    const std::size_t n = LinesWithin(row, c, room);
+    if (n == 0 && LinesLeft(row, c) > 0 && !pageEmpty) return false;
     any = any || n > 0;
   }
   return any;
 }
 
 bool TextWithin(const LaidRow& row, double room) {
-  return std::all_of(row.cells.begin(), row.cells.end(),
-                     [room](const std::vector<Line>& cell) { return LinesWithin(cell, room) == cell.size(); });
+  for (std::size_t c = 0; c < row.cells.size(); ++c)
+    if (LinesWithin(row, c, room) != LinesLeft(row, c)) return false;
+  return true;
 }
 
 LaidRow TakePart(LaidRow& row, double room, double height) {
@@ -132,26 +140,46 @@ LaidRow TakePart(LaidRow& row, double room, double height) {
   placed.firstLines.resize(row.cells.size());
   for (std::size_t c = 0; c < row.cells.size(); ++c) {
     std::vector<Line>& cell = row.cells[c];
-    const std::size_t n = LinesWithin(cell, room);
-    placed.cells[c].assign(std::make_move_iterator(cell.begin()),
-                           std::make_move_iterator(cell.begin() + static_cast<std::ptrdiff_t>(n)));
-    std::vector<std::pair<model::ElementId, std::size_t>> later;
-    for (const auto& [id, line] : row.firstLines[c]) {
-      if (line < n) {
-        placed.firstLines[c].emplace_back(id, line);
-      } else {
-        later.emplace_back(id, line - n);
-      }
+    const std::size_t from = row.from[c];
+    const std::size_t n = LinesWithin(row, c, room);
+    for (std::size_t k = from; k < from + n; ++k) {
+      placed.cells[c].push_back(std::move(cell[k]));
+      placed.cells[c].back().top -= row.raised[c];
     }
-    row.firstLines[c] = std::move(later);
-    const double shift = n < cell.size() ? cell[n].top - row.textTop : row.bottoms[c] - row.textTop;
-    cell.erase(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(n));
-    for (Line& l : cell) l.top -= shift;
+    const auto& firsts = row.firstLines[c];
+    std::size_t f = row.firstFrom[c];
+    for (; f < firsts.size() && firsts[f].second < from + n; ++f)
+      placed.firstLines[c].emplace_back(firsts[f].first, firsts[f].second - from);
+    row.firstFrom[c] = f;
+    const double shift =
+        from + n < cell.size() ? cell[from + n].top - row.raised[c] - row.textTop : row.bottoms[c] - row.textTop;
+    row.from[c] = from + n;
+    row.raised[c] += shift;
     row.bottoms[c] -= shift;
   }
+  placed.from.assign(placed.cells.size(), 0);
+  placed.firstFrom.assign(placed.cells.size(), 0);
+  placed.raised.assign(placed.cells.size(), 0);
   placed.height = height;
   row.height = *std::max_element(row.bottoms.begin(), row.bottoms.end()) + row.borderBelow;
   return placed;
+}
+
+std::vector<Line> TakeRest(LaidRow& row, std::size_t c,
+                           std::vector<std::pair<model::ElementId, std::size_t>>& firstLines) {
+  std::vector<Line>& cell = row.cells[c];
+  const std::size_t from = row.from[c];
+  std::vector<Line> rest;
+  rest.reserve(cell.size() - from);
+  for (std::size_t k = from; k < cell.size(); ++k) {
+    rest.push_back(std::move(cell[k]));
+    rest.back().top -= row.raised[c];
+  }
+  const auto& firsts = row.firstLines[c];
+  for (std::size_t f = row.firstFrom[c]; f < firsts.size(); ++f) firstLines.emplace_back(firsts[f].first, firsts[f].second - from);
+  row.from[c] = cell.size();
+  row.firstFrom[c] = firsts.size();
+  return rest;
 }
 
 }  // namespace winsim::office::layout::detail

@@ -14,6 +14,13 @@ namespace winsim::office::layout::detail {
 struct LaidRow {
   std::vector<std::vector<Line>> cells;  // lines at y from the row's top (its top border included)
   std::vector<std::vector<std::pair<model::ElementId, std::size_t>>> firstLines;  // paragraph, line in its cell
+  // A row over many pages gives its lines away part by part: per cell, the
+  // first line and first paragraph not given yet, and how far the lines
+  // left have moved up since the row was laid (each part starts at the
+  // top), so a part costs its own lines, not the whole cell's.
+  std::vector<std::size_t> from;
+  std::vector<std::size_t> firstFrom;
+  std::vector<double> raised;
   std::vector<double> edges;    // x of each cell's left edge, then the row's right edge
   std::vector<double> bottoms;  // where each cell's content ends, its bottom margin included, from the row's top
   double height = 0;
@@ -51,5 +58,10 @@ bool TextWithin(const LaidRow& row, double room);
 // Takes from the row the lines of each cell that fit in room, as a part as
 // tall as height; the row keeps the others, moved up to start its next part.
 LaidRow TakePart(LaidRow& row, double room, double height);
+
+// The lines of cell c not given to a part yet, moved to where they stand in
+// the row's next part (each with its paragraphs' first lines, counted from
+// the first of them), for placing on a page.
+std::vector<Line> TakeRest(LaidRow& row, std::size_t c, std::vector<std::pair<model::ElementId, std::size_t>>& firstLines);
 
 }  // namespace winsim::office::layout::detail

@@ -2,26 +2,41 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace winsim::office::package::detail {
 
-std::optional<std::string> InflateRaw(const std::string& raw, std::uint64_t expectedSize) {
-  // The central directory's size is what we trust; a bomb that inflates
-  // past it is refused rather than followed.
-  if (expectedSize > std::numeric_limits<uInt>::max()) return std::nullopt;
-  std::string out(expectedSize, '\0');
+std::optional<std::string> InflateRaw(const std::string& raw, std::uint64_t claimedSize,
+                                      const std::function<void(std::string_view)>& inflated) {
+  if (raw.size() > std::numeric_limits<uInt>::max()) return std::nullopt;
   z_stream stream{};
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, inflateEnd);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
   stream.avail_in = static_cast<uInt>(raw.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  int result = inflate(&stream, Z_FINISH);
-  if (result == Z_BUF_ERROR && stream.avail_out == 0 && expectedSize == 0) result = Z_STREAM_END;
-  const bool ok = result == Z_STREAM_END && stream.total_out == expectedSize;
-  inflateEnd(&stream);
-  if (!ok) return std::nullopt;
+  constexpr std::size_t kPiece = std::size_t{64} << 10;
+  std::string piece(kPiece, '\0');
+  std::string out;
+  int result = Z_OK;
+  while (result != Z_STREAM_END) {
+    stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+    stream.avail_out = static_cast<uInt>(piece.size());
+    result = inflate(&stream, Z_NO_FLUSH);
+    if (result != Z_OK && result != Z_STREAM_END) return std::nullopt;  // damaged, or cut short
+    const std::size_t got = piece.size() - stream.avail_out;
+    if (out.size() + got > claimedSize) return std::nullopt;  // past its claim
+    if (inflated) inflated(std::string_view(piece.data(), got));
+    if (out.size() + got > out.capacity()) {
+      // Doubling, but never past the claim: a true claim ends in a buffer
+      // of exactly its size.
+      const std::uint64_t grown = std::max<std::uint64_t>(out.capacity() * 2, out.size() + got);
+      out.reserve(static_cast<std::size_t>(std::min(grown, claimedSize)));
+    }
+    out.append(piece.data(), got);
+  }
+  if (out.size() != claimedSize) return std::nullopt;
   return out;
 }
 

@@ -18,17 +18,6 @@ namespace winsim::office::package {
 
 namespace {
 
-// What a package may inflate to, judged from its directory before anything
-// is inflated or allocated. Real documents stay far below both: a novel's
-// text is a few megabytes of XML, and XML deflates some ten to one; a
-// package claiming more is a bomb or damaged.
-constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{1} << 30;
-constexpr std::uint64_t kMaxInflatedBytes = std::uint64_t{1} << 30;
-constexpr std::uint64_t kMaxInflationRatio = 200;
-// Small packages may inflate at any ratio (a blank document of a few
-// kilobytes deflates a hundred to one).
-constexpr std::uint64_t kInflatedBytesAnyRatio = std::uint64_t{16} << 20;
-
 struct UnzCloser {
   void operator()(void* file) const { unzClose(file); }
 };
@@ -38,9 +27,16 @@ struct UnzCloser {
   throw FileError(path.string() + ": " + what);
 }
 
+[[noreturn]] void FailOverBudget(const std::filesystem::path& path, std::uint64_t bytes, std::uint64_t fileBytes) {
+  const std::string what = "the package inflates to more than a document may (more than " + std::to_string(bytes) +
+                           " bytes once read, from a file of " + std::to_string(fileBytes) + ")";
+  Log().error("{}: {}", path.string(), what);
+  throw BudgetExceeded(path.string() + ": " + what);
+}
+
 }  // namespace
 
-Package Package::Open(const std::filesystem::path& path) {
+Package Package::Open(const std::filesystem::path& path, ReadBudget budget) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) Fail(path, "no such file");
   std::unique_ptr<void, UnzCloser> zip(unzOpen64(path.c_str()));
@@ -49,24 +45,24 @@ Package Package::Open(const std::filesystem::path& path) {
   if (ec) Fail(path, "cannot read the file's size");
   Package package;
   package.path_ = path;
-  std::uint64_t inflatedBytes = 0;
+  package.fileBytes_ = fileBytes;
+  package.budget_ = budget;
+  // What the entries claim to inflate to is only believed as far as the
+  // budget goes: a package claiming more is a bomb or damaged, refused
+  // before anything is inflated. Claims below it are checked as data comes.
+  std::uint64_t claimedBytes = 0;
   int status = unzGoToFirstFile(zip.get());
   while (status == UNZ_OK) {
     unz_file_info64 info{};
     char name[1024] = {};
     if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
       Fail(path, "damaged zip directory");
-    if (info.uncompressed_size > kMaxEntryBytes || info.compressed_size > kMaxEntryBytes)
-      Fail(path, std::string("entry too large: ") + name);
-    // The claimed sizes decide the buffers below: a claim the file cannot
+    // The compressed size decides the buffer below: a claim the file cannot
     // hold is refused before it is believed.
     if (info.compressed_size > fileBytes) Fail(path, std::string("damaged zip entry (size past the file): ") + name);
-    inflatedBytes += info.uncompressed_size;
-    if (inflatedBytes > kMaxInflatedBytes ||
-        (inflatedBytes > kInflatedBytesAnyRatio && inflatedBytes / kMaxInflationRatio > fileBytes)) {
-      Fail(path, "the package inflates to more than a document may (" + std::to_string(inflatedBytes) +
-                     " bytes from a file of " + std::to_string(fileBytes) + ")");
-    }
+    claimedBytes += info.uncompressed_size;
+    if (claimedBytes > package.budget_.Limit()) FailOverBudget(path, claimedBytes, fileBytes);
+    package.Charge(info.compressed_size);
     Entry entry;
     entry.name = name;
     int method = 0;
@@ -113,15 +109,43 @@ bool Package::IsReplaced(std::string_view name) const {
 std::string Package::Read(std::string_view name) const {
   const Entry* entry = Find(name);
   if (entry == nullptr) Fail(path_, "missing part: " + std::string(name));
-  if (entry->replaced) return *entry->replaced;
-  std::optional<std::string> bytes;
-  if (entry->method == 0) {
-    if (entry->raw.size() == entry->size) bytes = entry->raw;
-  } else {
-    bytes = detail::InflateRaw(entry->raw, entry->size);
+  return entry->replaced ? *entry->replaced : Inflate(*entry, nullptr);
+}
+
+std::string Package::ReadXml(std::string_view name) const {
+  const Entry* entry = Find(name);
+  if (entry == nullptr) Fail(path_, "missing part: " + std::string(name));
+  ReadBudget alone(budget_.Limit());
+  ReadBudget& budget = budget_.Reading() ? budget_ : alone;
+  if (entry->replaced) {
+    ChargeTo(budget, ReadBudget::XmlCost().Of(*entry->replaced));
+    return *entry->replaced;
   }
-  if (!bytes || detail::Crc32(*bytes) != entry->crc) Fail(path_, "damaged zip entry: " + entry->name);
+  return Inflate(*entry, &budget);
+}
+
+std::string Package::Inflate(const Entry& entry, ReadBudget* budget) const {
+  ReadBudget::XmlCost cost;
+  const auto charge = [&](std::string_view piece) {
+    if (budget != nullptr) ChargeTo(*budget, cost.Of(piece));
+  };
+  std::optional<std::string> bytes;
+  if (entry.method == 0) {
+    if (entry.raw.size() == entry.size) {
+      charge(entry.raw);
+      bytes = entry.raw;
+    }
+  } else {
+    bytes = detail::InflateRaw(entry.raw, entry.size, charge);
+  }
+  if (!bytes || detail::Crc32(*bytes) != entry.crc) Fail(path_, "damaged zip entry: " + entry.name);
   return std::move(*bytes);
+}
+
+void Package::Charge(std::uint64_t bytes) const { ChargeTo(budget_, bytes); }
+
+void Package::ChargeTo(ReadBudget& budget, std::uint64_t bytes) const {
+  if (!budget.Take(bytes)) FailOverBudget(path_, budget.Spent() + bytes, fileBytes_);
 }
 
 void Package::Write(std::string_view name, std::string bytes) {

@@ -58,7 +58,7 @@ struct StringWriter : pugi::xml_writer {
 }  // namespace
 
 void LoadXml(const Package& package, std::string_view part, pugi::xml_document& doc) {
-  const std::string bytes = package.Read(part);
+  const std::string bytes = package.ReadXml(part);
   const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size(), kParseOptions);
   if (!result || !doc.document_element()) {
     Refuse(std::string("XML does not parse in ") + std::string(part) + ": " + result.description() + " at offset " +
@@ -92,15 +92,16 @@ void QNames::Learn(pugi::xml_node element) {
 }
 
 const std::string& QNames::operator()(std::string_view uri, std::string_view local) const {
-  std::string key = std::string(uri) + '|' + std::string(local);
-  if (auto found = cache_.find(key); found != cache_.end()) return found->second;
+  auto names = cache_.find(uri);
+  if (names == cache_.end()) names = cache_.emplace(std::string(uri), std::map<std::string, std::string, std::less<>>()).first;
+  if (auto found = names->second.find(local); found != names->second.end()) return found->second;
   std::string name;
   if (auto prefix = prefixes_.find(uri); prefix != prefixes_.end()) {
     name = prefix->second.empty() ? std::string(local) : prefix->second + ':' + std::string(local);
   } else {
     name = "\x01undeclared";  // no node is named so
   }
-  return cache_.emplace(std::move(key), std::move(name)).first->second;
+  return names->second.emplace(std::string(local), std::move(name)).first->second;
 }
 
 std::string QNames::PrefixFor(pugi::xml_node root, std::string_view uri, std::string_view usualPrefix) {

@@ -158,6 +158,7 @@ void ReadCells(XlsxSource& source, SheetSource& sheet, model::Sheet& model) {
   for (pugi::xml_node row : data.children(q(ns::kS, "row").c_str())) {
     const int r = row.attribute("r") ? row.attribute("r").as_int() : nextRow;
     nextRow = r + 1;
+    source.package.Charge(2 * package::ReadBudget::kMapEntryBytes);  // its node, its height
     sheet.rows[r] = row;
     if (row.attribute("customHeight").as_bool() || row.attribute("ht"))
       if (pugi::xml_attribute ht = row.attribute("ht")) model.rowHeightsPt[r] = ht.as_double();
@@ -167,9 +168,14 @@ void ReadCells(XlsxSource& source, SheetSource& sheet, model::Sheet& model) {
       if (pugi::xml_attribute at = c.attribute("r"))
         if (auto parsed = model::ParseCellRef(at.value())) ref = *parsed;
       nextColumn = ref.column + 1;
+      source.package.Charge(package::ReadBudget::kMapEntryBytes);
       sheet.cellNodes[ref] = c;
       model::CellValue value = ReadValue(source, sheet, c);
       if (!std::holds_alternative<std::monostate>(value)) {
+        // In the model and as read, with a text's characters.
+        const auto* text = std::get_if<std::u16string>(&value);
+        source.package.Charge(2 * (package::ReadBudget::kMapEntryBytes + sizeof(model::CellValue) +
+                                   (text != nullptr ? text->size() * sizeof(char16_t) : 0)));
         sheet.cellsAsRead[ref] = value;
         model.cells[ref] = std::move(value);
       }

@@ -74,8 +74,11 @@ void ReadSharedStrings(XlsxSource& source, const std::vector<package::Relationsh
   pugi::xml_document doc;
   package::LoadXml(source.package, rel->part, doc);
   const package::QNames q(doc.document_element());
-  for (pugi::xml_node si : doc.document_element().children(q(ns::kS, "si").c_str()))
-    source.sharedStrings.push_back(TextOf(si, q, rel->part + ": shared string " + std::to_string(source.sharedStrings.size())));
+  for (pugi::xml_node si : doc.document_element().children(q(ns::kS, "si").c_str())) {
+    std::u16string text = TextOf(si, q, rel->part + ": shared string " + std::to_string(source.sharedStrings.size()));
+    source.package.Charge(sizeof text + text.size() * sizeof(char16_t));
+    source.sharedStrings.push_back(std::move(text));
+  }
 }
 
 // Inline strings (<is>) read the same way.

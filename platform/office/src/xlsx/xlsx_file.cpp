@@ -47,13 +47,16 @@ model::Workbook Load(package::Package package, const std::string& where) {
   source->workbookPart = package::MainPart(source->package, where, "workbook");
   model::Workbook book;
   detail::ReadWorkbookPart(*source, book);
+  source->package.FinishReading();
   book.source = std::move(source);
   return book;
 }
 
 }  // namespace
 
-model::Workbook Open(const std::filesystem::path& path) { return Load(package::Package::Open(path), path.string()); }
+model::Workbook Open(const std::filesystem::path& path, package::ReadBudget budget) {
+  return Load(package::Package::Open(path, budget), path.string());
+}
 
 model::Workbook New() {
   package::Package package;

@@ -7,12 +7,14 @@
 #include <filesystem>
 
 #include "office/model/word_document.h"
+#include "office/package/read_budget.h"
 
 namespace winsim::office::docx {
 
 // Throws FileError: not a zip, no main document part, XML that does not
-// parse, a picture part that is not a picture.
-model::WordDocument Open(const std::filesystem::path& path);
+// parse, a picture part that is not a picture, a document costing more than
+// the reading budget.
+model::WordDocument Open(const std::filesystem::path& path, package::ReadBudget budget = package::ReadBudget());
 
 // An empty document (one paragraph, A4) with a package of its own.
 model::WordDocument New();

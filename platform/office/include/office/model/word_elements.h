@@ -39,10 +39,11 @@ struct Run {
   double EffectiveSize() const { return sizePt > 0 ? sizePt : kDefaultFontSizePt; }
 };
 
+// A document may hold millions of paragraphs: its flags are kept together
+// so that an empty paragraph costs no padding between them.
 struct Paragraph {
   ElementId id = 0;
   std::vector<Run> runs;
-  bool pageBreakBefore = false;
   double spaceBeforePt = 0;
   double spaceAfterPt = 0;
   double exactLineHeightPt = 0;  // w:spacing lineRule="exact"; 0: single spacing from the font
@@ -50,15 +51,16 @@ struct Paragraph {
   double lineSpacing = 1;          // lineRule="auto": a multiple of single spacing
   double leftIndentPt = 0, rightIndentPt = 0;
   double firstLineIndentPt = 0;  // negative: a hanging indent
-  bool keepNext = false;         // on the same page as the next paragraph's first line
-  bool keepLines = false;        // never split over two pages
-  bool widowControl = false;     // no single first or last line of it alone on a page
-  bool contextualSpacing = false;  // no spacing between paragraphs of its own style
   // Borders above and below the text (w:pBdr): their line and the space
   // between it and the text, in points.
   double borderAbovePt = 0, borderBelowPt = 0;
   std::string styleId;
   std::string frame;             // w:framePr attributes in a fixed order; empty: not in a frame
+  bool pageBreakBefore = false;
+  bool keepNext = false;         // on the same page as the next paragraph's first line
+  bool keepLines = false;        // never split over two pages
+  bool widowControl = false;     // no single first or last line of it alone on a page
+  bool contextualSpacing = false;  // no spacing between paragraphs of its own style
   bool listItem = false;         // w:numPr
   bool endsSection = false;      // carries a w:sectPr: the section ends here
 

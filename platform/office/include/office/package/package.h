@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "office/package/read_budget.h"
+
 namespace winsim::office::package {
 
 class Package {
  public:
-  // Reads the whole zip; throws FileError when it is not a readable zip.
-  static Package Open(const std::filesystem::path& path);
+  // Reads the whole zip; throws FileError when it is not a readable zip or
+  // its entries alone pass the reading budget.
+  static Package Open(const std::filesystem::path& path, ReadBudget budget = ReadBudget());
   // An empty package, for a new document.
   Package() = default;
 
@@ -24,6 +27,9 @@ class Package {
   // The entry's bytes, inflated and checked against its CRC; throws
   // FileError when absent or damaged.
   std::string Read(std::string_view name) const;
+  // The same for an XML part a reader will parse: what it will cost once
+  // parsed is charged as it inflates, so a bomb stops early.
+  std::string ReadXml(std::string_view name) const;
   // Replaces (or adds) an entry; the saved zip deflates it anew.
   void Write(std::string_view name, std::string bytes);
   void Remove(std::string_view name);
@@ -34,6 +40,13 @@ class Package {
 
   // A name "<stem><n><ext>" no entry has yet (n from 1).
   std::string UniqueName(std::string_view stem, std::string_view ext) const;
+
+  // Counts what a reader built from the package while reading it; throws
+  // FileError ("the package inflates to more than a document may") once
+  // the count passes the bound. After FinishReading, a charge is judged on
+  // its own, and a part parsed again later must still fit the bound alone.
+  void Charge(std::uint64_t bytes) const;
+  void FinishReading() { budget_.FinishReading(); }
 
   // Writes a temporary file beside path and renames it over path, so a
   // failure leaves the file on disk as it was. Throws FileError.
@@ -53,9 +66,14 @@ class Package {
   };
   const Entry* Find(std::string_view name) const;
   Entry* Find(std::string_view name);
+  std::string Inflate(const Entry& entry, ReadBudget* budget) const;
+  void ChargeTo(ReadBudget& budget, std::uint64_t bytes) const;
 
   std::filesystem::path path_;
   std::vector<Entry> entries_;
+  std::uint64_t fileBytes_ = 0;
+  // A meter, not the package's content: charged from const readers.
+  mutable ReadBudget budget_;
 };
 
 }  // namespace winsim::office::package

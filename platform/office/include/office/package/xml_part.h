@@ -37,7 +37,9 @@ class QNames {
 
  private:
   std::map<std::string, std::string, std::less<>> prefixes_;  // uri -> prefix ("" default)
-  mutable std::map<std::string, std::string, std::less<>> cache_;
+  // uri -> local -> qualified name, looked up without building a key: the
+  // readers ask for names at every element they visit.
+  mutable std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> cache_;
 };
 
 // Namespace-aware look-ups for subtrees whose prefixes are declared on the

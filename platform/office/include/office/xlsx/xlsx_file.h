@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "office/model/workbook.h"
+#include "office/package/read_budget.h"
 
 namespace winsim::office::xlsx {
 
 // Throws FileError: not a zip, no workbook part, XML that does not parse, a
-// picture part that is not a picture.
-model::Workbook Open(const std::filesystem::path& path);
+// picture part that is not a picture, a workbook costing more than the
+// reading budget.
+model::Workbook Open(const std::filesystem::path& path, package::ReadBudget budget = package::ReadBudget());
 
 // A workbook with one empty sheet "Sheet1".
 model::Workbook New();
