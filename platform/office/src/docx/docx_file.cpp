@@ -101,6 +101,8 @@ model::WordDocument Open(const std::filesystem::path& path) {
   return Load(package::Package::Open(path), path.string());
 }
 
+model::WordDocument Open(package::Package package, const std::string& name) { return Load(std::move(package), name); }
+
 model::WordDocument New() {
   package::Package package;
   package.Write("[Content_Types].xml", kNewContentTypes);

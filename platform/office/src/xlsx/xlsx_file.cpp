@@ -60,6 +60,8 @@ model::Workbook Load(package::Package package, const std::string& where) {
 
 model::Workbook Open(const std::filesystem::path& path) { return Load(package::Package::Open(path), path.string()); }
 
+model::Workbook Open(package::Package package, const std::string& name) { return Load(std::move(package), name); }
+
 model::Workbook New() {
   package::Package package;
   package.Write("[Content_Types].xml", kNewContentTypes);

@@ -5,14 +5,19 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "office/model/word_document.h"
+#include "office/package/package.h"
 
 namespace winsim::office::docx {
 
 // Throws FileError: not a zip, no main document part, XML that does not
 // parse, a picture part that is not a picture.
 model::WordDocument Open(const std::filesystem::path& path);
+// The same from a package already in memory; name stands for the file in
+// errors and logs.
+model::WordDocument Open(package::Package package, const std::string& name);
 
 // An empty document (one paragraph, A4) with a package of its own.
 model::WordDocument New();

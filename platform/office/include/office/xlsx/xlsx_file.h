@@ -4,14 +4,19 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "office/model/workbook.h"
+#include "office/package/package.h"
 
 namespace winsim::office::xlsx {
 
 // Throws FileError: not a zip, no workbook part, XML that does not parse, a
 // picture part that is not a picture.
 model::Workbook Open(const std::filesystem::path& path);
+// The same from a package already in memory; name stands for the file in
+// errors and logs.
+model::Workbook Open(package::Package package, const std::string& name);
 
 // A workbook with one empty sheet "Sheet1".
 model::Workbook New();
