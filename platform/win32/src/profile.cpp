@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "log.h"
-#include "profile_document.h"
-#include "profile_file.h"
+#include "profile_cache.h"
 #include "text.h"
 #include "win32/kernel.h"
 #include "win32/profile.h"
@@ -17,9 +16,9 @@ using winsim::detail::ProfileDocument;
 // Writes read, change and replace the file: one at a time in this process.
 std::mutex g_writeMutex;
 
-ProfileDocument Load(LPCWSTR fileName) {
-  const auto content = winsim::detail::ReadProfileFile(winsim::detail::ProfilePath(fileName));
-  return content ? ProfileDocument::Parse(content->text) : ProfileDocument{};
+const ProfileDocument& NoFile() {
+  static const ProfileDocument empty;
+  return empty;
 }
 
 // Names separated by zeros and ended by a second zero. When they do not fit,
@@ -64,7 +63,8 @@ extern "C" DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
     buffer[0] = u'\0';
     return 0;
   }
-  const ProfileDocument document = Load(fileName);
+  const auto parsed = winsim::detail::LoadProfile(winsim::detail::ProfilePath(fileName));
+  const ProfileDocument& document = parsed ? parsed->document : NoFile();
   if (section == nullptr) return CopyNameList(document.SectionNames(), buffer, bufferChars);
   if (key == nullptr) return CopyNameList(document.KeyNames(section), buffer, bufferChars);
   if (const auto value = document.Value(section, key)) return CopyValue(*value, buffer, bufferChars);
@@ -76,7 +76,9 @@ extern "C" DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
 
 extern "C" UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName) {
   if (section == nullptr || key == nullptr || fileName == nullptr) return static_cast<UINT>(defaultValue);
-  const auto value = Load(fileName).Value(section, key);
+  const auto parsed = winsim::detail::LoadProfile(winsim::detail::ProfilePath(fileName));
+  if (!parsed) return static_cast<UINT>(defaultValue);
+  const auto value = parsed->document.Value(section, key);
   if (!value) return static_cast<UINT>(defaultValue);
   // Leading digits only, as on Windows: "12abc" reads 12, "abc" reads 0;
   // "0x" starts a hexadecimal number.
@@ -118,10 +120,10 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
   }
   const std::filesystem::path path = winsim::detail::ProfilePath(fileName);
   std::lock_guard lock(g_writeMutex);
-  auto content = winsim::detail::ReadProfileFile(path);
-  const bool existed = content.has_value();
-  if (!content) content.emplace();
-  ProfileDocument document = ProfileDocument::Parse(content->text);
+  const auto read = winsim::detail::LoadProfile(path);
+  const bool existed = read != nullptr;
+  winsim::detail::ParsedProfile changed = read ? *read : winsim::detail::ParsedProfile{};
+  ProfileDocument& document = changed.document;
   if (key == nullptr) {
     if (!document.HasSection(section)) return TRUE;
     document.DeleteSection(section);
@@ -131,12 +133,16 @@ extern "C" BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
   } else {
     document.SetValue(section, key, value);
   }
-  content->text = document.Serialize();
-  if (const DWORD error = winsim::detail::WriteProfileFile(path, *content); error != ERROR_SUCCESS) {
+  bool lossy = false;
+  std::string bytes = winsim::detail::EncodeProfileText({document.Serialize(), changed.encoding}, &lossy);
+  if (const DWORD error = winsim::detail::WriteProfileBytes(path, bytes); error != ERROR_SUCCESS) {
     winsim::detail::Log().warn("WritePrivateProfileStringW: cannot {} {} (error {})", existed ? "update" : "create",
                                path.string(), error);
     SetLastError(error);
     return FALSE;
   }
+  // A file that lost characters reads back otherwise than it was meant:
+  // the next read parses what was stored.
+  if (!lossy) winsim::detail::RememberProfile(path, std::move(bytes), std::move(changed));
   return TRUE;
 }

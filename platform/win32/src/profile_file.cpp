@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "ansi_codec.h"
 #include "last_error.h"
@@ -21,7 +21,10 @@ namespace {
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string Encode(const ProfileText& content) {
+}  // namespace
+
+std::string EncodeProfileText(const ProfileText& content, bool* lossy) {
+  if (lossy != nullptr) *lossy = false;
   std::string bytes;
   switch (content.encoding) {
     case ProfileEncoding::Utf16Le:
@@ -42,20 +45,23 @@ std::string Encode(const ProfileText& content) {
       bool usedDefault = false;
       EncodeAnsi(content.text, "?", bytes, usedDefault);
       if (usedDefault) Log().warn("an INI value holds characters GBK cannot store; they were written as '?'");
+      if (lossy != nullptr) *lossy = usedDefault;
       break;
     }
   }
   return bytes;
 }
 
-}  // namespace
-
-std::optional<ProfileText> ReadProfileFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadProfileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
+}
+
+ProfileText DecodeProfileText(std::string_view view) {
   ProfileText content;
-  const std::string_view view(bytes);
   if (view.substr(0, 2) == kUtf16Bom) {
     content.encoding = ProfileEncoding::Utf16Le;
     const std::string_view body = view.substr(2);
@@ -72,8 +78,7 @@ std::optional<ProfileText> ReadProfileFile(const std::filesystem::path& path) {
   return content;
 }
 
-DWORD WriteProfileFile(const std::filesystem::path& path, const ProfileText& content) {
-  const std::string bytes = Encode(content);
+DWORD WriteProfileBytes(const std::filesystem::path& path, const std::string& bytes) {
   struct stat existing {};
   const bool existed = stat(path.c_str(), &existing) == 0;
   if (existed && (existing.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;

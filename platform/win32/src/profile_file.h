@@ -18,12 +18,16 @@ struct ProfileText {
   ProfileEncoding encoding = ProfileEncoding::Ansi;
 };
 
-// Null when the file is missing or unreadable.
-std::optional<ProfileText> ReadProfileFile(const std::filesystem::path& path);
+// The file's bytes; null when the file is missing or unreadable.
+std::optional<std::string> ReadProfileBytes(const std::filesystem::path& path);
+ProfileText DecodeProfileText(std::string_view bytes);
+// lossy, when given, tells whether some characters could not be stored
+// (written as '?' in an ANSI file).
+std::string EncodeProfileText(const ProfileText& content, bool* lossy = nullptr);
 
 // Replaces the file atomically (temporary file, then rename); on failure
 // answers the Win32 code.
-DWORD WriteProfileFile(const std::filesystem::path& path, const ProfileText& content);
+DWORD WriteProfileBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // INI names without a folder live in the Windows folder, as on Windows.
 std::filesystem::path ProfilePath(std::u16string_view fileName);

@@ -1,24 +1,23 @@
 // One part of a sound .docx replaced by the fuzzer's bytes (the first byte
-// picks the part): document.xml (body, tables, paragraphs, runs, fields,
-// bookmarks, drawings), settings.xml, the comments part, relationships and
-// content types. The fuzzer's time goes to the XML readers, not the zip.
+// picks the part): every part the reader reads - the main document, styles,
+// settings, the header and footer, footnotes, endnotes, comments, the
+// picture, the relationships of the package and of each story. The package
+// is small, built here and opened from memory, so the fuzzer's time goes to
+// the XML readers, not the zip.
 #include "OfficeFuzz.h"
 
 namespace {
 
 const office_fuzz::PartTarget& Target() {
-  static const office_fuzz::PartTarget target(
-      "extras.docx", {"[Content_Types].xml", "_rels/", "word/_rels/", "word/document.xml", "word/settings.xml",
-                      "word/comments.xml"});
+  static const office_fuzz::PartTarget target(office_fuzz::PartTarget::Kind::Docx, office_fuzz::WordPackageParts());
   return target;
 }
 
 }  // namespace
 
-WINSIM_FUZZ_SEEDS(seeds) { Target().AddSeeds(seeds, "extras"); }
+WINSIM_FUZZ_SEEDS(seeds) { Target().AddSeeds(seeds, "word"); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto path = Target().Write(data, size);
-  office_fuzz::OpenDocxAndCheck(path);
+  Target().Run(data, size);
   return 0;
 }

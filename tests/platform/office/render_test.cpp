@@ -2,6 +2,7 @@
 // person to look at); a few pixels say the drawing is where the layout says.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 
@@ -81,6 +82,64 @@ TEST(OfficeRender, SheetAreaShowsValuesAndPictures) {
                           [&](const model::PictureData& p) { return xlsx::PictureBytes(book, p); }, 96.0 / 72, png);
   // The red picture at D3 (204.75, 45 pt), 40 x 20 px.
   EXPECT_EQ(Pixel(png, static_cast<int>((204.75 + 10) * 96 / 72), static_cast<int>((45 + 5) * 96 / 72)), 0xFF0000u);
+}
+
+// A PNG of 2 x 2 pixels whose header claims width x height.
+std::string ClaimingPng(std::uint32_t width, std::uint32_t height) {
+  std::string png = test::SolidPng(2, 2, 0x00FF00);
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// A few bytes whose header claims 20000 x 20000 pixels (1.6 GB decoded): the
+// document opens, the page shows the picture's frame without decoding it
+// and the log says why, and a save keeps the picture's bytes as they came.
+TEST(OfficeRender, PictureLargerThanAPagePictureIsNotDecoded) {
+  const struct {
+    const char* kind;
+    std::string bytes;
+  } kCases[] = {
+      {"png", ClaimingPng(20000, 20000)},
+      // Start of image, a baseline frame header of 20000 x 20000, end of image.
+      {"jpeg", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x4E\x20\x4E\x20\x03\x01\x22\x00\x02\x11\x01\x03"
+                           "\x11\x01\xFF\xD9",
+                           23)},
+      // The logical screen of 20000 x 20000 and the trailer.
+      {"gif", std::string("GIF89a\x20\x4E\x20\x4E\x00\x00\x00;", 14)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    model::WordDocument made = docx::Open(test::WriteDocx("claim.docx", "<w:p/>"));
+    auto& shape = made.AddPicture(c.bytes, std::get<model::Paragraph>(made.body[0]).id, 100, 100, 40, 40);
+    shape.horizontalFrame = shape.verticalFrame = model::Frame::Page;
+    const auto saved = test::TempPath(std::string("claim-") + c.kind + ".docx");
+    docx::Save(made, saved);
+
+    model::WordDocument doc = docx::Open(saved);
+    ASSERT_EQ(doc.shapes.size(), 1u);
+    EXPECT_EQ(doc.shapes[0].picture.pixelWidth, 20000);
+    const auto layout = layout::DocumentLayout::Build(doc);
+    const auto png = Artifact(std::string("office-claiming-") + c.kind + ".png");
+    ::testing::internal::CaptureStderr();
+    render::RenderPage(doc, layout, 1, [&](const model::PictureData& p) { return docx::PictureBytes(doc, p); }, 1.0,
+                       png);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("picture of 20000x20000 pixels is larger than a page picture may hold"), std::string::npos)
+        << log;
+    EXPECT_TRUE(std::filesystem::exists(png));
+
+    doc.SetVariable("edited", u"1");
+    const auto again = test::TempPath(std::string("claim-again-") + c.kind + ".docx");
+    docx::Save(doc, again);
+    bool kept = false;
+    for (const auto& [name, bytes] : test::Entries(again)) kept = kept || (name.starts_with("word/media/") && bytes == c.bytes);
+    EXPECT_TRUE(kept);
+  }
 }
 
 }  // namespace

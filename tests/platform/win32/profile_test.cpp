@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -148,6 +149,35 @@ TEST_F(Profile, Utf16FilesStayUtf16) {
 TEST_F(Profile, Utf8FilesWithAMarkReadAsUtf8) {
   WriteBytes("\xEF\xBB\xBF[S]\r\nK=\xE7\xAD\xBE\r\n");
   EXPECT_EQ(Get(u"S", u"K"), u"签");
+}
+
+// Reads are answered from the file as parsed last; every way the file can
+// change in between must show in the next read, also a rewrite of the same
+// size within the file system clock's tick (its times do not change then).
+TEST_F(Profile, EveryChangeOfTheFileShowsInTheNextRead) {
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char16_t* expected;
+  };
+  const Step steps[] = {
+      {"first read", [this] { WriteBytes("[S]\r\nK=aaaa\r\n"); }, u"aaaa"},
+      {"same size, same tick", [this] { WriteBytes("[S]\r\nK=bbbb\r\n"); }, u"bbbb"},
+      {"written through the functions",
+       [] { ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"cccc", kFile)); }, u"cccc"},
+      {"changed behind the functions' back", [this] { WriteBytes("[S]\r\nK=dddd\r\n"); },
+       u"dddd"},
+      {"removed", [this] { fs::remove(path_); }, u"gone"},
+      {"made again", [this] { WriteBytes("[S]\r\nK=eeee\r\n"); }, u"eeee"},
+      // GBK has no such character: the file holds '?' and reads so.
+      {"written with a loss",
+       [] { ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"\u0e01\u0e01", kFile)); }, u"??"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(Get(u"S", u"K", u"gone"), step.expected) << step.what;
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"Missing", 7, kFile), 7u) << step.what;
+  }
 }
 
 TEST_F(Profile, WriteToAMissingFolderFails) {

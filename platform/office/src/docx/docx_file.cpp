@@ -97,6 +97,8 @@ model::WordDocument Open(const std::filesystem::path& path, package::ReadBudget 
   return Load(package::Package::Open(path, budget), path.string());
 }
 
+model::WordDocument Open(package::Package package, const std::string& name) { return Load(std::move(package), name); }
+
 model::WordDocument New() {
   package::Package package;
   package.Write("[Content_Types].xml", kNewContentTypes);

@@ -212,8 +212,12 @@ class Worksheet final : public HostObject<Excel::_Worksheet> {
     return Member("Excel.Worksheet.Unprotect", {IsMissing(Password) ? "missing" : "password"}, [&] {
       Sheet();
       book_->host->RefuseInEditMode();
-      if (!book_->book.Unprotect(book_->SheetIndex(sheet_), TextOf(Password)))
+      if (!book_->book.Unprotect(book_->SheetIndex(sheet_), TextOf(Password))) {
+        const model::PasswordHash& stored = Sheet().protection.password;
+        if (!stored.Checkable())
+          Raise(kExcelError, u"The sheet's password cannot be checked: " + Utf16(stored.UncheckableReason()) + u".");
         Raise(kExcelError, u"The password you supplied is not correct.");
+      }
       return S_OK;
     });
   }

@@ -82,6 +82,15 @@ std::vector<unsigned char> Derive(const std::vector<unsigned char>& salt, const 
 
 }  // namespace
 
+std::string PasswordHash::UncheckableReason() const {
+  if (algorithm != "SHA-512") return "its hash form (" + (algorithm.empty() ? std::string("none") : algorithm) + ") cannot be checked";
+  if (salt.empty()) return "its hash has no salt";
+  if (spinCount > kMaxSpinCount)
+    return "its hash asks for " + std::to_string(spinCount) + " rounds, more than the " +
+           std::to_string(kMaxSpinCount) + " that are run";
+  return {};
+}
+
 PasswordHash HashPassword(const std::u16string& password, std::uint32_t spinCount) {
   std::vector<unsigned char> salt(16);
   RAND_bytes(salt.data(), static_cast<int>(salt.size()));

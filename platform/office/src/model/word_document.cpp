@@ -359,8 +359,7 @@ void WordDocument::Protect(ProtectionType type, const std::u16string& password) 
 bool WordDocument::Unprotect(const std::u16string& password) {
   if (protection.password.Set()) {
     if (!protection.password.Checkable()) {
-      Log().warn("Unprotect: the document's password hash form ({}) cannot be checked",
-                 protection.password.algorithm.empty() ? "legacy" : protection.password.algorithm);
+      Log().warn("Unprotect: the document's password cannot be checked: {}", protection.password.UncheckableReason());
       return false;
     }
     if (!CheckPassword(protection.password, password)) return false;

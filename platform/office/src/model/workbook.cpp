@@ -199,7 +199,8 @@ void Workbook::Protect(std::size_t sheet, const std::u16string& password, bool c
 bool Workbook::Unprotect(std::size_t sheet, const std::u16string& password) {
   SheetProtection& p = sheets.at(sheet).protection;
   if (p.password.Set() && !CheckPassword(p.password, password)) {
-    if (!p.password.Checkable()) Log().warn("Unprotect: the sheet's password hash form cannot be checked");
+    if (!p.password.Checkable())
+      Log().warn("Unprotect: the sheet's password cannot be checked: {}", p.password.UncheckableReason());
     return false;
   }
   const EnableSelection selection = p.selection;

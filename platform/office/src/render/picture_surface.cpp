@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "office/model/picture.h"
 #include "office/package/file_error.h"
 #include "package/office_log.h"
 
@@ -26,8 +27,16 @@ cairo_status_t Read(void* closure, unsigned char* data, unsigned int length) {
 }
 
 // A poster-sized page at 300 dpi is well inside; 64 megapixels is 256 MB.
+// Pictures are held to the same bound: one is decoded at its full size before
+// it is scaled into its frame, so a picture larger than any page picture
+// (a header that claims 20000 x 20000 costs 1.6 GB) never shows more than a
+// page could, and is not decoded.
 constexpr long long kMaxCanvasSide = 16384;
 constexpr long long kMaxCanvasPixels = 64LL << 20;
+
+bool FitsCanvas(long long width, long long height) {
+  return width <= kMaxCanvasSide && height <= kMaxCanvasSide && width * height <= kMaxCanvasPixels;
+}
 
 }  // namespace
 
@@ -51,6 +60,12 @@ cairo_surface_t* NewCanvas(double width, double height) {
 }
 
 cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uint32_t> transparencyColor) {
+  if (const auto info = model::ProbePicture(bytes); info && !FitsCanvas(info->width, info->height)) {
+    Log().warn("a {} picture of {}x{} pixels is larger than a page picture may hold (at most {} pixels a side and {} "
+               "in all): drawn as an empty frame",
+               info->extension, info->width, info->height, kMaxCanvasSide, kMaxCanvasPixels);
+    return nullptr;
+  }
   if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return nullptr;
   Reader reader{bytes};
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(Read, &reader);

@@ -18,7 +18,9 @@ namespace winsim::office::render::detail {
 // Sizes are rounded up to whole pixels.
 cairo_surface_t* NewCanvas(double width, double height);
 
-// Null when the bytes are not a PNG cairo can read. The caller destroys it.
+// Null when the bytes are not a PNG cairo can read, or when their header
+// claims more pixels than a page picture may hold (logged). The caller
+// destroys it.
 cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uint32_t> transparencyColor);
 
 // Draws a surface stretched into a box, or a crossed frame when it is null.

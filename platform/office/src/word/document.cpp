@@ -1,5 +1,6 @@
 // Document: the members of one open document, over its DocState.
 #include "package/office_log.h"
+#include "package/utf.h"
 #include "word/application.h"
 #include "word/objects.h"
 
@@ -160,8 +161,13 @@ class DocumentObject final : public WordObject<Word::_Document, Word::IID__Docum
       auto doc = Doc();
       if (doc->doc.protection.type == model::ProtectionType::None)
         Raise(Word::kErrorProtected, u"This method or property is not available because the document is not protected.");
-      if (!doc->doc.Unprotect(OptionalText(password).value_or(u"")))
+      if (!doc->doc.Unprotect(OptionalText(password).value_or(u""))) {
+        const model::PasswordHash& stored = doc->doc.protection.password;
+        if (!stored.Checkable())
+          Raise(Word::kErrorWrongPassword, u"The document's password cannot be checked: " +
+                                                     office::detail::Utf16(stored.UncheckableReason()) + u".");
         Raise(Word::kErrorWrongPassword, u"The password is incorrect.");
+      }
       doc->Changed(false);
       return S_OK;
     });

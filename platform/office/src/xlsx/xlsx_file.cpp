@@ -58,6 +58,8 @@ model::Workbook Open(const std::filesystem::path& path, package::ReadBudget budg
   return Load(package::Package::Open(path, budget), path.string());
 }
 
+model::Workbook Open(package::Package package, const std::string& name) { return Load(std::move(package), name); }
+
 model::Workbook New() {
   package::Package package;
   package.Write("[Content_Types].xml", kNewContentTypes);

@@ -10,6 +10,7 @@
 #include "LegacyRecordText.h"
 #include "SealedDocumentFixture.h"
 #include "StoredTexts.h"
+#include "office/package/package.h"
 #include "office_test_support.h"
 #include "seal/record/SealInfo.h"
 #include "seal/controller/SealOperationController.h"
@@ -151,6 +152,43 @@ TEST_P(WordVerificationTest, ALegacySealVerifiesFromItsStoredText) {
   EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
   ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
   EXPECT_EQ((std::vector<int>{1}), Results(CallsOf("BatchVerificationDlg")[0])) << "a check that cannot fail proves nothing";
+}
+
+// A received document whose protection hash asks for four billion rounds,
+// an hour of hashing per unlock: reading its seals and verifying them end
+// at once. The changed document's seal is reported invalid, its picture
+// stays as it was since the document cannot be unlocked to redraw it, and
+// the user is told so.
+TEST_P(WordVerificationTest, APasswordThatCannotBeCheckedEndsVerificationAtOnce) {
+  OpenDocument(GetParam());
+  Stamp(SealRequest("A1"));
+  const std::string before = PictureSha(u"WLSI&A1_001");
+  TamperWithBody(u"X");
+  ASSERT_TRUE(Adapter().ProtectDocument(0));
+  const auto saved = winsim::office::test::TempPath("spin-sealed.docx");
+  const auto received = winsim::office::test::TempPath("spin-received.docx");
+  ASSERT_EQ(S_OK, Model().SaveAs(saved));
+  auto package = winsim::office::package::Package::Open(saved);
+  std::string settings = package.Read("word/settings.xml");
+  const std::string written = "w:spinCount=\"100000\"";
+  const std::size_t at = settings.find(written);
+  ASSERT_NE(std::string::npos, at) << settings;
+  settings.replace(at, written.size(), "w:spinCount=\"4000000000\"");
+  package.Write("word/settings.xml", settings);
+  package.Save(received);
+  ASSERT_EQ(S_OK, Model().Close(u""));
+  ASSERT_EQ(S_OK, Model().Open(received));
+  ASSERT_TRUE(GetThreadSealController().RefreshSeals());
+  ClearCalls();
+  ClearHostCalls();
+
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ((std::vector<int>{1}), Results(CallsOf("BatchVerificationDlg")[0]));
+  EXPECT_EQ(0u, HostCallCount("Word.Shapes.AddPicture")) << "a document that stays locked is not redrawn";
+  EXPECT_EQ(before, PictureSha(u"WLSI&A1_001"));
+  EXPECT_FALSE(ShownMessages().empty()) << "the user learns that the document could not be unlocked";
+  EXPECT_TRUE(DocumentProtected());
 }
 
 INSTANTIATE_TEST_SUITE_P(WordLikeHosts, WordVerificationTest, ::testing::Values(HostKind::Word, HostKind::WpsWriter));

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "office/model/word_document.h"
 #include "office/package/read_budget.h"
+#include "office/package/package.h"
 
 namespace winsim::office::docx {
 
@@ -15,6 +17,9 @@ namespace winsim::office::docx {
 // parse, a picture part that is not a picture, a document costing more than
 // the reading budget.
 model::WordDocument Open(const std::filesystem::path& path, package::ReadBudget budget = package::ReadBudget());
+// The same from a package already in memory; name stands for the file in
+// errors and logs.
+model::WordDocument Open(package::Package package, const std::string& name);
 
 // An empty document (one paragraph, A4) with a package of its own.
 model::WordDocument New();

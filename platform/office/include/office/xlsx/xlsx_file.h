@@ -4,9 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "office/model/workbook.h"
 #include "office/package/read_budget.h"
+#include "office/package/package.h"
 
 namespace winsim::office::xlsx {
 
@@ -14,6 +16,9 @@ namespace winsim::office::xlsx {
 // picture part that is not a picture, a workbook costing more than the
 // reading budget.
 model::Workbook Open(const std::filesystem::path& path, package::ReadBudget budget = package::ReadBudget());
+// The same from a package already in memory; name stands for the file in
+// errors and logs.
+model::Workbook Open(package::Package package, const std::string& name);
 
 // A workbook with one empty sheet "Sheet1".
 model::Workbook New();
