@@ -4,7 +4,9 @@
 # simulated Word reads against what LibreOffice writes out. Both sides are
 # cut into lines at paragraph, cell and row ends, blanks trimmed and empty
 # lines left out (LibreOffice writes a table cell's end as a line end and
-# no row ends).
+# no row ends), list bullets dropped. Known differences of the reference:
+# LibreOffice writes tracked deletions' text (Word's Range.Text here leaves
+# it out) and no text for equations.
 #
 #   scripts/text-check.sh [CORPUS_FOLDER] [BUILD_FOLDER]
 # defaults: tests/platform/office/fixtures/corpus and build. Needs
@@ -38,11 +40,14 @@ corpus, work = sys.argv[1], sys.argv[2]
 marks = re.compile(r"[\r\n\x07\x0b\x0c]+")
 objects = re.compile(r"[\x01\x02\x05\ufeff]")
 blank = re.compile(r"[\s\u00a0\u3000]+")
+# LibreOffice writes a list paragraph's bullet before its text; Word's text
+# has no list labels (Symbol-font bullets land in the private use area).
+bullet = re.compile(r"^[\u2022\u25cf\u00b7\ue000-\uf8ff]\s*")
 
 def lines(text):
     out = []
     for piece in marks.split(objects.sub("", text)):
-        piece = blank.sub(" ", piece).strip()
+        piece = bullet.sub("", blank.sub(" ", piece).strip())
         if piece:
             out.append(piece)
     return out
