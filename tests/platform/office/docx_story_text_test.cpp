@@ -240,5 +240,20 @@ TEST(OfficeDocxStoryText, AnEditInsideOneAlternativeFailsTheSave) {
   EXPECT_THROW(docx::Save(doc, test::TempPath("alt-edit-saved.docx")), FileError);
 }
 
+TEST(OfficeDocxStoryText, AcceptedMovesLeaveTheFile) {
+  model::WordDocument doc = docx::Open(test::WriteDocx(
+      "moves.docx", Para("<w:moveFrom w:id=\"1\" w:author=\"a\">" + TextRun("old") + "</w:moveFrom>") +
+                        Para("<w:moveTo w:id=\"2\" w:author=\"a\">" + TextRun("new") + "</w:moveTo>")));
+  EXPECT_EQ(doc.AcceptAllRevisions(), 2);
+  const auto path = test::TempPath("moves-accepted.docx");
+  docx::Save(doc, path);
+  const std::string xml = test::Entries(path).at("word/document.xml");
+  EXPECT_EQ(xml.find("w:moveTo"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("w:moveFrom"), std::string::npos) << xml;
+  const model::WordDocument again = docx::Open(path);
+  EXPECT_EQ(again.Text(), u"\rnew\r");
+  EXPECT_EQ(again.counts.revisions, 0);
+}
+
 }  // namespace
 }  // namespace winsim::office

@@ -176,9 +176,9 @@ bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragrap
   model::Run& asRead = source.runsAsRead[run.id];
   bool changed = false;
   if (asRead.revision == model::Revision::Inserted && run.revision == model::Revision::None) {
-    // An accepted insertion: the run leaves its w:ins, which goes once empty.
+    // An accepted insertion: the run leaves its w:ins (w:moveTo), which goes once empty.
     pugi::xml_node ins = r.parent();
-    if (ins.name() == q(ns::kW, "ins")) {
+    if (ins.name() == q(ns::kW, "ins") || ins.name() == q(ns::kW, "moveTo")) {
       ins.parent().insert_move_before(r, ins);
       if (!ins.child(q(ns::kW, "r").c_str())) ins.parent().remove_child(ins);
     }
