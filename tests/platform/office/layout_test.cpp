@@ -110,8 +110,8 @@ model::WordDocument TallRow(bool cantSplit) {
   model::TableRow row;
   row.cantSplit = cantSplit;
   model::TableCell a, b;
-  a.paragraphs = {Para(doc, u"a")};
-  b.paragraphs = {Para(doc, u"b"), Para(doc, u"c"), Para(doc, u"d")};  // 60 pt: does not fit in 40
+  a.blocks = {Para(doc, u"a")};
+  b.blocks = {Para(doc, u"b"), Para(doc, u"c"), Para(doc, u"d")};  // 60 pt: does not fit in 40
   row.cells = {a, b};
   table.rows.push_back(row);
   doc.body.emplace_back(std::move(table));
@@ -307,7 +307,7 @@ TEST(OfficeLayout, CellBordersTakeNoWidthFromTheText) {
   model::TableRow row;
   model::TableCell cell;
   cell.widthPt = width + 2 * 5.4 + 0.5;
-  cell.paragraphs = {Para(doc, u"Hello world", 0)};
+  cell.blocks = {Para(doc, u"Hello world", 0)};
   row.cells = {cell};
   table.rows.push_back(row);
   doc.body.emplace_back(std::move(table));

@@ -46,7 +46,7 @@ TEST(OfficeStyles, DefaultsAndStylesReachParagraphsRunsAndTables) {
   EXPECT_DOUBLE_EQ(t.cellRightPt, 5.4);
   EXPECT_DOUBLE_EQ(t.borders.insideH, 0.5);
   EXPECT_DOUBLE_EQ(t.borders.left, 0.5);
-  const model::Paragraph& cell = t.rows[0].cells[0].paragraphs[0];
+  const model::Paragraph& cell = std::get<model::Paragraph>(t.rows[0].cells[0].blocks[0]);
   EXPECT_DOUBLE_EQ(cell.spaceAfterPt, 0);  // the table style's over the defaults
   EXPECT_DOUBLE_EQ(cell.lineSpacing, 1);
   EXPECT_GT(t.rows[0].cells[0].widthPt, 0);
@@ -169,7 +169,7 @@ model::WordDocument TableMarginsBordersAndHeights(bool cantSplit) {
     row.heightPt = r == 1 ? 40 : 0;  // at least 40: 1 + 40 (its content is 30)
     row.cantSplit = cantSplit;
     model::TableCell cell;
-    cell.paragraphs = {Para(doc, u"c")};
+    cell.blocks = {Para(doc, u"c")};
     row.cells = {cell};
     table.rows.push_back(row);
   }
@@ -230,8 +230,8 @@ TEST(OfficeStyles, ARowsSpaceAfterMayHangPastTheBottom) {
     model::TableRow row;
     row.cantSplit = cantSplit;
     model::TableCell cell;
-    cell.paragraphs = {Para(doc, u"c")};
-    cell.paragraphs[0].spaceAfterPt = 10;  // 160 + 20 + 10 > 180
+    cell.blocks = {Para(doc, u"c")};
+    std::get<model::Paragraph>(cell.blocks[0]).spaceAfterPt = 10;  // 160 + 20 + 10 > 180
     row.cells = {cell};
     table.rows.push_back(row);
     doc.body.emplace_back(std::move(table));

@@ -30,6 +30,10 @@ pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const 
       continue;
     }
     pugi::xml_node before = bound->second;
+    // A run in one alternative of several stays whole too: the anchor goes
+    // before them all, where every reader of the file finds it.
+    if (pugi::xml_node outside = OutsideAlternatives(source, before); outside != before)
+      return outside.parent().insert_child_before(r.c_str(), outside);
     // A run that holds more than text stays whole: the anchor goes before it.
     if (shape.anchorOffset > at)
       if (pugi::xml_node second = SplitRun(source, doc, *paragraph, i, shape.anchorOffset - at)) before = second;

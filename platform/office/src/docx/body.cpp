@@ -7,20 +7,57 @@
 //     <w:sectPr>…</w:sectPr>            (the last section's page setup)
 //   </w:body>
 //
-// Content controls (w:sdt/w:sdtContent) and custom XML around paragraphs or
-// tables are looked through. Tables nested in cells are kept in the file but
-// not modelled (logged). The body is only read here: paragraphs and tables
-// are written back by their own writers in place.
+// Content controls (w:sdt/w:sdtContent), custom XML, alternate content
+// (the branch Word reads) and moved text (w:moveTo as inserted, w:moveFrom
+// as deleted) around paragraphs, tables, rows or cells are looked through.
+// Tables nested in cells are read as the body's are: Word marks their cells
+// and rows in the story's text as a top-level table's. The body is only
+// read here: paragraphs and tables are written back by their own writers in
+// place.
 #include <algorithm>
 
 #include "docx_parts.h"
-#include "package/office_log.h"
+#include "office/package/file_error.h"
 
 namespace winsim::office::docx::detail {
 
 namespace {
 
-void ReadBlocks(ReadContext& ctx, pugi::xml_node container);
+// Word's tables nest a few levels in practice; a file nesting them deeper
+// than this is refused rather than read, laid out and drawn by recursion.
+constexpr int kMaxTableDepth = 63;
+
+void ReadBlocks(ReadContext& ctx, pugi::xml_node container, std::vector<model::Block>& blocks);
+
+// Calls read(element) for each element of the wanted name in container,
+// looking through the wrappers Word allows around it; other elements must
+// hold no text.
+template <typename Read>
+void ForEachWrapped(ReadContext& ctx, pugi::xml_node container, const std::string& wanted, Read&& read) {
+  for (pugi::xml_node child : container.children()) {
+    const char* name = child.name();
+    if (name == wanted) {
+      read(child);
+    } else if (name == ctx.W("sdt")) {
+      ForEachWrapped(ctx, child.child(ctx.W("sdtContent").c_str()), wanted, read);
+    } else if (name == ctx.W("customXml")) {
+      ForEachWrapped(ctx, child, wanted, read);
+    } else if (package::LocalName(name) == "AlternateContent" && IsAlternateContent(child)) {
+      ForEachWrapped(ctx, ChosenAlternative(child), wanted, read);
+    } else if (!ReadBookmark(ctx, child)) {
+      RefuseUnreadText(child);
+    }
+  }
+}
+
+// Word's cells end in a paragraph, whose mark is the cell's; a cell without
+// one (a table last, or nothing) gets the one Word gives it on opening. The
+// file is written with it only when something else changes.
+void EndCellWithParagraph(ReadContext& ctx, pugi::xml_node tc, model::TableCell& cell) {
+  if (!cell.blocks.empty() && std::holds_alternative<model::Paragraph>(cell.blocks.back())) return;
+  cell.blocks.emplace_back(ReadParagraph(ctx, tc.append_child(ctx.W("p").c_str())));
+  ctx.position += 1;
+}
 
 // What a paragraph costs the model before its runs: the paragraph and the
 // entry binding it to its node.
@@ -29,56 +66,65 @@ void ChargeParagraph(ReadContext& ctx) {
 }
 
 model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
+  if (ctx.tableDepth >= kMaxTableDepth)
+    throw FileError("tables are nested more than " + std::to_string(kMaxTableDepth) + " deep");
+  ++ctx.tableDepth;
   model::Table table;
   table.id = ctx.doc.NewId();
   ctx.source.nodes[table.id] = tbl;
   const TableFormatting formatting(ctx, tbl, table);
   for (pugi::xml_node col : tbl.child(ctx.W("tblGrid").c_str()).children(ctx.W("gridCol").c_str()))
     table.columnWidthsPt.push_back(col.attribute(ctx.W("w").c_str()).as_double() / kTwipsPerPoint);
-  for (pugi::xml_node tr : tbl.children(ctx.W("tr").c_str())) {
+  const std::string rowName = ctx.W("tr"), cellName = ctx.W("tc");
+  ForEachWrapped(ctx, tbl, rowName, [&](pugi::xml_node tr) {
     ctx.source.package.Charge(sizeof(model::TableRow));
     model::TableRow row;
     FormatRow(ctx, tr, row);
-    for (pugi::xml_node tc : tr.children(ctx.W("tc").c_str())) {
+    ForEachWrapped(ctx, tr, cellName, [&](pugi::xml_node tc) {
       ctx.source.package.Charge(sizeof(model::TableCell));
       model::TableCell cell;
       FormatCell(ctx, tc, cell);
-      std::vector<pugi::xml_node> paragraphs;
-      for (pugi::xml_node child : tc.children()) {
-        if (child.name() == ctx.W("p")) paragraphs.push_back(child);
-        if (child.name() == ctx.W("tbl")) Log().warn("a table nested in a table cell is kept but not modelled");
-      }
-      for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-        ChargeParagraph(ctx);
-        cell.paragraphs.push_back(ReadParagraph(ctx, paragraphs[i]));
-        ctx.position += i + 1 == paragraphs.size() ? 2 : 1;  // "\r" or the cell's "\r\a"
-      }
+      ReadBlocks(ctx, tc, cell.blocks);
+      EndCellWithParagraph(ctx, tc, cell);
+      ctx.position += 1;  // the cell's "\a" after its last paragraph's "\r"
       row.cells.push_back(std::move(cell));
-    }
+    });
     ctx.position += 2;  // the end-of-row mark
     table.rows.push_back(std::move(row));
-  }
+  });
+  --ctx.tableDepth;
   return table;
 }
 
-void ReadBlocks(ReadContext& ctx, pugi::xml_node container) {
+void ReadBlocks(ReadContext& ctx, pugi::xml_node container, std::vector<model::Block>& blocks) {
   for (pugi::xml_node child : container.children()) {
     const char* name = child.name();
     if (name == ctx.W("p")) {
       ChargeParagraph(ctx);
-      ctx.doc.body.emplace_back(ReadParagraph(ctx, child));
+      blocks.emplace_back(ReadParagraph(ctx, child));
       ctx.position += 1;
     } else if (name == ctx.W("tbl")) {
       ctx.source.package.Charge(sizeof(model::Block) + package::ReadBudget::kMapEntryBytes);
-      ctx.doc.body.emplace_back(ReadTable(ctx, child));
+      blocks.emplace_back(ReadTable(ctx, child));
     } else if (name == ctx.W("sdt")) {
-      ReadBlocks(ctx, child.child(ctx.W("sdtContent").c_str()));
+      ReadBlocks(ctx, child.child(ctx.W("sdtContent").c_str()), blocks);
     } else if (name == ctx.W("customXml")) {
-      ReadBlocks(ctx, child);
+      ReadBlocks(ctx, child, blocks);
+    } else if (package::LocalName(name) == "AlternateContent" && IsAlternateContent(child)) {
+      ReadBlocks(ctx, ChosenAlternative(child), blocks);
+    } else if (name == ctx.W("moveTo") || name == ctx.W("ins") || name == ctx.W("moveFrom") ||
+               name == ctx.W("del")) {
+      // Moved or tracked paragraphs: their runs carry the revision.
+      ++ctx.doc.counts.revisions;
+      const model::Revision outer = ctx.revision;
+      ctx.revision = name == ctx.W("moveTo") || name == ctx.W("ins") ? model::Revision::Inserted
+                                                                      : model::Revision::Deleted;
+      ReadBlocks(ctx, child, blocks);
+      ctx.revision = outer;
     } else if (name == ctx.W("sectPr")) {
       ctx.doc.sections.push_back(ReadSection(ctx, child));
-    } else {
-      ReadBookmark(ctx, child);
+    } else if (!ReadBookmark(ctx, child)) {
+      RefuseUnreadText(child);
     }
   }
 }
@@ -121,7 +167,7 @@ void ReadBody(ReadContext& ctx, pugi::xml_node body) {
   for (pugi::xml_node child : body.children()) blocks += child.name() == paragraphName || child.name() == tableName;
   ctx.doc.body.reserve(blocks);
   ctx.source.nodes.reserve(blocks);
-  ReadBlocks(ctx, body);
+  ReadBlocks(ctx, body, ctx.doc.body);
   // Word's documents always end in a paragraph. A body with none (Word's
   // own empty template holds only its w:sectPr) gets the one Word gives it,
   // so the document has a paragraph mark and new shapes an anchor; the file

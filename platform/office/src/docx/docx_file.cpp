@@ -86,8 +86,7 @@ void ForEachParagraph(std::vector<model::Block>& body, F&& f) {
       continue;
     }
     for (model::TableRow& row : std::get<model::Table>(block).rows)
-      for (model::TableCell& cell : row.cells)
-        for (model::Paragraph& p : cell.paragraphs) f(p);
+      for (model::TableCell& cell : row.cells) ForEachParagraph(cell.blocks, f);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct ReadContext {
   StyleSheet styles;                // of the main document (formatting.cpp)
   std::optional<StyleProps> table;  // the table being read: its style under its own properties
   std::vector<RunProps> runBase;    // per paragraph being read: what its runs start from
+  int tableDepth = 0;               // tables around the one being read
 
   const std::string& W(std::string_view local) const;
   bool InFieldInstruction() const;
@@ -49,9 +51,30 @@ void ReadBody(ReadContext& ctx, pugi::xml_node body);
 // Reads a w:bookmarkStart or w:bookmarkEnd; false for other elements.
 bool ReadBookmark(ReadContext& ctx, pugi::xml_node node);
 
-// paragraphs.cpp: w:p and its w:pPr.
+// paragraphs.cpp: w:p and its w:pPr; the runs of a paragraph or of a
+// container in it.
 model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p);
+void ReadInline(ReadContext& ctx, pugi::xml_node container, model::Paragraph& paragraph);
 bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph);
+
+// inline_containers.cpp: mc:AlternateContent, w:dir, w:bdo, w:moveTo,
+// w:moveFrom and equations in a paragraph; false for other elements.
+bool ReadInlineContainer(ReadContext& ctx, pugi::xml_node node, model::Paragraph& paragraph);
+// A w:r holding a w:ruby: the guide's runs, then the base's.
+void ReadRuby(ReadContext& ctx, pugi::xml_node r, pugi::xml_node ruby, model::Paragraph& paragraph);
+// The node a run's edits and new neighbours must go beside: the run itself,
+// or the outermost mc:AlternateContent, equation or phonetic guide it lies
+// in, whose other alternatives an edit of the run would not reach.
+pugi::xml_node OutsideAlternatives(const DocxSource& source, pugi::xml_node r);
+
+// alternate_content.cpp: the branch of an mc:AlternateContent Word reads
+// (null when none applies).
+bool IsAlternateContent(pugi::xml_node node);
+pugi::xml_node ChosenAlternative(pugi::xml_node alternateContent);
+
+// unread_text.cpp: throws FileError naming the element when text of the
+// story (w:t, m:t, w:delText, w:instrText) lies below it.
+void RefuseUnreadText(pugi::xml_node element);
 
 // runs.cpp: w:r and its content.
 void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph);

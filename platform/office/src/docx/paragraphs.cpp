@@ -32,6 +32,8 @@ void NoteField(ReadContext& ctx, std::string_view instruction) {
   ++(figures ? ctx.doc.counts.tablesOfFigures : ctx.doc.counts.tablesOfContents);
 }
 
+}  // namespace
+
 void ReadInline(ReadContext& ctx, pugi::xml_node container, model::Paragraph& paragraph) {
   for (pugi::xml_node child : container.children()) {
     const char* name = child.name();
@@ -53,11 +55,13 @@ void ReadInline(ReadContext& ctx, pugi::xml_node container, model::Paragraph& pa
       ReadInline(ctx, child, paragraph);
     } else if (name == ctx.W("sdt")) {
       ReadInline(ctx, child.child(ctx.W("sdtContent").c_str()), paragraph);
-    } else {
-      ReadBookmark(ctx, child);
+    } else if (!ReadBookmark(ctx, child) && !ReadInlineContainer(ctx, child, paragraph)) {
+      RefuseUnreadText(child);
     }
   }
 }
+
+namespace {
 
 // The frame's attributes in a fixed order: consecutive paragraphs with the
 // same string share one frame.
@@ -124,8 +128,9 @@ bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph) {
       pugi::xml_node r = source.nodes[id];
       pugi::xml_node parent = r.parent();
       parent.remove_child(r);
-      // An emptied w:del goes with its last run.
-      if (parent.name() == source.q(ns::kW, "del") && !parent.child(source.q(ns::kW, "r").c_str()))
+      // An emptied w:del (w:moveFrom) goes with its last run.
+      if ((parent.name() == source.q(ns::kW, "del") || parent.name() == source.q(ns::kW, "moveFrom")) &&
+          !parent.child(source.q(ns::kW, "r").c_str()))
         parent.parent().remove_child(parent);
       source.nodes.erase(id);
       source.runsAsRead.erase(id);

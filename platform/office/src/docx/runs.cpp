@@ -91,6 +91,7 @@ void AppendText(DocxSource& source, pugi::xml_node r, const std::u16string& text
 }  // namespace
 
 void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
+  if (pugi::xml_node ruby = r.child(ctx.W("ruby").c_str())) return ReadRuby(ctx, r, ruby, paragraph);
   model::Run run;
   run.id = ctx.doc.NewId();
   run.revision = ctx.revision;
@@ -122,12 +123,14 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
       run.text.push_back(chars::kLineBreak);
     } else if (name == ctx.W("drawing")) {
       ReadDrawing(ctx, child, run, paragraph);
-    } else if (package::LocalName(name) == "AlternateContent") {
+    } else if (package::LocalName(name) == "AlternateContent" && IsAlternateContent(child)) {
       // Word writes text boxes twice: DrawingML in mc:Choice, VML in mc:Fallback.
-      for (pugi::xml_node choice : child.children()) {
-        if (package::LocalName(choice.name()) != "Choice") continue;
-        if (pugi::xml_node drawing = choice.child(ctx.W("drawing").c_str())) ReadDrawing(ctx, drawing, run, paragraph);
-        break;
+      for (pugi::xml_node content : ChosenAlternative(child).children()) {
+        if (content.name() == ctx.W("drawing")) {
+          ReadDrawing(ctx, content, run, paragraph);
+        } else {
+          RefuseUnreadText(content);
+        }
       }
     } else if (name == ctx.W("fldChar")) {
       ReadFieldChar(ctx, child);
@@ -137,6 +140,8 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
       run.text.push_back(chars::kNoteReference);
     } else if (name == ctx.W("commentReference")) {
       run.text.push_back(chars::kCommentReference);
+    } else {
+      RefuseUnreadText(child);
     }
   }
   if (run.revision != model::Revision::Deleted) ctx.position += run.text.size();
@@ -174,9 +179,9 @@ bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragrap
   RunAsRead& asRead = source.runsAsRead[run.id];
   bool changed = false;
   if (asRead.revision == model::Revision::Inserted && run.revision == model::Revision::None) {
-    // An accepted insertion: the run leaves its w:ins, which goes once empty.
+    // An accepted insertion: the run leaves its w:ins (w:moveTo), which goes once empty.
     pugi::xml_node ins = r.parent();
-    if (ins.name() == q(ns::kW, "ins")) {
+    if (ins.name() == q(ns::kW, "ins") || ins.name() == q(ns::kW, "moveTo")) {
       ins.parent().insert_move_before(r, ins);
       if (!ins.child(q(ns::kW, "r").c_str())) ins.parent().remove_child(ins);
     }
@@ -191,6 +196,10 @@ bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragrap
     if (!HoldsOnlyTextAndFloatingShapes(source, r))
       throw FileError("run " + std::to_string(run.id) +
                       " holds a picture in line, a field or a reference: its edited text cannot be written");
+    if (OutsideAlternatives(source, r) != r)
+      throw FileError("run " + std::to_string(run.id) +
+                      " is one alternative of several (alternate content, an equation or a phonetic guide): its "
+                      "edited text cannot be written to them all");
     for (pugi::xml_node child = r.first_child(); child;) {
       pugi::xml_node next = child.next_sibling();
       if (IsTextChild(child)) r.remove_child(child);

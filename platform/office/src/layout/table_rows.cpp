@@ -36,6 +36,45 @@ std::size_t LinesWithin(const LaidRow& row, std::size_t c, double height) {
 
 std::size_t LinesLeft(const LaidRow& row, std::size_t c) { return row.cells[c].size() - row.from[c]; }
 
+// A row of a table nested in a cell, laid at top (from the outer row's
+// top): its cells' lines and its end mark become lines of the cell.
+void PutNestedRow(LaidRow& sub, double top, std::size_t start, std::vector<Line>& laid,
+                  std::vector<std::pair<model::ElementId, std::size_t>>& firsts) {
+  Line mark;
+  mark.top = top;
+  mark.height = sub.height;
+  mark.start = start + sub.length - 2;
+  mark.end = mark.start + 2;
+  mark.x = {sub.right, sub.right, sub.right};
+  laid.push_back(std::move(mark));
+  for (std::size_t c = 0; c < sub.cells.size(); ++c) {
+    const std::size_t base = laid.size();
+    for (const auto& [id, line] : sub.firstLines[c]) firsts.emplace_back(id, base + line);
+    for (Line& l : sub.cells[c]) {
+      l.top += top;
+      laid.push_back(std::move(l));
+    }
+  }
+}
+
+// A cell's lines from the top down, as a page break takes them: a nested
+// row's cells stand side by side. The row's end mark, as tall as the row,
+// comes first among its lines, so a nested row goes to a page whole.
+void SortByTop(std::vector<Line>& laid, std::vector<std::pair<model::ElementId, std::size_t>>& firsts) {
+  std::vector<std::size_t> order(laid.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return laid[a].top < laid[b].top; });
+  std::vector<std::size_t> placeOf(laid.size());
+  std::vector<Line> sorted;
+  sorted.reserve(laid.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    placeOf[order[i]] = i;
+    sorted.push_back(std::move(laid[order[i]]));
+  }
+  laid = std::move(sorted);
+  for (auto& [id, line] : firsts) line = placeOf[line];
+}
+
 }  // namespace
 
 LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start, const RowPlace& place) {
@@ -61,13 +100,25 @@ LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start, cons
     std::vector<Line> laid;
     std::vector<std::pair<model::ElementId, std::size_t>> firsts;
     double cellY = table.cellTopPt;
-    for (std::size_t i = 0; i < cell.paragraphs.size(); ++i) {
-      const model::Paragraph& p = cell.paragraphs[i];
-      const std::size_t mark = i + 1 == cell.paragraphs.size() ? 2 : 1;
+    // The cell's margins hold its vertical borders: the text is as wide
+    // as the cell less its margins, whatever the borders' width.
+    const double textWidth = w - table.cellLeftPt - table.cellRightPt;
+    bool nested = false;
+    for (std::size_t i = 0; i < cell.blocks.size(); ++i) {
+      if (const auto* nestedTable = std::get_if<model::Table>(&cell.blocks[i])) {
+        nested = true;
+        const RowPlace inner{x + table.cellLeftPt, textWidth, place.compatibilityMode, place.tabStopPt, place.shapes};
+        for (std::size_t nr = 0; nr < nestedTable->rows.size(); ++nr) {
+          LaidRow sub = LayRow(*nestedTable, nr, position, inner);
+          PutNestedRow(sub, borderAbove + cellY, position, laid, firsts);
+          cellY += sub.height;
+          position += sub.length;
+        }
+        continue;
+      }
+      const model::Paragraph& p = std::get<model::Paragraph>(cell.blocks[i]);
+      const std::size_t mark = i + 1 == cell.blocks.size() ? 2 : 1;
       cellY += p.spaceBeforePt;
-      // The cell's margins hold its vertical borders: the text is as wide
-      // as the cell less its margins, whatever the borders' width.
-      const double textWidth = w - table.cellLeftPt - table.cellRightPt;
       const ParagraphPlace at{position, x + table.cellLeftPt, textWidth, mark, false, false, place.tabStopPt};
       ParagraphLines lines = LayParagraph(p, at, *place.shapes);
       firsts.emplace_back(p.id, laid.size());
@@ -80,6 +131,7 @@ LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start, cons
       cellY += lines.spacingBelow + p.spaceAfterPt;
       position += p.TextLength() + mark;
     }
+    if (nested) SortByTop(laid, firsts);
     contentHeight = std::max(contentHeight, cellY + table.cellBottomPt);
     out.bottoms.push_back(borderAbove + cellY + table.cellBottomPt);
     out.cells.push_back(std::move(laid));
@@ -109,9 +161,15 @@ LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start, cons
 
 std::size_t RowLength(const model::TableRow& row) {
   std::size_t n = 2;
-  for (const model::TableCell& cell : row.cells)
-    for (std::size_t i = 0; i < cell.paragraphs.size(); ++i)
-      n += cell.paragraphs[i].TextLength() + (i + 1 == cell.paragraphs.size() ? 2 : 1);
+  for (const model::TableCell& cell : row.cells) {
+    for (std::size_t i = 0; i < cell.blocks.size(); ++i) {
+      if (const auto* p = std::get_if<model::Paragraph>(&cell.blocks[i])) {
+        n += p->TextLength() + (i + 1 == cell.blocks.size() ? 2 : 1);
+      } else {
+        for (const model::TableRow& nested : std::get<model::Table>(cell.blocks[i]).rows) n += RowLength(nested);
+      }
+    }
+  }
   return n;
 }
 

@@ -44,7 +44,8 @@ struct RowPlace {
 // Row r of the table, starting at story position start.
 LaidRow LayRow(const model::Table& table, std::size_t r, std::size_t start, const RowPlace& place);
 
-// Story positions a row takes: its cells' paragraphs and marks, its end mark.
+// Story positions a row takes: its cells' paragraphs and marks, the rows of
+// tables nested in them, its end mark.
 std::size_t RowLength(const model::TableRow& row);
 
 // Whether the row breaks with room (points from its top) left on the page:

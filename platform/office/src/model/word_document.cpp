@@ -14,6 +14,26 @@ constexpr double kPointsPerPixel96 = 72.0 / 96.0;
 
 const Paragraph kRowMark{};
 
+// Calls f(paragraph, markLength, inTable, blockIndex) for a table's
+// paragraphs and row marks in story order, its nested tables' among them:
+// Word marks their cells and rows as a top-level table's. blockIndex is the
+// top-level block the table belongs to.
+template <typename F>
+void ForEachTableParagraph(const Table& table, std::size_t b, F& f) {
+  for (const TableRow& row : table.rows) {
+    for (const TableCell& cell : row.cells) {
+      for (std::size_t i = 0; i < cell.blocks.size(); ++i) {
+        if (const auto* p = std::get_if<Paragraph>(&cell.blocks[i])) {
+          f(*p, std::size_t{i + 1 == cell.blocks.size() ? 2u : 1u}, true, b);
+        } else {
+          ForEachTableParagraph(std::get<Table>(cell.blocks[i]), b, f);
+        }
+      }
+    }
+    f(kRowMark, std::size_t{2}, true, b);  // the end-of-row mark: a paragraph of id 0
+  }
+}
+
 // Calls f(paragraph, markLength, inTable, blockIndex) in story order.
 template <typename F>
 void ForEachParagraph(const std::vector<Block>& body, F&& f) {
@@ -22,26 +42,19 @@ void ForEachParagraph(const std::vector<Block>& body, F&& f) {
       f(*p, std::size_t{1}, false, b);
       continue;
     }
-    for (const TableRow& row : std::get<Table>(body[b]).rows) {
-      for (const TableCell& cell : row.cells) {
-        for (std::size_t i = 0; i < cell.paragraphs.size(); ++i)
-          f(cell.paragraphs[i], std::size_t{i + 1 == cell.paragraphs.size() ? 2u : 1u}, true, b);
-      }
-      f(kRowMark, std::size_t{2}, true, b);  // the end-of-row mark: a paragraph of id 0
-    }
+    ForEachTableParagraph(std::get<Table>(body[b]), b, f);
   }
 }
 
 template <typename F>
-void ForEachMutableParagraph(std::vector<Block>& body, F&& f) {
-  for (Block& block : body) {
+void ForEachMutableParagraph(std::vector<Block>& blocks, F&& f) {
+  for (Block& block : blocks) {
     if (auto* p = std::get_if<Paragraph>(&block)) {
       f(*p);
       continue;
     }
     for (TableRow& row : std::get<Table>(block).rows)
-      for (TableCell& cell : row.cells)
-        for (Paragraph& p : cell.paragraphs) f(p);
+      for (TableCell& cell : row.cells) ForEachMutableParagraph(cell.blocks, f);
   }
 }
 

@@ -193,6 +193,55 @@ TEST_F(FullDigestTest, AnUnchangedContractKeepsItsSealsThroughSavingAndReopening
   EXPECT_EQ((std::vector<int>{0, 0, 0}), VerifyAll());
 }
 
+// Text a forger changes where a reader that passes over containers would
+// not look: a table nested in a cell, alternate content, right-to-left
+// runs, moved text. Each is text Word shows, so each change turns the seal
+// invalid.
+struct HiddenPlaceChange {
+  const char* what;
+  std::string body;
+  std::u16string from;
+  std::u16string to;
+  int result;
+};
+
+constexpr const char* kAlternate =
+    R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006")"
+    R"( xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml"><mc:Choice Requires="w14">)"
+    R"(<w:r><w:t>三十日</w:t></w:r></mc:Choice><mc:Fallback><w:r><w:t>30日</w:t></w:r></mc:Fallback>)"
+    R"(</mc:AlternateContent>)";
+constexpr const char* kNestedTable =
+    "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p><w:r><w:t>合同金额：人民币100元整</w:t></w:r></w:p></w:tc></w:tr>"
+    "</w:tbl><w:p/></w:tc></w:tr></w:tbl><w:p/>";
+
+const HiddenPlaceChange kHiddenPlaceChanges[] = {
+    {"NestedTableUnchanged", kNestedTable, u"100元", u"100元", 0},
+    {"NestedTable", kNestedTable, u"人民币100元整", u"人民币900000元整", 1},
+    {"AlternateContent", std::string("<w:p><w:r><w:t>付款期限：</w:t></w:r>") + kAlternate + "</w:p>", u"三十日",
+     u"三百日", 1},
+    {"RightToLeftRuns", "<w:p><w:r><w:t>违约金：</w:t></w:r><w:dir w:val=\"rtl\"><w:r><w:t>百分之五</w:t></w:r></w:dir></w:p>",
+     u"百分之五", u"百分之零", 1},
+    {"MovedText",
+     "<w:p><w:r><w:t>交货地点：</w:t></w:r><w:moveTo w:id=\"1\" w:author=\"a\"><w:r><w:t>北京市朝阳区</w:t></w:r>"
+     "</w:moveTo></w:p>",
+     u"北京市", u"深圳市", 1},
+};
+
+class HiddenPlaceChangeTest : public FullDigestTest, public ::testing::WithParamInterface<HiddenPlaceChange> {};
+
+TEST_P(HiddenPlaceChangeTest, DecidesTheSeal) {
+  const HiddenPlaceChange& c = GetParam();
+  OpenFile(office_test::WriteDocx("hidden.docx", c.body), HostKind::Word);
+  Stamp(SealRequest("A1"));
+  ASSERT_EQ(std::vector<int>{0}, VerifyAll());
+  ChangeSavedDocument(c.from, c.to);
+  EXPECT_EQ(std::vector<int>{c.result}, VerifyEachAtCursor());
+  EXPECT_EQ(std::vector<int>{c.result}, VerifyAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiddenPlaceChangeTest, ::testing::ValuesIn(kHiddenPlaceChanges),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // One person's change of the price list: cells typed over (an empty value
 // clears the cell) or, for what typing cannot make, the saved sheet's XML
 // rewritten.

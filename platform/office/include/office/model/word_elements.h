@@ -70,8 +70,12 @@ struct Paragraph {
   std::size_t TextLength() const;
 };
 
+struct Table;
+// A cell's paragraphs and the tables nested in it, in story order. Word's
+// cells end in a paragraph: its mark is the cell's "\r\a".
+using Block = std::variant<Paragraph, Table>;
 struct TableCell {
-  std::vector<Paragraph> paragraphs;
+  std::vector<Block> blocks;
   double widthPt = 0;     // w:tcW in twips; 0: from the grid
   std::size_t span = 1;   // w:gridSpan: grid columns it covers
   // w:tcBorders: the cell's own top and bottom border widths in points, over the table's.
@@ -96,8 +100,6 @@ struct Table {
   double indentPt = 0;  // w:tblInd
   TableBorders borders;
 };
-
-using Block = std::variant<Paragraph, Table>;
 
 enum class SectionStart { NextPage, Continuous, EvenPage, OddPage, NextColumn };
 

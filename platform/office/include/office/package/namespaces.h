@@ -12,6 +12,7 @@ inline constexpr std::string_view kWp = "http://schemas.openxmlformats.org/drawi
 inline constexpr std::string_view kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr std::string_view kPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 inline constexpr std::string_view kWps = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
+inline constexpr std::string_view kMath = "http://schemas.openxmlformats.org/officeDocument/2006/math";
 inline constexpr std::string_view kMc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 inline constexpr std::string_view kS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr std::string_view kXdr = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";

@@ -1,0 +1,82 @@
+// Markup compatibility: of an mc:AlternateContent, Word reads the first
+// mc:Choice whose Requires names only namespaces it understands, else the
+// mc:Fallback, never two of them. Reading any other branch would give the
+// document text Word does not show (or leave out text it shows).
+//
+//   <mc:AlternateContent>
+//     <mc:Choice Requires="wps">…</mc:Choice>     (prefixes declared in scope)
+//     <mc:Fallback>…</mc:Fallback>
+//   </mc:AlternateContent>
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+#include "docx_parts.h"
+
+namespace winsim::office::docx::detail {
+
+namespace {
+
+// The namespaces of the markup Word 2016 and later read, as Word names them
+// in its own files' mc:Ignorable and Requires.
+constexpr std::array<std::string_view, 25> kUnderstood = {
+    ns::kW,
+    ns::kR,
+    ns::kWp,
+    ns::kA,
+    ns::kPic,
+    ns::kWps,
+    ns::kMath,
+    "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup",
+    "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas",
+    "http://schemas.microsoft.com/office/word/2010/wordprocessingInk",
+    "http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing",
+    "http://schemas.microsoft.com/office/word/2010/wordml",
+    "http://schemas.microsoft.com/office/word/2012/wordml",
+    "http://schemas.microsoft.com/office/word/2015/wordml/symex",
+    "http://schemas.microsoft.com/office/word/2016/wordml/cid",
+    "http://schemas.microsoft.com/office/word/2018/wordml",
+    "http://schemas.microsoft.com/office/word/2018/wordml/cex",
+    "http://schemas.microsoft.com/office/word/2020/wordml/sdtdatahash",
+    "http://schemas.microsoft.com/office/word/2023/wordml/word16du",
+    "http://schemas.microsoft.com/office/word/2006/wordml",
+    "http://schemas.microsoft.com/office/drawing/2010/main",
+    "urn:schemas-microsoft-com:vml",
+    "urn:schemas-microsoft-com:office:office",
+    "urn:schemas-microsoft-com:office:word",
+    ns::kMc,
+};
+
+// The namespace a prefix stands for where element is; empty when undeclared.
+std::string_view NamespaceOfPrefix(pugi::xml_node element, const std::string& prefix) {
+  const std::string attribute = "xmlns:" + prefix;
+  for (pugi::xml_node n = element; n; n = n.parent())
+    if (pugi::xml_attribute a = n.attribute(attribute.c_str())) return a.value();
+  return {};
+}
+
+bool Understood(pugi::xml_node choice) {
+  std::istringstream prefixes(choice.attribute("Requires").value());
+  std::string prefix;
+  bool any = false;
+  while (prefixes >> prefix) {
+    any = true;
+    const std::string_view uri = NamespaceOfPrefix(choice, prefix);
+    if (std::find(kUnderstood.begin(), kUnderstood.end(), uri) == kUnderstood.end()) return false;
+  }
+  return any;  // a Choice requiring nothing is malformed: Word skips it
+}
+
+}  // namespace
+
+bool IsAlternateContent(pugi::xml_node node) { return package::Is(node, ns::kMc, "AlternateContent"); }
+
+pugi::xml_node ChosenAlternative(pugi::xml_node alternateContent) {
+  for (pugi::xml_node branch : alternateContent.children())
+    if (package::Is(branch, ns::kMc, "Choice") && Understood(branch)) return branch;
+  for (pugi::xml_node branch : alternateContent.children())
+    if (package::Is(branch, ns::kMc, "Fallback")) return branch;
+  return {};
+}
+
+}  // namespace winsim::office::docx::detail
