@@ -35,7 +35,6 @@ function(winsim_add_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} winsim_test_main GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE WINSIM_PCH_GTEST)
   # The discovery script flattens list-valued properties (a second label would
   # swallow the properties after it), so it is given the first label only and
   # every discovered case gets all of them from a file ctest reads afterwards.
