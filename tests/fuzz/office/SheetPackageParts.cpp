@@ -1,25 +1,14 @@
 #include "PartPackages.h"
 
+#include "PackageXml.h"
 #include "office_test_support.h"
 
 namespace office_fuzz {
 
 namespace {
 
-const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 const std::string kMain = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
 const std::string kR = R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
-
-std::string Relationship(const std::string& id, const std::string& type, const std::string& target,
-                         bool external = false) {
-  return R"(<Relationship Id=")" + id + R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
-         type + R"(" Target=")" + target + (external ? R"(" TargetMode="External"/>)" : R"("/>)");
-}
-
-std::string Relationships(const std::string& list) {
-  return kDeclaration + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-         list + "</Relationships>";
-}
 
 // A sheet of one cell (as the package holds it) or with a cell of every
 // type (its seed): numbers, shared and inline strings (plain and rich, with

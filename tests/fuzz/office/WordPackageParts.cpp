@@ -1,12 +1,12 @@
 #include "PartPackages.h"
 
+#include "PackageXml.h"
 #include "office_test_support.h"
 
 namespace office_fuzz {
 
 namespace {
 
-const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 const std::string kNamespaces =
     R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
     R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
@@ -72,17 +72,6 @@ std::string Notes(const std::string& kind, const std::string& blocks) {
 
 std::string Comments(const std::string& blocks) {
   return Story("comments", R"(<w:comment w:id="0" w:author="a">)" + blocks + "</w:comment>");
-}
-
-std::string Relationship(const std::string& id, const std::string& type, const std::string& target,
-                         bool external = false) {
-  return R"(<Relationship Id=")" + id + R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
-         type + R"(" Target=")" + target + (external ? R"(" TargetMode="External"/>)" : R"("/>)");
-}
-
-std::string Relationships(const std::string& list) {
-  return kDeclaration + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-         list + "</Relationships>";
 }
 
 // The rels of a story part: its picture and its hyperlink.
