@@ -99,7 +99,7 @@ void BM_VerifyThousandRecords(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& record : records) {
       std::int32_t changed = 0;
-      benchmark::DoNotOptimize(VerifySealInfo2(*record, {kDigest, kDigest}, changed));
+      benchmark::DoNotOptimize(VerifySealInfo2(*record, {kDigest, kDigest, kDigest}, changed));
     }
   }
   bench::ReportPeak(state, baseline);

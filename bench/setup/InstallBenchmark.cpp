@@ -94,7 +94,6 @@ const Fixture& TheFixture() {
     input.licence = "licence";
     input.config = "<Param><ProductName>Bench</ProductName></Param>";
     input.partFiles = {f.zip.string()};
-    std::string error;
     f.package = f.root / "VantrelInstall.pkg";
     if (!packer::WritePackage(f.package.string(), input, error)) std::abort();
     std::atexit([] { fs::remove_all(TheFixture().root); });

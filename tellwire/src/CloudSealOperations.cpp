@@ -51,7 +51,7 @@ int Http_CloudSealList(std::string url, std::string token, std::vector<_MV_SEAL_
     }
 
     std::vector<_MV_SEAL_INFO> received;
-    Json::Value& data = *reply->root.demand("data", "data" + 4);  // an absent "data" reads as null
+    Json::Value& data = *reply->root.demand("data", &"data"[4]);  // an absent "data" reads as null
     if (!data.isNull()) {
       if (!data.isArray()) throw ReplyShapeError("member \"data\" is not a list");
       received.reserve(data.size());

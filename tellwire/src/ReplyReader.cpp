@@ -37,7 +37,7 @@ std::int32_t ReadInteger(const Json::Value& object, const char* name) {
 
 const Json::Value& ReadDataObject(const Json::Value& reply) {
   static const Json::Value kEmpty(Json::objectValue);
-  const Json::Value* data = reply.find("data", "data" + 4);
+  const Json::Value* data = reply.find("data", &"data"[4]);
   if (data == nullptr || data->isNull()) return kEmpty;
   if (!data->isObject()) throw ReplyShapeError("member \"data\" is not an object");
   return *data;

@@ -14,7 +14,7 @@ using winsim::testing::PumpMessages;
 class TemplateBuilder {
  public:
   TemplateBuilder(DWORD style, short cx, short cy, std::u16string title, bool extended = false)
-      : extended_(extended), style_(style) {
+      : extended_(extended) {
     if (extended) {
       Word(1);
       Word(0xFFFF);
@@ -92,7 +92,6 @@ class TemplateBuilder {
   }
 
   bool extended_;
-  DWORD style_;
   std::vector<unsigned char> bytes_;
   std::vector<std::uint32_t> aligned_;
   std::size_t countAt_ = 0;

@@ -3,11 +3,8 @@
 // library never drift apart. Each entry calls the vtable method and hands
 // its out parameter back as the result. Also the members that only answer.
 #include "AddinGuard.h"
-#include "foundation/logging/Log.h"
 #include "host/addin/SealAddin.h"
 #include "host/module/SealAddinMethods.h"
-
-WL_LOG_SOURCE("CSealAddin")
 
 using host::module::kSealAddinMethods;
 using winsim::com::Arguments;

@@ -2,12 +2,9 @@
 // every seal picture gets (also at its first placement).
 #include <comdef.h>
 
-#include <foundation/logging/Log.h>
 #include <host/adapter/OfficeDocAdapter.h>
 #include <seal/controller/SealOperationController.h>
 #include <seal/record/SealInfo.h>
-
-WL_LOG_SOURCE("CSealOperationController")
 
 namespace {
 

@@ -41,7 +41,7 @@ TEST_F(LogMacroTest, AFileWithoutADeclaredSourceCarriesItsOwnName) {
   WL_LOG(Info, "literal {} stays");
   WL_LOG(Warning, "%s", "warned");
   WL_LOG(Error, "failed");
-  const auto source = [first](int offset) { return "] [LogMacroTest.cpp " + std::to_string(first + offset) + "] "; };
+  const auto source = [](int offset) { return "] [LogMacroTest.cpp " + std::to_string(first + offset) + "] "; };
   EXPECT_THAT(
       Lines(),
       ElementsAre(EndsWith("[debug" + source(0) + "value 7"), EndsWith("[info" + source(1) + "literal {} stays"),
