@@ -14,13 +14,20 @@ using wintest::MakeTop;
 
 TEST(WindowMessages, CreationSendsNcCreateThenCreateWithTheCreationParameter) {
   int marker = 0;
+  // The CREATESTRUCTW lives only while WM_CREATE is handled: read it there.
+  void* createParams = nullptr;
+  wintest::Override() = [&](HWND, UINT message, WPARAM, LPARAM lParam, bool&) -> LRESULT {
+    if (message == WM_CREATE) createParams = reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams;
+    return 0;
+  };
   wintest::RegisterRecordingClass();
   const HWND window = CreateWindowExW(0, u"Recording", u"t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, &marker);
+  wintest::Override() = nullptr;
   ASSERT_NE(window, nullptr);
   ASSERT_GE(Log().size(), 2u);
   EXPECT_EQ(Log()[0].message, WM_NCCREATE);
   EXPECT_EQ(Log()[1].message, WM_CREATE);
-  EXPECT_EQ(reinterpret_cast<CREATESTRUCTW*>(Log()[1].lParam)->lpCreateParams, &marker);
+  EXPECT_EQ(createParams, &marker);
 }
 
 TEST(WindowMessages, CreateAnsweringMinusOneRefusesTheWindow) {
