@@ -1,6 +1,7 @@
 // LoadLibrary and friends over dlopen. A module handle is the dlopen handle;
 // the null module is the program itself.
 #include <dlfcn.h>
+#include <fmt/format.h>
 #include <link.h>
 
 #include <cstring>
@@ -270,7 +271,7 @@ FARPROC FindExport(HMODULE module, LPCSTR procName) {
 std::u16string ExportText(LPCSTR procName) {
   if (procName == nullptr) return {};
   const auto ordinal = reinterpret_cast<std::uintptr_t>(procName);
-  const std::string text = ordinal < 0x10000 ? "#" + std::to_string(ordinal) : std::string(procName);
+  const std::string text = ordinal < 0x10000 ? fmt::format("#{}", ordinal) : std::string(procName);
   return std::u16string(text.begin(), text.end());
 }
 

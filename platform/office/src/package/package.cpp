@@ -1,5 +1,6 @@
 #include "office/package/package.h"
 
+#include <fmt/format.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <unistd.h>
@@ -178,7 +179,7 @@ std::string Package::UniqueName(std::string_view stem, std::string_view ext) con
 
 void Package::Save(const std::filesystem::path& path) const {
   const std::filesystem::path temp =
-      path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(getpid()));
+      path.parent_path() / fmt::format(".{}.tmp{}", path.filename().string(), getpid());
   zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
   if (zip == nullptr) Fail(path, "cannot create " + temp.string());
   bool ok = true;
