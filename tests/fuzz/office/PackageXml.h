@@ -19,4 +19,13 @@ inline std::string Relationships(const std::string& list) {
          list + "</Relationships>";
 }
 
+// [Content_Types].xml naming rels, xml and png parts by extension and the
+// main part, whose content type is given, by name.
+inline std::string ContentTypes(const std::string& mainPart, const std::string& mainType) {
+  return kDeclaration + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"
+         R"(<Override PartName=")" + mainPart + R"(" ContentType=")" + mainType + R"("/></Types>)";
+}
+
 }  // namespace office_fuzz

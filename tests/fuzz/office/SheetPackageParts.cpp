@@ -43,11 +43,7 @@ std::string Sheet(bool withDrawing, bool rich) {
 
 std::vector<PartBytes> SheetPackageParts() {
   const std::string contentTypes =
-      kDeclaration + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-      R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"
-      R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
-      R"(</Types>)";
+      ContentTypes("/xl/workbook.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
   const std::string workbook =
       kDeclaration + "<workbook " + kMain + " " + kR + ">" +
       R"(<workbookPr date1904="0"/><workbookProtection workbookAlgorithmName="SHA-512" workbookHashValue="AAAA" )"

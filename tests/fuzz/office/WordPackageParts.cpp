@@ -84,11 +84,7 @@ std::string StoryRelationships() {
 
 std::vector<PartBytes> WordPackageParts() {
   const std::string contentTypes =
-      kDeclaration + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-      R"(<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>)"
-      R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-      R"(</Types>)";
+      ContentTypes("/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
   const std::string documentRels = Relationships(
       Relationship("rIdStyles", "styles", "styles.xml") + Relationship("rIdSettings", "settings", "settings.xml") +
       Relationship("rIdHeader", "header", "header1.xml") + Relationship("rIdFooter", "footer", "footer1.xml") +

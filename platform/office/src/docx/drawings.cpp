@@ -117,7 +117,6 @@ void ReadAnchor(ReadContext& ctx, pugi::xml_node anchor, model::ElementId paragr
     shape.name = docPr.attribute("name").value();
     shape.alternativeText = docPr.attribute("descr").value();
     shape.visible = !docPr.attribute("hidden").as_bool();
-    ctx.source.nextDrawingId = std::max(ctx.source.nextDrawingId, docPr.attribute("id").as_uint() + 1);
   }
   pugi::xml_node graphic = Child(anchor, ns::kA, "graphic");
   pugi::xml_node data = Child(graphic, ns::kA, "graphicData");
@@ -153,7 +152,6 @@ void ReadInlineShape(ReadContext& ctx, pugi::xml_node in, model::Run& run) {
   if (pugi::xml_node docPr = Child(in, ns::kWp, "docPr")) {
     shape.name = docPr.attribute("name").value();
     shape.alternativeText = docPr.attribute("descr").value();
-    ctx.source.nextDrawingId = std::max(ctx.source.nextDrawingId, docPr.attribute("id").as_uint() + 1);
   }
   pugi::xml_node graphic = Child(in, ns::kA, "graphic");
   pugi::xml_node blip = Descendant(graphic, ns::kA, "blip");
