@@ -166,8 +166,18 @@ void CorvaneUnInstall::endInstall_slot() {
   pages_->setCurrentIndex(2);
   banners_->setCurrentIndex(1);
   // Files that stayed locked are not reported as removed.
-  if (engine_->outcome() == UnInstallPack::Outcome::Incomplete)
-    showMessage(3, QStringLiteral("部分文件无法删除，请关闭正在使用它们的程序后再次卸载！"));
+  if (engine_->outcome() == UnInstallPack::Outcome::Incomplete) {
+    QString message = QStringLiteral("部分文件无法删除，请关闭正在使用它们的程序后再次卸载！");
+    // The first few by name, so the user knows which program to close.
+    const QStringList stayed = engine_->leftBehind();
+    if (!stayed.isEmpty()) {
+      QStringList named;
+      for (const QString& name : stayed.mid(0, 3)) named.append(QString(name).replace(u'/', u'\\'));
+      if (stayed.size() > 3) named.append(QStringLiteral("……"));
+      message += QStringLiteral("（") + named.join(QStringLiteral("、")) + QStringLiteral("）");
+    }
+    showMessage(3, message);
+  }
 }
 
 void CorvaneUnInstall::progress_slot(int value) {

@@ -86,7 +86,29 @@ QStringList filesKeptToTheEnd() {
           QStringLiteral("SetupCfg.xml")};
 }
 
-bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries) {
+QStringList removeAllOrNone(const QString& hostFolder, const QStringList& names) {
+  const QDir folder(hostFolder);
+  const auto asideName = [](const QString& name) { return name + QStringLiteral(".$$removing$$"); };
+  QStringList moved;
+  for (const QString& name : names) {
+    if (!present(folder.filePath(name))) continue;
+    QFile::remove(folder.filePath(asideName(name)));  // left by a run that was cut off
+    if (!QDir().rename(folder.filePath(name), folder.filePath(asideName(name)))) {
+      for (const QString& back : moved) QDir().rename(folder.filePath(asideName(back)), folder.filePath(back));
+      return {name};
+    }
+    moved.append(name);
+  }
+  QStringList stayed;
+  for (const QString& name : moved) {
+    if (QFile::remove(folder.filePath(asideName(name)))) continue;
+    QDir().rename(folder.filePath(asideName(name)), folder.filePath(name));
+    stayed.append(name);
+  }
+  return stayed;
+}
+
+bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries, QStringList* keptStayed) {
   if (isLink(hostFolder)) return true;
   const QString root = QFileInfo(hostFolder).canonicalFilePath();
   const auto removeFile = [&](const QString& file) {
@@ -110,8 +132,11 @@ bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& ent
       QDir(path).removeRecursively();
   }
   if (anyRecordedEntryLeft(hostFolder, rest)) return true;
+  QStringList recordedKept;
   for (const QString& kept : keptToTheEnd)
-    if (entries.files.contains(kept)) removeFile(kept);
+    if (entries.files.contains(kept)) recordedKept.append(kept);
+  const QStringList stayed = removeAllOrNone(hostFolder, recordedKept);
+  if (keptStayed != nullptr) *keptStayed = stayed;
   return anyRecordedEntryLeft(hostFolder, entries);
 }
 

@@ -1,6 +1,7 @@
 #include "uninstaller/UnInstallPack.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -106,6 +107,33 @@ QStringList UnInstallPack::entriesBeforeTheLast(const QString& host) {
   return entries;
 }
 
+// The files kept to the end stay on purpose while anything else is left;
+// they are what stayed only when they could not go themselves.
+QStringList UnInstallPack::obstacles(QStringList stayed, const QStringList& keptStayed) {
+  const QStringList kept = uninstaller::filesKeptToTheEnd();
+  for (const QString& name : kept) stayed.removeAll(name);
+  if (!stayed.isEmpty()) return stayed;
+  return keptStayed;
+}
+
+// What is still in the folder, relative to it: every file, and a folder
+// whose files cannot be listed (a path too long to reach) as itself.
+QStringList UnInstallPack::filesBelow(const QString& host) {
+  QStringList files;
+  const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+  for (const QFileInfo& entry : QDir(host).entryInfoList(all, QDir::Name)) {
+    if (!entry.isDir() || entry.isSymLink()) {
+      files.append(entry.fileName());
+      continue;
+    }
+    const int before = files.size();
+    QDirIterator it(entry.filePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) files.append(QDir(host).relativeFilePath(it.next()));
+    if (files.size() == before) files.append(entry.fileName() + u'/');
+  }
+  return files;
+}
+
 // The folder the installer made goes with everything in it (the product
 // writes its logs there while it runs); the uninstaller the uninstall entry
 // starts, the record and the configuration go last, only once nothing else
@@ -133,9 +161,11 @@ bool UnInstallPack::removeInstallFolder(const QString& host) {
     entries = entriesBeforeTheLast(host);
   }
   QDir::setCurrent(QDir::tempPath());
+  // All three or none: a run that lost one of them could not be run again.
+  QStringList keptStayed;
   if (entries.isEmpty()) {
-    for (const QString& kept : uninstaller::filesKeptToTheEnd()) QFile::remove(host + u'/' + kept);
-    QDir().rmdir(host);
+    keptStayed = uninstaller::removeAllOrNone(host, uninstaller::filesKeptToTheEnd());
+    if (keptStayed.isEmpty()) QDir().rmdir(host);
   }
   for (int q : {92, 94, 96}) {
     if (!QFileInfo(host).isDir()) break;
@@ -143,7 +173,9 @@ bool UnInstallPack::removeInstallFolder(const QString& host) {
     pause(200);
     emit SetProgress_signals(q);
   }
-  return QFileInfo::exists(host);
+  if (!QFileInfo::exists(host)) return false;
+  leftBehind_ = obstacles(filesBelow(host), keptStayed);
+  return true;
 }
 
 // A folder that was there before keeps everything the record does not name.
@@ -151,15 +183,23 @@ bool UnInstallPack::removeInstallFolder(const QString& host) {
 bool UnInstallPack::removeRecorded(const QString& host) {
   const uninstaller::RecordedEntries entries = recordedEntries(host, settings_);
   bool left = uninstaller::anyRecordedEntryLeft(host, entries);
+  QStringList keptStayed;
   for (int p : {70, 75, 80, 85}) {
     if (!left) break;
-    left = uninstaller::removeRecordedEntries(host, entries);
+    left = uninstaller::removeRecordedEntries(host, entries, &keptStayed);
     for (int n = 0; n < 5; ++n) {
       pause(200);
       emit SetProgress_signals(p);
     }
   }
   QDir::setCurrent(QDir::tempPath());
+  if (left) {
+    QStringList stayed;
+    for (const QStringList* list : {&entries.files, &entries.folders})
+      for (const QString& entry : *list)
+        if (QFileInfo::exists(host + u'/' + entry) || QFileInfo(host + u'/' + entry).isSymLink()) stayed.append(entry);
+    leftBehind_ = obstacles(stayed, keptStayed);
+  }
   return left;
 }
 
@@ -173,6 +213,7 @@ void UnInstallPack::StartUnInstall() {
     return;
   }
   failedUnregistrations_ = 0;
+  leftBehind_.clear();
   const QString& dir = installFolder_;
   const QString host = setup::hostPath(dir);
 

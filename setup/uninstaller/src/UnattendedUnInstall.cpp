@@ -1,5 +1,6 @@
 #include "uninstaller/UnattendedUnInstall.h"
 
+
 #include "setup/AdminCheck.h"
 #include "setup/Unattended.h"
 #include "uninstaller/Relaunch.h"
@@ -8,6 +9,13 @@
 namespace uninstaller {
 
 namespace exitcode = setup::exitcode;
+
+namespace {
+
+// The user's form of a path, whatever the host's separator.
+QString windowsForm(QString path) { return path.replace(u'/', u'\\'); }
+
+}  // namespace
 
 int runUnattendedUnInstall(const QString& programPath, const QString& tempFolder, const QString& workingFolder) {
   setup::ProgressPrinter out(QStringLiteral("VantrelUnInstall"));
@@ -32,7 +40,9 @@ int runUnattendedUnInstall(const QString& programPath, const QString& tempFolder
   switch (engine.outcome()) {
     case UnInstallPack::Outcome::Refused: return exitcode::kRefused;
     case UnInstallPack::Outcome::Incomplete:
-      out.error(QStringLiteral("部分文件无法删除：") + workingFolder);
+      out.error(QStringLiteral("部分文件无法删除：") + windowsForm(workingFolder));
+      for (const QString& stayed : engine.leftBehind())
+        out.error(QStringLiteral("无法删除：") + windowsForm(workingFolder + u'/' + stayed));
       return exitcode::kFilesLeft;
     case UnInstallPack::Outcome::NotRun:
     case UnInstallPack::Outcome::Removed: break;

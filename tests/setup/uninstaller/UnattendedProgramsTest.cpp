@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "SetupTestSupport.h"
@@ -82,6 +84,37 @@ void RemoveTooDeep(const QString& hostFolder) {
   }
   if (chain[0] >= 0) close(chain[0]);
 }
+
+// A file no one can remove or rename while it lasts, as a file another
+// program holds open without sharing its deletion is on Windows: the file
+// system's immutable flag. Taking it needs the right to set that flag.
+class Undeletable {
+ public:
+  explicit Undeletable(const QString& hostPath) : path_(hostPath.toLocal8Bit()) { held_ = setImmutable(true); }
+  ~Undeletable() { release(); }
+  Undeletable(const Undeletable&) = delete;
+  Undeletable& operator=(const Undeletable&) = delete;
+  bool held() const { return held_; }
+  void release() {
+    if (held_) setImmutable(false);
+    held_ = false;
+  }
+
+ private:
+  bool setImmutable(bool on) const {
+    const int fd = open(path_.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+  }
+
+  QByteArray path_;
+  bool held_ = false;
+};
 
 const QString kUninstallSection =
     QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel]");
@@ -189,6 +222,43 @@ TEST_F(UnattendedPrograms, AnUninstallThatCannotRemoveEverythingCanBeRunAgain) {
   EXPECT_FALSE(QFileInfo::exists(host));
   EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
 }
+
+// Each file of the install in turn cannot be removed: the first run ends with
+// its own status, names that file, and keeps the uninstaller, the record, the
+// configuration and the uninstall entry; once the file can go, the second
+// run removes everything.
+class WhicheverFileStays : public UnattendedPrograms, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WhicheverFileStays, TheUninstallCanBeRunAgain) {
+  const QString obstacle = QString::fromLatin1(GetParam());
+  Pack();
+  const QString host = setup::hostPath(QStringLiteral("C:\\VantrelSoft\\"));
+  ASSERT_EQ(Install(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kOk);
+  WriteFile(host + QStringLiteral("log/Seal_01.log"), "running");
+  Undeletable held(host + obstacle);
+  if (!held.held()) GTEST_SKIP() << "the file system does not let this process make a file undeletable";
+
+  const ProgramRun first = Uninstall(QStringLiteral("C:\\VantrelSoft"));
+  EXPECT_EQ(first.code, exitcode::kFilesLeft) << first.errors.toStdString();
+  const QString named = QStringLiteral("无法删除：C:\\VantrelSoft\\") + QString(obstacle).replace(u'/', u'\\');
+  EXPECT_TRUE(first.errors.contains(named)) << first.errors.toStdString();
+  EXPECT_FALSE(first.errors.contains(QStringLiteral("卸载完成"))) << first.errors.toStdString();
+  for (const char* kept : {"VantrelUnInstall.exe", "SetupFiles.lst", "SetupCfg.xml"})
+    EXPECT_TRUE(QFileInfo(host + QLatin1String(kept)).isFile()) << kept;
+  EXPECT_TRUE(QFileInfo(host + obstacle).isFile());
+  EXPECT_TRUE(RegistryFile().contains(kUninstallSection));
+
+  held.release();
+  const ProgramRun again = Uninstall(QStringLiteral("C:\\VantrelSoft"));
+  EXPECT_EQ(again.code, exitcode::kOk) << again.errors.toStdString();
+  EXPECT_TRUE(again.errors.contains(QStringLiteral("100% 卸载完成"))) << again.errors.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(host));
+  EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInstalledFile, WhicheverFileStays,
+                         ::testing::Values("VantrelUnInstall.exe", "SetupFiles.lst", "SetupCfg.xml", "PAVO18.ocx",
+                                           "log/Seal_01.log"));
 
 TEST_F(UnattendedPrograms, NeighboursInAnExistingFolderSurvive) {
   Pack();

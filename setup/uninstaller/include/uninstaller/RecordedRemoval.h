@@ -39,10 +39,18 @@ bool isLink(QString hostPath);
 // be run again and knows what is left.
 QStringList filesKeptToTheEnd();
 
+// Removes the named files of hostFolder all together or not at all: each is
+// first moved aside in the same folder, which fails where its removal would
+// (a file held open); when one cannot be moved, those already moved go back.
+// Answers the names that stayed.
+QStringList removeAllOrNone(const QString& hostFolder, const QStringList& names);
+
 // Removes the entries below hostFolder, those filesKeptToTheEnd names only
 // once every other entry is gone; answers whether any of them is still there.
 // A hostFolder that is itself a link is left alone and counts as still there.
-bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries);
+// keptStayed: those of filesKeptToTheEnd that could not go themselves.
+bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries,
+                           QStringList* keptStayed = nullptr);
 // Whether any of the entries is there.
 bool anyRecordedEntryLeft(const QString& hostFolder, const RecordedEntries& entries);
 

@@ -29,6 +29,9 @@ class UnInstallPack : public QObject {
   // installer wrote is still on disk.
   Outcome outcome() const { return outcome_; }
   int failedUnregistrations() const { return failedUnregistrations_; }
+  // After an Incomplete uninstall: what stayed, relative to the install
+  // folder with "/" between components.
+  const QStringList& leftBehind() const { return leftBehind_; }
 
   QString installFolder() const { return installFolder_; }
   const setup::SetupConfig& settings() const { return settings_; }
@@ -46,6 +49,8 @@ class UnInstallPack : public QObject {
   void pause(int ms) const;
   QString linkInTheWay(const QString& recorded) const;
   static QStringList entriesBeforeTheLast(const QString& host);
+  static QStringList filesBelow(const QString& host);
+  static QStringList obstacles(QStringList stayed, const QStringList& keptStayed);
   bool removeInstallFolder(const QString& host);
   bool removeRecorded(const QString& host);
 
@@ -55,4 +60,5 @@ class UnInstallPack : public QObject {
   bool pauses_ = true;
   Outcome outcome_ = Outcome::NotRun;
   int failedUnregistrations_ = 0;
+  QStringList leftBehind_;
 };
