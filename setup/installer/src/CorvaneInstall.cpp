@@ -216,18 +216,21 @@ void CorvaneInstall::startInstal_slot() {
     return;
   }
   bool created = false;
-  const installer::FolderCheck check = installer::prepareInstallFolder(folder, created);
+  QStringList made;
+  const installer::FolderCheck check = installer::prepareInstallFolder(folder, created, &made);
   if (check != installer::FolderCheck::Ready) {
     showMessage(installer::folderCheckMessage(check));
     return;
   }
   const QString office = installer::officeRunningMessage();
   if (!office.isEmpty()) {
+    installer::removeMadeFolders(made);
     showMessage(office);
     return;
   }
   // A damaged package is refused here, before anything is written.
   if (!engine_->packageReadable()) {
+    installer::removeMadeFolders(made);
     showMessage(engine_->packageError(), 4);
     return;
   }
@@ -235,6 +238,7 @@ void CorvaneInstall::startInstal_slot() {
   banners_->setCurrentIndex(1);
   engine_->createDesktopLinks = agree_->isChecked();
   engine_->installFolderCreated = created;
+  engine_->foldersCreated = made;
   started_ = true;
   QtConcurrent::run(engine_, &InstallPack::StartInstall, folder);
 }

@@ -18,7 +18,7 @@ QString normaliseFolderText(const QString& text) {
   return folder;
 }
 
-FolderCheck prepareInstallFolder(const QString& folder, bool& created) {
+FolderCheck prepareInstallFolder(const QString& folder, bool& created, QStringList* made) {
   created = false;
   const QString host = setup::hostPath(folder);
   if (QFileInfo(host).isDir()) {
@@ -28,7 +28,12 @@ FolderCheck prepareInstallFolder(const QString& folder, bool& created) {
     probe.remove();
     return FolderCheck::Ready;
   }
-  if (!makePath(folder)) return FolderCheck::CannotCreate;
+  QStringList levels;
+  if (!makePath(folder, &levels)) {
+    removeMadeFolders(levels);
+    return FolderCheck::CannotCreate;
+  }
+  if (made != nullptr) *made = levels;
   created = true;
   return FolderCheck::Ready;
 }
@@ -54,15 +59,20 @@ QString officeRunningMessage() {
   return {};
 }
 
-bool makePath(const QString& folder) {
+bool makePath(const QString& folder, QStringList* made) {
   if (folder.size() < 3 || folder[1] != u':' || folder[2] != u'\\') return false;
   for (int i = 1; i < folder.size(); ++i) {
     if (folder[i] != u'\\') continue;
     const QString host = setup::hostPath(folder.left(i + 1));
     if (QFileInfo(host).isDir()) continue;
     if (!QDir().mkdir(host)) return false;
+    if (made != nullptr) made->append(folder.left(i + 1));
   }
   return true;
+}
+
+void removeMadeFolders(const QStringList& made) {
+  for (auto it = made.crbegin(); it != made.crend(); ++it) QDir().rmdir(setup::hostPath(*it));
 }
 
 bool isProcessRunning(const QString& exeName) {

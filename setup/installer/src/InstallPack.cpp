@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "installer/InstallFolder.h"
 #include "setup/MachinePath.h"
 #include "shell/process.h"
 #include "setup/SafePath.h"
@@ -67,23 +68,31 @@ bool InstallPack::fail(Failure kind, const QString& detail) {
   lastFailure_ = detail;
   failureKind_ = kind;
   const QString message = failureMessage(kind);
-  if (!manifestFolder_.isEmpty()) {
-    // Whatever of the product was written before the failure stays, and so
-    // does its record; a failure before the first of it leaves nothing.
-    if (!wroteProduct_)
-      removeOwnFiles();
-    else
-      manifest_.save(manifestFolder_);
-  }
+  if (!manifestFolder_.isEmpty()) undoThisRun();
   emit failed_signals(message);
   return false;
 }
 
-void InstallPack::removeOwnFiles() {
+// Only what this run made goes: a file that was there before and was written
+// over stays as it now is, a folder that something else came into stays.
+void InstallPack::undoThisRun() {
   QFile::remove(manifestFolder_ + QString::fromUtf16(kTempArchive));
-  for (const QString& made : madeFiles_) QFile::remove(manifestFolder_ + made);
-  madeFiles_.clear();
+  for (auto it = filesMade_.crbegin(); it != filesMade_.crend(); ++it) QFile::remove(manifestFolder_ + *it);
+  for (auto it = foldersMade_.crbegin(); it != foldersMade_.crend(); ++it) QDir().rmdir(manifestFolder_ + *it);
+  filesMade_.clear();
+  foldersMade_.clear();
+  for (auto& [name, before] : ownFilesBefore_) {
+    const QString path = manifestFolder_ + name;
+    if (!before) {
+      QFile::remove(path);
+      continue;
+    }
+    QFile restored(path);
+    if (restored.open(QIODevice::WriteOnly | QIODevice::Truncate)) restored.write(*before);
+  }
+  ownFilesBefore_.clear();
   if (installFolderCreated) QDir().rmdir(manifestFolder_);  // only when nothing else came into it
+  installer::removeMadeFolders(foldersCreated);
   manifestFolder_.clear();
 }
 
@@ -95,11 +104,15 @@ void InstallPack::beginManifest(const QString& hostFolder) {
     manifest_.rootCreated = installFolderCreated;
   }
   manifestFolder_ = hostFolder;
-  // The installer's own files this run brings: they go again when the run
-  // fails before anything of the product is written.
-  madeFiles_.clear();
+  // The installer's own files as they were: a failed run leaves them so.
+  ownFilesBefore_.clear();
+  filesMade_.clear();
+  foldersMade_.clear();
   for (const QString& own : {QString::fromUtf16(setup::kManifestName), QStringLiteral("SetupCfg.xml")}) {
-    if (!QFileInfo::exists(hostFolder + own)) madeFiles_.append(own);
+    QFile file(hostFolder + own);
+    std::optional<QByteArray> before;
+    if (file.open(QIODevice::ReadOnly)) before = file.readAll();
+    ownFilesBefore_.emplace_back(own, before);
     manifest_.addFile(own);
   }
   manifest_.save(hostFolder);
@@ -115,7 +128,6 @@ bool InstallPack::StartInstall(const QString& dir) {
   emit SetProgress_signals(1);
   failedRegistrations_ = 0;
   failureKind_ = Failure::None;
-  wroteProduct_ = false;
   beginManifest(host);
   {
     QFile copy(host + QStringLiteral("SetupCfg.xml"));

@@ -33,10 +33,12 @@ bool InstallPack::unzipTo(const QString& archiveHostPath, const QString& dirWind
   if (!target.endsWith(u'/')) target += u'/';
   QString reason;
   setup::InstallManifest written;
-  const bool unpacked = installer::extractZip(archiveHostPath, target, reason, &written);
+  QStringList made;
+  const bool unpacked = installer::extractZip(archiveHostPath, target, reason, &written, &made);
   for (const QString& folder : written.folders()) manifest_.addFolder(folder);
   for (const QString& file : written.files()) manifest_.addFile(file);
-  if (!written.folders().isEmpty() || !written.files().isEmpty()) wroteProduct_ = true;
+  foldersMade_ += written.folders();
+  filesMade_ += made;
   if (!unpacked) lastFailure_ = reason;
   return unpacked;
 }

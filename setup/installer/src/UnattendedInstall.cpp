@@ -63,7 +63,8 @@ int runUnattendedInstall(const QString& programPath, const QString& folderText) 
     engine.killListedProcesses();
   }
   bool created = false;
-  const FolderCheck check = prepareInstallFolder(folder, created);
+  QStringList made;
+  const FolderCheck check = prepareInstallFolder(folder, created, &made);
   if (check != FolderCheck::Ready) {
     out.error(folderCheckMessage(check) + QStringLiteral(" (") + folder + u')');
     return exitcode::kFolderUnusable;
@@ -71,11 +72,13 @@ int runUnattendedInstall(const QString& programPath, const QString& folderText) 
   const QString office = officeRunningMessage();
   if (!office.isEmpty()) {
     out.error(office);
+    removeMadeFolders(made);
     return exitcode::kOfficeRunning;
   }
   // The licence counts as accepted: the agreement box's state, checked.
   engine.createDesktopLinks = true;
   engine.installFolderCreated = created;
+  engine.foldersCreated = made;
   QObject::connect(&engine, &InstallPack::SetFileName_signals, &out, &setup::ProgressPrinter::text);
   QObject::connect(&engine, &InstallPack::SetProgress_signals, &out, &setup::ProgressPrinter::value);
   QObject::connect(&engine, &InstallPack::registerFailed_signals, &out, [&out](const QString& path, int code) {

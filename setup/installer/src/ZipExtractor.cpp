@@ -11,15 +11,18 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "setup/EntryName.h"
 #include "setup/InstallManifest.h"
 #include "setup/SafePath.h"
 
 namespace installer {
 namespace {
 
-constexpr unsigned kNameBuffer = 260;          // names of at most 259 bytes
+constexpr unsigned kNameBuffer = setup::kMaxEntryNameBytes + 1;
 constexpr unsigned kCopyChunk = 64 * 1024;
 constexpr unsigned long kFolderAttributes = 16;  // FILE_ATTRIBUTE_DIRECTORY alone
 
@@ -81,13 +84,19 @@ QString entryPath(unzFile zip, unz_file_info64& info, QString& name, QString& re
     reason = QStringLiteral("an entry name is longer than 259 bytes");
     return {};
   }
-  name = QString::fromUtf8(rawName, static_cast<int>(info.size_filename));
-  QString relative = name;
-  while (relative.endsWith(u'/')) relative.chop(1);
-  if (!setup::isSafeRelativePath(relative)) {
-    reason = QStringLiteral("entry \"%1\" would land outside the install folder").arg(name);
+  if (info.uncompressed_size > setup::kMaxEntryBytes) {
+    reason = QStringLiteral("an entry of 4 GiB or more cannot be unpacked");
     return {};
   }
+  const std::string_view raw(rawName, info.size_filename);
+  name = QString::fromUtf8(rawName, static_cast<int>(info.size_filename));
+  // The packer asks the same before it packs.
+  if (const std::string problem = setup::entryNameProblem(raw); !problem.empty()) {
+    reason = QStringLiteral("entry \"%1\" is refused: %2").arg(name, QString::fromStdString(problem));
+    return {};
+  }
+  QString relative = name;
+  while (relative.endsWith(u'/')) relative.chop(1);
   return relative;
 }
 
@@ -125,7 +134,7 @@ bool extractZip(const QString& archivePath, const QString& targetFolder, QString
 }
 
 bool extractZip(const QString& archivePath, const QString& targetFolder, QString& reason,
-                setup::InstallManifest* manifest) {
+                setup::InstallManifest* manifest, QStringList* filesMade) {
   std::unique_ptr<void, ArchiveCloser> archive(unzOpen64(QFile::encodeName(archivePath).constData()));
   if (!archive) {
     reason = QStringLiteral("not a readable ZIP archive");
@@ -154,7 +163,9 @@ bool extractZip(const QString& archivePath, const QString& targetFolder, QString
       // Written under its full name: a folder entry without the exact folder
       // attributes ("name/") cannot be opened as a file and stops the unpacking.
       note(manifest, name, false);
+      const bool existed = QFileInfo::exists(targetFolder + name) || QFileInfo(targetFolder + name).isSymLink();
       OutputFile out(QFile::encodeName(targetFolder + name));
+      if (out.isOpen() && !existed && filesMade != nullptr) filesMade->append(name);
       if (!out.isOpen()) {
         reason = QStringLiteral("cannot write \"%1\"").arg(name);
         return false;

@@ -6,9 +6,11 @@
 #include <QtEndian>
 
 #include "InstallTestSupport.h"
+#include "installer/InstallFolder.h"
 #include "installer/PackageFile.h"
 #include "packer/ZipWriter.h"
 #include "setup/InstallManifest.h"
+#include "setup/MachinePath.h"
 
 namespace {
 
@@ -281,10 +283,141 @@ TEST_F(ZipPartTest, TheRecordNamesWhatTheInstallMade) {
                                          QStringLiteral("Shared/ours.txt"), QStringLiteral("名字.txt")}));
 }
 
+// Names Windows reads as another place than a file inside the install
+// folder, or as another name: refused before anything is written.
+TEST_F(ZipPartTest, NamesWindowsReadsElsewhereAreRefused) {
+  const char* names[] = {"a\\b.txt", "CON", "nul.txt", "Resources/COM1", "lpt1.log", "trail.", "Resources./x.txt",
+                         "space ", "a|b.txt"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    InstallPack engine;
+    engine.setPauseMs(0);
+    const QString zip = Scratch(QStringLiteral("windows.zip"));
+    {
+      packer::ZipWriter writer;
+      ASSERT_TRUE(writer.open(zip.toStdString()));
+      writer.addFolder("Resources/");
+      writer.addFile("harmless.txt", "first", 6);
+      writer.addFile(name, "elsewhere", 6);
+      ASSERT_TRUE(writer.close());
+    }
+    ASSERT_TRUE(engine.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("windows.pkg")), {zip}, ShippedConfig())));
+    EXPECT_FALSE(engine.StartInstall(Dir()));
+    EXPECT_EQ(engine.lastFailureKind(), InstallPack::Failure::Unpack);
+    EXPECT_TRUE(engine.lastFailure().contains(QString::fromUtf8(name))) << engine.lastFailure().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("harmless.txt")));
+    EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("Resources")));
+  }
+}
+
+// The second part breaks off after the first one was unpacked: whatever this
+// run made goes again (files, a half-written one, folders, the temporary
+// archive, the record and configuration it brought, the install folder and
+// the parent made for it); what was there before stays as it was.
+TEST_F(ZipPartTest, AnInstallFailingWhileUnpackingLeavesNothingItMade) {
+  const QString second = Scratch(QStringLiteral("second.zip"));
+  {
+    packer::ZipWriter writer;
+    ASSERT_TRUE(writer.open(second.toStdString()));
+    writer.addFolder("More/");
+    writer.addFile("More/second.txt", "second", 6);
+    writer.addFile("broken.bin", std::string(5000, 'z') + "tail", 0);
+    ASSERT_TRUE(writer.close());
+  }
+  QByteArray bytes = ReadFile(second);
+  bytes[bytes.indexOf("tail")] = 'T';  // the entry's data no longer matches its checksum
+  WriteFile(second, bytes);
+  const QString first = Scratch(QStringLiteral("first.zip"));
+  std::string error;
+  ASSERT_TRUE(packer::ZipFolder(MakeProductFolder(QStringLiteral("first")).toStdString(), first.toStdString(), error))
+      << error;
+  const QString failing = BuildPackageFromParts(Scratch(QStringLiteral("failing.pkg")), {first, second}, ShippedConfig());
+
+  struct Case {
+    const char* what;
+    const char16_t* folder;
+    bool neighbour;
+    bool installedBefore;
+  };
+  const Case cases[] = {{"folder and parent made for the install", u"C:\\Target\\Product\\", false, false},
+                        {"folder that was there", u"C:\\Shared\\", true, false},
+                        {"repair of an install", u"C:\\Repaired\\", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = QString::fromUtf16(c.folder);
+    const QString host = setup::hostPath(folder);
+    if (c.neighbour) WriteFile(host + QStringLiteral("neighbour.txt"), "there before");
+    QByteArray record, configuration;
+    if (c.installedBefore) {
+      InstallPack earlier;
+      earlier.setPauseMs(0);
+      ASSERT_TRUE(earlier.readPackage(
+          BuildPackage(Scratch(QStringLiteral("earlier.pkg")), {MakeProductFolder(QStringLiteral("earlier"))},
+                       ShippedConfig(QStringLiteral("<RunServer/>")))));
+      QDir().mkpath(host);
+      ASSERT_TRUE(earlier.StartInstall(folder));
+      WriteFile(host + QStringLiteral("DLV.xml"), "changed since");
+      record = ReadFile(host + QStringLiteral("SetupFiles.lst"));
+      configuration = ReadFile(host + QStringLiteral("SetupCfg.xml"));
+    }
+    const QStringList before =
+        QFileInfo::exists(host) ? QDir(host).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) : QStringList();
+
+    bool created = false;
+    QStringList made;
+    ASSERT_EQ(installer::prepareInstallFolder(folder, created, &made), installer::FolderCheck::Ready);
+    InstallPack engine;
+    engine.setPauseMs(0);
+    engine.installFolderCreated = created;
+    engine.foldersCreated = made;
+    ASSERT_TRUE(engine.readPackage(failing));
+    EXPECT_FALSE(engine.StartInstall(folder));
+    EXPECT_EQ(engine.lastFailureKind(), InstallPack::Failure::Unpack);
+    EXPECT_TRUE(engine.lastFailure().contains(QStringLiteral("broken.bin"))) << engine.lastFailure().toStdString();
+
+    if (!c.neighbour && !c.installedBefore) {
+      EXPECT_FALSE(QFileInfo::exists(host));
+      EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target"))));
+      continue;
+    }
+    EXPECT_EQ(QDir(host).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    if (c.installedBefore) {
+      EXPECT_EQ(ReadFile(host + QStringLiteral("SetupFiles.lst")), record);
+      EXPECT_EQ(ReadFile(host + QStringLiteral("SetupCfg.xml")), configuration);
+      // Written over by this run: it stays as the run left it.
+      EXPECT_EQ(ReadFile(host + QStringLiteral("DLV.xml")), QByteArray("<?xml version=\"1.0\"?><DLV/>"));
+    }
+  }
+}
+
+// An entry of 4 GiB or more (its size in the directory says so; the reader
+// would stop at 4 GiB and fail the checksum): refused before anything is written.
+TEST_F(ZipPartTest, AnEntryOf4GiBIsRefusedBeforeWriting) {
+  const QString zip = Scratch(QStringLiteral("huge.zip"));
+  {
+    packer::ZipWriter writer;
+    ASSERT_TRUE(writer.open(zip.toStdString()));
+    writer.addFile("first.txt", "first", 6);
+    writer.addFile("huge.bin", "stands for 4 GiB", 0);
+    ASSERT_TRUE(writer.close());
+  }
+  QByteArray bytes = ReadFile(zip);
+  const int central = bytes.lastIndexOf("huge.bin") - 46;  // its directory entry's fixed part
+  ASSERT_EQ(bytes.mid(central, 4), QByteArray("PK\x01\x02", 4));
+  qToLittleEndian<quint32>(0xFFFFFFFFu, reinterpret_cast<uchar*>(bytes.data()) + central + 24);  // uncompressed size
+  WriteFile(zip, bytes);
+  ASSERT_TRUE(engine_.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("huge.pkg")), {zip}, ShippedConfig())));
+  engine_.setPauseMs(0);
+  EXPECT_FALSE(engine_.StartInstall(Dir()));
+  EXPECT_TRUE(engine_.lastFailure().contains(QStringLiteral("4 GiB"))) << engine_.lastFailure().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("first.txt")));
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("huge.bin")));
+}
+
 TEST_F(ZipPartTest, FileInAMissingFolderStopsTheInstall) {
   EXPECT_FALSE(InstallZip([](packer::ZipWriter& zip) { zip.addFile("nofolder/a.txt", "a", 6); }));
   EXPECT_EQ(log_.finished, 0);
-  EXPECT_TRUE(QFileInfo::exists(host_ + QStringLiteral("$$temp$$.zip")));  // left behind, as before
+  EXPECT_FALSE(QFileInfo::exists(host_ + QStringLiteral("$$temp$$.zip")));
 }
 
 TEST_F(ZipPartTest, DamagedEntryDataIsAFailure) {

@@ -300,6 +300,7 @@ TEST_F(UnattendedPrograms, ZipEntryClimbingOutIsRefusedAndNothingIsWrittenOutsid
   for (const char* gone : {"$$temp$$.zip", "SetupFiles.lst", "SetupCfg.xml"})
     EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\Product\\")) + QLatin1String(gone))) << gone;
   EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target\\Product"))));
+  EXPECT_FALSE(QFileInfo::exists(setup::hostPath(QStringLiteral("C:\\Target"))));  // made for it too
   EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
 }
 

@@ -102,6 +102,9 @@ TEST(ZipFolder, FoldersComeFirstWithAttribute16AndRandomDataIsStored) {
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include "setup/EntryName.h"
 
 extern char** environ;
 
@@ -191,6 +194,108 @@ TEST(VantrelPack, RefusesALinkInTheFolder) {
     EXPECT_FALSE(packer::ZipFolder(root.string(), Scratch("linked.zip").string(), error));
     EXPECT_NE(error.find(" is a link"), std::string::npos) << error;
   }
+}
+
+// What the installer would refuse, the packer refuses first: names Windows
+// reads as a place outside the install folder, a device or another name.
+// It says which file and why, and writes no package.
+TEST(VantrelPack, RefusesNamesTheInstallerRefuses) {
+  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
+  std::ofstream(Scratch("licence.txt")) << "许可\n";
+  const struct {
+    const char* file;  // below the product folder, as Linux spells it
+    const char* reason;
+  } cases[] = {
+      {"..\\evil.txt", "backslash"},
+      {"C:\\Windows\\evil.txt", "backslash"},
+      {"C:evil.txt", "drive"},
+      {"Resources/CON", "device"},
+      {"nul.txt", "device"},
+      {"COM1.log", "device"},
+      {"lpt1", "device"},
+      {"trail.", "dot or a space"},
+      {"space ", "dot or a space"},
+      {"Resources/a?.png", "character"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path root = Scratch("windows-names");
+    fs::remove_all(root);
+    fs::create_directories(root / "Resources");
+    std::ofstream(root / "PAVO18.ocx") << "ocx";
+    std::ofstream(root / c.file) << "elsewhere";
+    const fs::path out = Scratch("windows.pkg");
+    fs::remove(out);
+    const fs::path errors = Scratch("windows-errors.txt");
+    EXPECT_NE(RunPacker({out.string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
+                         Scratch("licence.txt").string(), "--part", root.string()},
+                        errors),
+              0);
+    EXPECT_NE(Read(errors).find((root / c.file).string() + ": "), std::string::npos) << Read(errors);
+    EXPECT_NE(Read(errors).find(c.reason), std::string::npos) << Read(errors);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".part0.zip"));
+  }
+  // Names that only look like the refused ones are packed.
+  const fs::path root = Scratch("lookalikes");
+  fs::create_directories(root);
+  for (const char* file : {"CONFIG.ini", "console.txt", "COM10.txt", "lpt.dll", "a.b.c", "名字.txt"})
+    std::ofstream(root / file) << file;
+  EXPECT_EQ(RunPacker({Scratch("lookalikes.pkg").string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
+                       Scratch("licence.txt").string(), "--part", root.string()}),
+            0);
+}
+
+// One part holds at most what the installer's reader counts (65,534 entries
+// without a ZIP64 end record, which the writer cannot make) and files below
+// 4 GiB; both are refused before anything is packed.
+TEST(VantrelPack, RefusesMoreEntriesOrBiggerFilesThanTheInstallerTakes) {
+  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
+  std::ofstream(Scratch("licence.txt")) << "许可\n";
+  const auto pack = [](const fs::path& root, const fs::path& errors) {
+    return RunPacker({Scratch("limits.pkg").string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
+                      Scratch("licence.txt").string(), "--part", root.string()},
+                     errors);
+  };
+  const fs::path many = Scratch("many");
+  fs::create_directories(many);
+  for (std::uint64_t i = 0; i <= setup::kMaxPartEntries; ++i) {
+    const int fd = open((many / std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  EXPECT_NE(pack(many, Scratch("many-errors.txt")), 0);
+  EXPECT_NE(Read(Scratch("many-errors.txt")).find("65535 files and folders"), std::string::npos)
+      << Read(Scratch("many-errors.txt"));
+  EXPECT_FALSE(fs::exists(Scratch("limits.pkg")));
+
+  // Sparse: 4 GiB that costs no disk, refused by its size before it is read.
+  const fs::path big = Scratch("big");
+  fs::create_directories(big);
+  std::ofstream(big / "small.txt") << "small";
+  {
+    std::ofstream(big / "huge.bin") << "";
+  }
+  fs::resize_file(big / "huge.bin", std::uintmax_t{1} << 32);
+  EXPECT_NE(pack(big, Scratch("big-errors.txt")), 0);
+  EXPECT_NE(Read(Scratch("big-errors.txt")).find((big / "huge.bin").string() + " has 4294967296 bytes"),
+            std::string::npos)
+      << Read(Scratch("big-errors.txt"));
+  EXPECT_FALSE(fs::exists(Scratch("limits.pkg")));
+}
+
+// The limits are the part's, and the one below them packs.
+TEST(ZipFolder, LimitsOfOnePart) {
+  const fs::path root = Scratch("limited");
+  fs::create_directories(root / "Resources");
+  std::ofstream(root / "Resources/a.txt") << "12345";
+  std::ofstream(root / "b.txt") << "1234";
+  std::string error;
+  EXPECT_FALSE(packer::ZipFolder(root.string(), Scratch("limited.zip").string(), error, 6, {2, 100}));
+  EXPECT_NE(error.find("3 files and folders"), std::string::npos) << error;
+  EXPECT_FALSE(packer::ZipFolder(root.string(), Scratch("limited.zip").string(), error, 6, {3, 4}));
+  EXPECT_NE(error.find("a.txt has 5 bytes"), std::string::npos) << error;
+  EXPECT_TRUE(packer::ZipFolder(root.string(), Scratch("limited.zip").string(), error, 6, {3, 5})) << error;
 }
 
 }  // namespace

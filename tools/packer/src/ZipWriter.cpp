@@ -100,7 +100,46 @@ bool ZipWriter::close() {
   return ok;
 }
 
-bool ZipFolder(const std::string& root, const std::string& zipPath, std::string& error, int level) {
+namespace {
+
+// The entry's name as the folder spells it (never as the file system
+// resolves it), or empty with the reason in error when the installer would
+// refuse the name or the file's size.
+std::string EntryName(const std::filesystem::path& root, const std::filesystem::path& path, const PartLimits& limits,
+                      std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path relative = path.lexically_relative(root);
+  if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+    error = path.string() + " lies outside " + root.string();
+    return {};
+  }
+  std::string name = relative.generic_string();
+  if (fs::is_directory(fs::symlink_status(path))) {
+    name += '/';
+  } else {
+    std::error_code failure;
+    const std::uintmax_t size = fs::file_size(path, failure);
+    if (failure) {
+      error = "cannot read " + path.string() + ": " + failure.message();
+      return {};
+    }
+    if (size > limits.maxFileBytes) {
+      error = path.string() + " has " + std::to_string(size) + " bytes; the installer unpacks files of at most " +
+              std::to_string(limits.maxFileBytes) + " bytes";
+      return {};
+    }
+  }
+  if (const std::string problem = setup::entryNameProblem(name); !problem.empty()) {
+    error = path.string() + ": " + problem;
+    return {};
+  }
+  return name;
+}
+
+}  // namespace
+
+bool ZipFolder(const std::string& root, const std::string& zipPath, std::string& error, int level,
+               const PartLimits& limits) {
   namespace fs = std::filesystem;
   std::error_code failure;
   std::vector<fs::path> entries;
@@ -117,25 +156,28 @@ bool ZipFolder(const std::string& root, const std::string& zipPath, std::string&
     error = "cannot read " + root + ": " + failure.message();
     return false;
   }
+  if (entries.size() > limits.maxEntries) {
+    error = std::to_string(entries.size()) + " files and folders; the installer takes at most " +
+            std::to_string(limits.maxEntries) + " in one part: spread them over more parts (--part)";
+    return false;
+  }
   // Name order puts every folder before what it holds.
   std::sort(entries.begin(), entries.end());
+  std::vector<std::string> names;
+  for (const auto& path : entries) {
+    names.push_back(EntryName(root, path, limits, error));
+    if (names.back().empty()) return false;
+  }
   ZipWriter zip;
   if (!zip.open(zipPath)) {
     error = "cannot write " + zipPath;
     return false;
   }
-  for (const auto& path : entries) {
-    // The name as the folder spells it, never as the file system resolves it.
-    const fs::path relative = path.lexically_relative(root);
-    const std::string name = relative.generic_string();
-    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
-      error = path.string() + " lies outside " + root;
-      return false;
-    }
-    const bool ok = fs::is_directory(fs::symlink_status(path)) ? zip.addFolder(name)
-                                                               : zip.addFileFrom(name, path.string(), level);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const bool ok = names[i].ends_with('/') ? zip.addFolder(names[i])
+                                            : zip.addFileFrom(names[i], entries[i].string(), level);
     if (!ok) {
-      error = "cannot pack " + path.string();
+      error = "cannot pack " + entries[i].string();
       return false;
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace installer {
 
@@ -16,16 +17,21 @@ enum class FolderCheck { Ready, NotWritable, CannotCreate };
 
 // An existing folder is probed with a file written and removed again; a
 // missing one is made level by level. created: whether the install folder
-// itself was made here.
-FolderCheck prepareInstallFolder(const QString& folder, bool& created);
+// itself was made here; made (when given) gets every level made, outermost
+// first.
+FolderCheck prepareInstallFolder(const QString& folder, bool& created, QStringList* made = nullptr);
 QString folderCheckMessage(FolderCheck check);
 
 // The message for the first of Word, Excel, WPS and ET found running (in that
 // order), empty when none runs.
 QString officeRunningMessage();
 
-// "C:\a\b\": each missing level is made; false for a text that is no drive path.
-bool makePath(const QString& folder);
+// "C:\a\b\": each missing level is made (and appended to made when given);
+// false for a text that is no drive path.
+bool makePath(const QString& folder, QStringList* made = nullptr);
+// The folders makePath made, innermost first, each only when nothing came
+// into it since.
+void removeMadeFolders(const QStringList& made);
 // Exact name, case included.
 bool isProcessRunning(const QString& exeName);
 

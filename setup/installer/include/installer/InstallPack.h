@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QStringList>
 #include <atomic>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "installer/PackageFile.h"
 #include "setup/InstallManifest.h"
@@ -49,6 +52,10 @@ class InstallPack : public QObject {
   // unattended run say so before starting). Such a folder goes at uninstall
   // with everything in it; one that was there before keeps what is not ours.
   bool installFolderCreated = false;
+  // The folders made for this install, the install folder's missing parents
+  // included, outermost first (Windows paths): an install that fails goes
+  // with them when nothing else came into them.
+  QStringList foldersCreated;
 
   // Package fields and configuration values.
   std::int32_t imageSize = 0;
@@ -89,9 +96,10 @@ class InstallPack : public QObject {
   void pause();
 
   void beginManifest(const QString& hostFolder);
-  // Removes the temporary archive, the own files this run made and the
-  // install folder when this run made it and it is empty.
-  void removeOwnFiles();
+  // After a failure: removes the temporary archive and the files and folders
+  // this run made, puts the own files back as they were, and removes the
+  // folders made for the install when nothing else came into them.
+  void undoThisRun();
 
   installer::PackageStatus packageStatus_ = installer::PackageStatus::CannotOpen;
   QString packageReason_;
@@ -100,7 +108,10 @@ class InstallPack : public QObject {
   int pauseMs_ = 1000;
   setup::InstallManifest manifest_;
   QString manifestFolder_;
-  QStringList madeFiles_;  // own files that were not there before this run
-  bool wroteProduct_ = false;  // this run unpacked a file or made a folder
+  // Relative to the install folder, in the order they were made.
+  QStringList filesMade_;
+  QStringList foldersMade_;
+  // The record and the configuration copy before this run (none: not there).
+  std::vector<std::pair<QString, std::optional<QByteArray>>> ownFilesBefore_;
   int failedRegistrations_ = 0;
 };

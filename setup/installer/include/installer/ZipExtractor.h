@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace setup {
 class InstallManifest;
@@ -18,8 +19,9 @@ bool extractZip(const QString& archive, const QString& targetFolder, QString& re
 // The same, noting in `manifest` every folder it creates and every file it
 // opens for writing (before writing, so a half-written file is noted too).
 // Every entry's name is checked before the first one is written: a refused
-// archive writes nothing.
+// archive writes nothing. filesMade (when given) gets the names of the files
+// that were not there before, as they were opened.
 bool extractZip(const QString& archive, const QString& targetFolder, QString& reason,
-                setup::InstallManifest* manifest);
+                setup::InstallManifest* manifest, QStringList* filesMade = nullptr);
 
 }  // namespace installer

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "setup/EntryName.h"
+
 namespace packer {
 
 class ZipWriter {
@@ -32,9 +34,17 @@ class ZipWriter {
   void* zip_ = nullptr;
 };
 
+// What one part may hold for the installer to take it.
+struct PartLimits {
+  std::uint64_t maxEntries = setup::kMaxPartEntries;
+  std::uint64_t maxFileBytes = setup::kMaxEntryBytes;
+};
+
 // Builds a ZIP part from every file and folder below root, in name order.
-// A link below root is refused (false, `error` says which), as is anything
-// whose name would lie outside root.
-bool ZipFolder(const std::string& root, const std::string& zipPath, std::string& error, int level = 6);
+// Refused before anything is written (false, `error` says which and why): a
+// link below root, a name the installer would refuse (setup/EntryName.h),
+// more entries or a bigger file than limits allow.
+bool ZipFolder(const std::string& root, const std::string& zipPath, std::string& error, int level = 6,
+               const PartLimits& limits = PartLimits{});
 
 }  // namespace packer
