@@ -99,6 +99,14 @@ QString MakeProductFolder(const QString& name) {
   return root;
 }
 
+QString MakeZip(const QString& name, const std::function<void(packer::ZipWriter&)>& fill) {
+  const QString zip = Scratch(name);
+  packer::ZipWriter writer;
+  if (!writer.open(zip.toStdString())) return {};
+  fill(writer);
+  return writer.close() ? zip : QString();
+}
+
 QString BuildPackageFromParts(const QString& packagePath, const QStringList& zipParts, const QByteArray& config) {
   packer::PackageInput input;
   const QByteArray licence = SampleLicence();

@@ -14,6 +14,10 @@ class QImage;
 class QStackedWidget;
 class QWidget;
 
+namespace packer {
+class ZipWriter;
+}
+
 namespace setuptest {
 
 // One QApplication per test process, with the resources, the dialog build,
@@ -36,6 +40,9 @@ QByteArray ReadFile(const QString& hostPath);
 // Builds a package file from the folders (one ZIP part each).
 QString BuildPackage(const QString& packagePath, const QStringList& folders, const QByteArray& config,
                      const QByteArray& licence = SampleLicence());
+// A ZIP part in the sandbox holding what fill writes into it; empty when it
+// cannot be written.
+QString MakeZip(const QString& name, const std::function<void(packer::ZipWriter&)>& fill);
 // Builds a package from ready ZIP parts.
 QString BuildPackageFromParts(const QString& packagePath, const QStringList& zipParts, const QByteArray& config);
 

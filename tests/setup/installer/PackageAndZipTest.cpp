@@ -125,11 +125,8 @@ class ZipPartTest : public ::testing::Test {
   }
   // Installs a package whose one part is the ZIP the writer fills.
   bool InstallZip(const std::function<void(packer::ZipWriter&)>& fill) {
-    const QString zip = Scratch(QStringLiteral("part.zip"));
-    packer::ZipWriter writer;
-    EXPECT_TRUE(writer.open(zip.toStdString()));
-    fill(writer);
-    EXPECT_TRUE(writer.close());
+    const QString zip = MakeZip(QStringLiteral("part.zip"), fill);
+    EXPECT_FALSE(zip.isEmpty());
     const QString package = BuildPackageFromParts(Scratch(QStringLiteral("zip.pkg")), {zip}, ShippedConfig());
     EXPECT_TRUE(engine_.readPackage(package));
     engine_.setPauseMs(0);
@@ -176,13 +173,7 @@ TEST_F(ZipPartTest, EntriesOutsideTheInstallFolderAreRefused) {
     engine.setPauseMs(0);
     SignalLog log;
     Record(engine, log);
-    const QString zip = Scratch(QStringLiteral("evil.zip"));
-    {
-      packer::ZipWriter writer;
-      ASSERT_TRUE(writer.open(zip.toStdString()));
-      writer.addFile(name, "evil", 6);
-      ASSERT_TRUE(writer.close());
-    }
+    const QString zip = MakeZip(QStringLiteral("evil.zip"), [name](packer::ZipWriter& writer) { writer.addFile(name, "evil", 6); });
     ASSERT_TRUE(engine.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("evil.pkg")), {zip}, ShippedConfig())));
     EXPECT_FALSE(engine.StartInstall(Dir())) << name;
     EXPECT_EQ(log.failures.size(), 1) << name;
@@ -235,14 +226,10 @@ TEST_F(ZipPartTest, ARefusedPackageLeavesNothingOfTheInstall) {
     const QByteArray record = ReadFile(host_ + QStringLiteral("SetupFiles.lst"));
     InstallPack engine;
     engine.installFolderCreated = c.created;
-    const QString zip = Scratch(QStringLiteral("evil.zip"));
-    {
-      packer::ZipWriter writer;
-      ASSERT_TRUE(writer.open(zip.toStdString()));
+    const QString zip = MakeZip(QStringLiteral("evil.zip"), [](packer::ZipWriter& writer) {
       writer.addFile("harmless.txt", "first", 6);
       writer.addFile("../evil.txt", "evil", 6);
-      ASSERT_TRUE(writer.close());
-    }
+    });
     ASSERT_TRUE(engine.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("evil.pkg")), {zip}, ShippedConfig())));
     engine.setPauseMs(0);
     EXPECT_FALSE(engine.StartInstall(Dir()));
@@ -292,15 +279,11 @@ TEST_F(ZipPartTest, NamesWindowsReadsElsewhereAreRefused) {
     SCOPED_TRACE(name);
     InstallPack engine;
     engine.setPauseMs(0);
-    const QString zip = Scratch(QStringLiteral("windows.zip"));
-    {
-      packer::ZipWriter writer;
-      ASSERT_TRUE(writer.open(zip.toStdString()));
+    const QString zip = MakeZip(QStringLiteral("windows.zip"), [name](packer::ZipWriter& writer) {
       writer.addFolder("Resources/");
       writer.addFile("harmless.txt", "first", 6);
       writer.addFile(name, "elsewhere", 6);
-      ASSERT_TRUE(writer.close());
-    }
+    });
     ASSERT_TRUE(engine.readPackage(BuildPackageFromParts(Scratch(QStringLiteral("windows.pkg")), {zip}, ShippedConfig())));
     EXPECT_FALSE(engine.StartInstall(Dir()));
     EXPECT_EQ(engine.lastFailureKind(), InstallPack::Failure::Unpack);
@@ -315,15 +298,11 @@ TEST_F(ZipPartTest, NamesWindowsReadsElsewhereAreRefused) {
 // archive, the record and configuration it brought, the install folder and
 // the parent made for it); what was there before stays as it was.
 TEST_F(ZipPartTest, AnInstallFailingWhileUnpackingLeavesNothingItMade) {
-  const QString second = Scratch(QStringLiteral("second.zip"));
-  {
-    packer::ZipWriter writer;
-    ASSERT_TRUE(writer.open(second.toStdString()));
+  const QString second = MakeZip(QStringLiteral("second.zip"), [](packer::ZipWriter& writer) {
     writer.addFolder("More/");
     writer.addFile("More/second.txt", "second", 6);
     writer.addFile("broken.bin", std::string(5000, 'z') + "tail", 0);
-    ASSERT_TRUE(writer.close());
-  }
+  });
   QByteArray bytes = ReadFile(second);
   bytes[bytes.indexOf("tail")] = 'T';  // the entry's data no longer matches its checksum
   WriteFile(second, bytes);
@@ -393,14 +372,10 @@ TEST_F(ZipPartTest, AnInstallFailingWhileUnpackingLeavesNothingItMade) {
 // An entry of 4 GiB or more (its size in the directory says so; the reader
 // would stop at 4 GiB and fail the checksum): refused before anything is written.
 TEST_F(ZipPartTest, AnEntryOf4GiBIsRefusedBeforeWriting) {
-  const QString zip = Scratch(QStringLiteral("huge.zip"));
-  {
-    packer::ZipWriter writer;
-    ASSERT_TRUE(writer.open(zip.toStdString()));
+  const QString zip = MakeZip(QStringLiteral("huge.zip"), [](packer::ZipWriter& writer) {
     writer.addFile("first.txt", "first", 6);
     writer.addFile("huge.bin", "stands for 4 GiB", 0);
-    ASSERT_TRUE(writer.close());
-  }
+  });
   QByteArray bytes = ReadFile(zip);
   const int central = bytes.lastIndexOf("huge.bin") - 46;  // its directory entry's fixed part
   ASSERT_EQ(bytes.mid(central, 4), QByteArray("PK\x01\x02", 4));
@@ -421,13 +396,9 @@ TEST_F(ZipPartTest, FileInAMissingFolderStopsTheInstall) {
 }
 
 TEST_F(ZipPartTest, DamagedEntryDataIsAFailure) {
-  const QString zip = Scratch(QStringLiteral("crc.zip"));
-  {
-    packer::ZipWriter writer;
-    ASSERT_TRUE(writer.open(zip.toStdString()));
+  const QString zip = MakeZip(QStringLiteral("crc.zip"), [](packer::ZipWriter& writer) {
     writer.addFile("data.txt", std::string(5000, 'z') + "tail", 0);
-    ASSERT_TRUE(writer.close());
-  }
+  });
   QByteArray bytes = ReadFile(zip);
   const int at = bytes.indexOf("tail");
   ASSERT_GT(at, 0);

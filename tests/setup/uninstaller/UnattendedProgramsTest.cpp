@@ -278,14 +278,10 @@ TEST_F(UnattendedPrograms, NeighboursInAnExistingFolderSurvive) {
 }
 
 TEST_F(UnattendedPrograms, ZipEntryClimbingOutIsRefusedAndNothingIsWrittenOutside) {
-  const QString zip = Scratch(QStringLiteral("evil.zip"));
-  {
-    packer::ZipWriter writer;
-    ASSERT_TRUE(writer.open(zip.toStdString()));
+  const QString zip = MakeZip(QStringLiteral("evil.zip"), [](packer::ZipWriter& writer) {
     writer.addFile("harmless.txt", "first", 6);
     writer.addFile("../evil.txt", "evil", 6);
-    ASSERT_TRUE(writer.close());
-  }
+  });
   ASSERT_FALSE(BuildPackageFromParts(installer_ + QStringLiteral(".pkg"), {zip}, ShippedConfig()).isEmpty());
   const ProgramRun install = Install(QStringLiteral("C:\\Target\\Product"));
   EXPECT_EQ(install.code, exitcode::kUnpackFailed);

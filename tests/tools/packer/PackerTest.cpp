@@ -128,6 +128,15 @@ int RunPacker(std::vector<std::string> args, const fs::path& errors = {}) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The packer run on one folder with a small configuration and licence.
+int PackFolder(const fs::path& out, const fs::path& root, const fs::path& errors = {}) {
+  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
+  std::ofstream(Scratch("licence.txt")) << "许可\n";
+  return RunPacker({out.string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
+                    Scratch("licence.txt").string(), "--part", root.string()},
+                   errors);
+}
+
 TEST(VantrelPack, BuildsAPackageFromAFolderAndAConfiguration) {
   const fs::path root = Scratch("cli-product");
   fs::create_directories(root / "Resources");
@@ -158,8 +167,6 @@ TEST(VantrelPack, RefusesALinkInTheFolder) {
   fs::create_directories(outside / "folder");
   std::ofstream(outside / "secret.txt") << "not the product's";
   std::ofstream(outside / "folder/inner.txt") << "nor this";
-  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
-  std::ofstream(Scratch("licence.txt")) << "许可\n";
   const struct {
     const char* what;
     const char* link;  // below the product folder
@@ -182,10 +189,7 @@ TEST(VantrelPack, RefusesALinkInTheFolder) {
     const fs::path out = Scratch("linked.pkg");
     fs::remove(out);
     const fs::path errors = Scratch("linked-errors.txt");
-    EXPECT_NE(RunPacker({out.string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
-                         Scratch("licence.txt").string(), "--part", root.string()},
-                        errors),
-              0);
+    EXPECT_NE(PackFolder(out, root, errors), 0);
     EXPECT_NE(Read(errors).find((root / c.link).string() + " is a link"), std::string::npos) << Read(errors);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(out.string() + ".part0.zip"));
@@ -200,8 +204,6 @@ TEST(VantrelPack, RefusesALinkInTheFolder) {
 // reads as a place outside the install folder, a device or another name.
 // It says which file and why, and writes no package.
 TEST(VantrelPack, RefusesNamesTheInstallerRefuses) {
-  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
-  std::ofstream(Scratch("licence.txt")) << "许可\n";
   const struct {
     const char* file;  // below the product folder, as Linux spells it
     const char* reason;
@@ -227,10 +229,7 @@ TEST(VantrelPack, RefusesNamesTheInstallerRefuses) {
     const fs::path out = Scratch("windows.pkg");
     fs::remove(out);
     const fs::path errors = Scratch("windows-errors.txt");
-    EXPECT_NE(RunPacker({out.string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
-                         Scratch("licence.txt").string(), "--part", root.string()},
-                        errors),
-              0);
+    EXPECT_NE(PackFolder(out, root, errors), 0);
     EXPECT_NE(Read(errors).find((root / c.file).string() + ": "), std::string::npos) << Read(errors);
     EXPECT_NE(Read(errors).find(c.reason), std::string::npos) << Read(errors);
     EXPECT_FALSE(fs::exists(out));
@@ -241,21 +240,15 @@ TEST(VantrelPack, RefusesNamesTheInstallerRefuses) {
   fs::create_directories(root);
   for (const char* file : {"CONFIG.ini", "console.txt", "COM10.txt", "lpt.dll", "a.b.c", "名字.txt"})
     std::ofstream(root / file) << file;
-  EXPECT_EQ(RunPacker({Scratch("lookalikes.pkg").string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
-                       Scratch("licence.txt").string(), "--part", root.string()}),
-            0);
+  EXPECT_EQ(PackFolder(Scratch("lookalikes.pkg"), root), 0);
 }
 
 // One part holds at most what the installer's reader counts (65,534 entries
 // without a ZIP64 end record, which the writer cannot make) and files below
 // 4 GiB; both are refused before anything is packed.
 TEST(VantrelPack, RefusesMoreEntriesOrBiggerFilesThanTheInstallerTakes) {
-  std::ofstream(Scratch("cfg.xml"), std::ios::binary) << "\xEF\xBB\xBF<Param/>";
-  std::ofstream(Scratch("licence.txt")) << "许可\n";
   const auto pack = [](const fs::path& root, const fs::path& errors) {
-    return RunPacker({Scratch("limits.pkg").string(), "--config", Scratch("cfg.xml").string(), "--licence-text",
-                      Scratch("licence.txt").string(), "--part", root.string()},
-                     errors);
+    return PackFolder(Scratch("limits.pkg"), root, errors);
   };
   const fs::path many = Scratch("many");
   fs::create_directories(many);
