@@ -91,21 +91,23 @@ QStringList removeAllOrNone(const QString& hostFolder, const QStringList& names)
   const auto asideName = [](const QString& name) { return name + QStringLiteral(".$$removing$$"); };
   QStringList moved;
   for (const QString& name : names) {
-    if (!present(folder.filePath(name))) continue;
     QFile::remove(folder.filePath(asideName(name)));  // left by a run that was cut off
+    if (!present(folder.filePath(name))) continue;
     if (!QDir().rename(folder.filePath(name), folder.filePath(asideName(name)))) {
       for (const QString& back : moved) QDir().rename(folder.filePath(asideName(back)), folder.filePath(back));
       return {name};
     }
     moved.append(name);
   }
-  QStringList stayed;
-  for (const QString& name : moved) {
-    if (QFile::remove(folder.filePath(asideName(name)))) continue;
-    QDir().rename(folder.filePath(asideName(name)), folder.filePath(name));
-    stayed.append(name);
+  // A file that could be moved but not removed (a running program on
+  // Windows) stops the removal: it and those still aside go back.
+  for (int i = 0; i < moved.size(); ++i) {
+    if (QFile::remove(folder.filePath(asideName(moved[i])))) continue;
+    for (int j = i; j < moved.size(); ++j)
+      QDir().rename(folder.filePath(asideName(moved[j])), folder.filePath(moved[j]));
+    return {moved[i]};
   }
-  return stayed;
+  return {};
 }
 
 bool removeRecordedEntries(const QString& hostFolder, const RecordedEntries& entries, QStringList* keptStayed) {
