@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -223,16 +225,28 @@ TEST_F(UnattendedPrograms, AnUninstallThatCannotRemoveEverythingCanBeRunAgain) {
   EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
 }
 
-// Each file of the install in turn cannot be removed: the first run ends with
-// its own status, names that file, and keeps the uninstaller, the record, the
+// Each file of the install in turn cannot be removed, in a folder the
+// installer made and in one that was there: the first run ends with its own
+// status, names that file, and keeps the uninstaller, the record, the
 // configuration and the uninstall entry; once the file can go, the second
-// run removes everything.
-class WhicheverFileStays : public UnattendedPrograms, public ::testing::WithParamInterface<const char*> {};
+// run removes everything the install made.
+struct Obstacle {
+  const char* file;
+  bool folderWasThere;
+};
+
+void PrintTo(const Obstacle& obstacle, std::ostream* out) {
+  *out << obstacle.file << (obstacle.folderWasThere ? " in a folder that was there" : " in a folder made for it");
+}
+
+class WhicheverFileStays : public UnattendedPrograms, public ::testing::WithParamInterface<Obstacle> {};
 
 TEST_P(WhicheverFileStays, TheUninstallCanBeRunAgain) {
-  const QString obstacle = QString::fromLatin1(GetParam());
+  const QString obstacle = QString::fromLatin1(GetParam().file);
+  const bool wasThere = GetParam().folderWasThere;
   Pack();
   const QString host = setup::hostPath(QStringLiteral("C:\\VantrelSoft\\"));
+  if (wasThere) WriteFile(host + QStringLiteral("neighbour.txt"), "not ours");
   ASSERT_EQ(Install(QStringLiteral("C:\\VantrelSoft")).code, exitcode::kOk);
   WriteFile(host + QStringLiteral("log/Seal_01.log"), "running");
   Undeletable held(host + obstacle);
@@ -252,13 +266,27 @@ TEST_P(WhicheverFileStays, TheUninstallCanBeRunAgain) {
   const ProgramRun again = Uninstall(QStringLiteral("C:\\VantrelSoft"));
   EXPECT_EQ(again.code, exitcode::kOk) << again.errors.toStdString();
   EXPECT_TRUE(again.errors.contains(QStringLiteral("100% 卸载完成"))) << again.errors.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(host));
   EXPECT_FALSE(RegistryFile().contains(kUninstallSection));
+  if (!wasThere) {
+    EXPECT_FALSE(QFileInfo::exists(host));
+    return;
+  }
+  // The log the product wrote into a folder that was there is not the install's.
+  EXPECT_EQ(QDir(host).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("neighbour.txt")});
 }
 
-INSTANTIATE_TEST_SUITE_P(EachInstalledFile, WhicheverFileStays,
-                         ::testing::Values("VantrelUnInstall.exe", "SetupFiles.lst", "SetupCfg.xml", "PAVO18.ocx",
-                                           "log/Seal_01.log"));
+INSTANTIATE_TEST_SUITE_P(
+    EachInstalledFile, WhicheverFileStays,
+    ::testing::Values(Obstacle{"VantrelUnInstall.exe", false}, Obstacle{"SetupFiles.lst", false},
+                      Obstacle{"SetupCfg.xml", false}, Obstacle{"PAVO18.ocx", false}, Obstacle{"log/Seal_01.log", false},
+                      Obstacle{"VantrelUnInstall.exe", true}, Obstacle{"SetupFiles.lst", true},
+                      Obstacle{"SetupCfg.xml", true}, Obstacle{"PAVO18.ocx", true}),
+    [](const ::testing::TestParamInfo<Obstacle>& info) {
+      std::string name = std::string(info.param.folderWasThere ? "FolderThere_" : "FolderMade_") + info.param.file;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+      return name;
+    });
 
 TEST_F(UnattendedPrograms, NeighboursInAnExistingFolderSurvive) {
   Pack();
