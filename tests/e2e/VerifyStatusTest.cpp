@@ -105,6 +105,11 @@ TEST(VerifyStatus, ValidInvalidNoSealAndFailureEachHaveTheirOwn) {
   const fs::path damaged = received / "pricelist-damaged.xlsx";
   const std::string bytes = Bytes(stamped);
   std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  // Protected with a password on the way: Office keeps it in an OLE
+  // compound file, which the host refuses with that reason.
+  const fs::path encrypted = received / "pricelist-encrypted.xlsx";
+  std::ofstream(encrypted, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
+                                             << std::string(4088, '\0');
 
   const struct {
     const char* what;
@@ -118,6 +123,7 @@ TEST(VerifyStatus, ValidInvalidNoSealAndFailureEachHaveTheirOwn) {
       {"records dropped", dropped, 4, "a seal picture without its record"},
       {"records emptied", emptied, 4, "the record of seal 1 cannot be read"},
       {"damaged", damaged, 1, "The main job stopped at the step marked FAILED above."},
+      {"encrypted", encrypted, 1, "an encrypted package (protected with a password)"},
   };
   for (const auto& row : rows) {
     const ProgramRun run = VerifyWithTheProgram(row.file, row.what);
