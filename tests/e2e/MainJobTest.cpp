@@ -149,4 +149,37 @@ TEST(MainJob, APersonsFileTheAddinRefusesASealOnIsNoFailure) {
   }
 }
 
+// Documents as people bring them, written at test time: a contract of 300
+// pages takes a single and a QR seal and a cross-page seal or its designed
+// refusal, and a document of landscape pages takes the clicks on its own
+// pages; each stamped copy then verifies valid as its receiver checks it.
+TEST(MainJob, ALongContractAndLandscapePagesTakeTheirSealsAndVerify) {
+  g_steps.clear();
+  const std::filesystem::path folder = winsim::testing::Sandbox() / "long";
+  const std::string make = "/usr/bin/python3 '" + std::string(MAINJOB_FIXTURES) + "/make_long_documents.py' '" +
+                           folder.string() + "'";
+  ASSERT_EQ(0, std::system(make.c_str()));
+  const mainjob::JobOptions options = Options("long");
+  mainjob::MainJob job(options);
+  for (const auto step : {&mainjob::MainJob::Pack, &mainjob::MainJob::Install, &mainjob::MainJob::StartSealServer,
+                          &mainjob::MainJob::PlugKey})
+    ASSERT_TRUE((job.*step)().ok);
+  for (const char* file : {"contract-300.docx", "landscape.docx"}) {
+    SCOPED_TRACE(file);
+    const mainjob::StepResult step = job.UserFileFlow(folder / file);
+    ASSERT_TRUE(step.ok) << Lines(step);
+    EXPECT_TRUE(HasLine(step, {"stamped a single seal", "a QR seal"})) << Lines(step);
+    EXPECT_TRUE(HasLine(step, {"stamped a single seal, a cross-page seal"}) ||
+                HasLine(step, {"refused a cross-page seal", "\"骑缝章参数无法分割印章！\""}))
+        << Lines(step);
+    EXPECT_TRUE(HasLine(step, {"verified all:", "valid"})) << Lines(step);
+    const std::string stem = std::filesystem::path(file).stem().string();
+    const mainjob::StepResult verified = job.VerifyFileFlow(options.out / "yourfile" / (stem + "-stamped.docx"));
+    EXPECT_TRUE(verified.ok) << Lines(verified);
+    EXPECT_FALSE(job.FoundInvalidSeal()) << Lines(verified);
+    EXPECT_FALSE(job.FoundNoSeal()) << Lines(verified);
+  }
+  EXPECT_TRUE(job.Uninstall().ok);
+}
+
 }  // namespace

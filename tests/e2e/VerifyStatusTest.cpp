@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainjob/MainJob.h"
@@ -90,10 +91,25 @@ TEST(VerifyStatus, ValidInvalidNoSealAndFailureEachHaveTheirOwn) {
   const std::string command = "/usr/bin/python3 " + Quoted(MAINJOB_REPLACE_SCRIPT) + " " + Quoted(stamped.string()) +
                               " " + Quoted(changed.string()) + " xl/worksheets/sheet1.xml '<v>23800</v>' '<v>23801</v>'";
   ASSERT_EQ(0, std::system(command.c_str()));
+  // Re-saved by a program that drops the seal records, or empties their
+  // text: the seal pictures stay on the sheet, and nobody can verify them.
+  const fs::path strip = fs::path(MAINJOB_FIXTURES) / "strip_seal_records.py";
+  const fs::path dropped = received / "pricelist-records-dropped.xlsx";
+  const fs::path emptied = received / "pricelist-records-emptied.xlsx";
+  for (const auto& [copy, mode] : {std::pair{dropped, "drop"}, std::pair{emptied, "empty"}}) {
+    const std::string strip_command = "/usr/bin/python3 " + Quoted(strip.string()) + " " + Quoted(stamped.string()) +
+                                      " " + Quoted(copy.string()) + " " + mode;
+    ASSERT_EQ(0, std::system(strip_command.c_str())) << mode;
+  }
   // Cut short on the way: no workbook any more.
   const fs::path damaged = received / "pricelist-damaged.xlsx";
   const std::string bytes = Bytes(stamped);
   std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  // Protected with a password on the way: Office keeps it in an OLE
+  // compound file, which the host refuses with that reason.
+  const fs::path encrypted = received / "pricelist-encrypted.xlsx";
+  std::ofstream(encrypted, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
+                                             << std::string(4088, '\0');
 
   const struct {
     const char* what;
@@ -104,7 +120,10 @@ TEST(VerifyStatus, ValidInvalidNoSealAndFailureEachHaveTheirOwn) {
       {"stamped", stamped, 0, "every seal of the document is valid"},
       {"changed", changed, 4, "is invalid."},
       {"unsealed", fs::path(MAINJOB_SAMPLES_DIR) / "sample.xlsx", 5, "No seal was found on"},
+      {"records dropped", dropped, 4, "a seal picture without its record"},
+      {"records emptied", emptied, 4, "the record of seal 1 cannot be read"},
       {"damaged", damaged, 1, "The main job stopped at the step marked FAILED above."},
+      {"encrypted", encrypted, 1, "an encrypted package (protected with a password)"},
   };
   for (const auto& row : rows) {
     const ProgramRun run = VerifyWithTheProgram(row.file, row.what);

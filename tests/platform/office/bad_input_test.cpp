@@ -79,6 +79,12 @@ const BadCase kCases[] = {
        test::WriteBytes(path, std::string(3000, 'x'));
        return path;
      }, "not a zip package"},
+    {"encrypted workbook", [] {
+       // What Office writes for a password: an OLE compound file, not a zip.
+       const auto path = test::TempPath("encrypted.xlsx");
+       test::WriteBytes(path, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4088, '\0'));
+       return path;
+     }, "an encrypted package"},
     {"truncated zip", [] {
        const auto path = test::TempPath("truncated.docx");
        const std::string bytes = test::ReadBytes(test::Fixtures() / "sample.docx");

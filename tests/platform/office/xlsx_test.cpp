@@ -15,6 +15,38 @@ render::PictureBytes BytesOf(const model::Workbook& book) {
   return [&book](const model::PictureData& p) { return xlsx::PictureBytes(book, p); };
 }
 
+// Widths in pixels as Excel computes them from the file: the width already
+// counts the 5 pixels of padding and gridline (ECMA-376 Part 1, 18.3.1.13),
+// and a sheet without a default width takes baseColWidth's.
+TEST(OfficeXlsx, ColumnWidthsInPixelsAsExcelComputesThem) {
+  struct Width {
+    double width;
+    int pixels;
+  };
+  // 8.7109375: the standard's worked example, 8 digits of Calibri 11
+  // (Truncate([8 * 7 + 5] / 7 * 256) / 256) back to 61 pixels.
+  for (const Width& w : {Width{8.7109375, 61}, Width{9.140625, 64}, Width{20, 140}, Width{12.7109375, 89},
+                         Width{1, 7}, Width{0, 0}, Width{-3, 0}, Width{255, 1785}}) {
+    EXPECT_EQ(w.pixels, model::ColumnWidthPixels(w.width)) << w.width;
+  }
+  struct Base {
+    double base;
+    int pixels;
+  };
+  for (const Base& b : {Base{8, 64}, Base{10, 80}, Base{0, 8}}) {
+    EXPECT_EQ(b.pixels, model::DefaultColumnWidthPixels(b.base)) << b.base;
+  }
+
+  model::Sheet sheet;
+  EXPECT_DOUBLE_EQ(sheet.DefaultColumnWidthPt(), 48) << "baseColWidth 8: 64 px";
+  sheet.baseColumnWidth = 10;
+  EXPECT_DOUBLE_EQ(sheet.DefaultColumnWidthPt(), 60) << "baseColWidth 10: 80 px";
+  sheet.defaultColumnWidth = 8.7109375;
+  EXPECT_DOUBLE_EQ(sheet.DefaultColumnWidthPt(), 45.75) << "a given default wins: 61 px";
+  sheet.columnWidths[3] = 20;
+  EXPECT_DOUBLE_EQ(sheet.ColumnLeftPt(4), 2 * 45.75 + 105);
+}
+
 TEST(OfficeXlsx, ReadsWhatOpenpyxlWrote) {
   const model::Workbook book = xlsx::Open(test::Fixtures() / "sample.xlsx");
   ASSERT_EQ(book.sheets.size(), 3u);
@@ -26,15 +58,16 @@ TEST(OfficeXlsx, ReadsWhatOpenpyxlWrote) {
   EXPECT_EQ(numbers.Value({2, 3}), model::CellValue(false));
   EXPECT_EQ(numbers.Value({9, 9}), model::CellValue());
   EXPECT_EQ(numbers.UsedRange().last, (model::CellRef{5, 3}));
-  // Width 20 characters: trunc(20 * 7 + 5) = 145 px = 108.75 pt; others 8.43: 64 px = 48 pt.
-  EXPECT_DOUBLE_EQ(numbers.ColumnWidthPt(2), 108.75);
+  // openpyxl's width 20 (padding included): 140 px = 105 pt; the default of
+  // baseColWidth 8: 64 px = 48 pt.
+  EXPECT_DOUBLE_EQ(numbers.ColumnWidthPt(2), 105);
   EXPECT_DOUBLE_EQ(numbers.ColumnWidthPt(1), 48);
   EXPECT_DOUBLE_EQ(numbers.RowHeightPt(2), 30);
   EXPECT_EQ(numbers.frozenAt, (model::CellRef{2, 2}));
   ASSERT_EQ(numbers.shapes.size(), 1u);
   const model::SheetShape& picture = numbers.shapes[0];
   EXPECT_EQ(picture.kind, model::SheetShapeKind::Picture);
-  EXPECT_DOUBLE_EQ(picture.leftPt, 48 + 108.75 + 48);  // D3: after A, B, C
+  EXPECT_DOUBLE_EQ(picture.leftPt, 48 + 105 + 48);  // D3: after A, B, C
   EXPECT_DOUBLE_EQ(picture.topPt, 15 + 30);             // after rows 1 and 2
   EXPECT_EQ(picture.picture.pixelWidth, 40);
   EXPECT_EQ(book.sheets[1].Value({1, 1}), model::CellValue(u"中文"));
@@ -71,6 +104,20 @@ TEST(OfficeXlsx, EditedCellsReadBackInOpenpyxl) {
   EXPECT_EQ(testing::DumpWorkbook(book, BytesOf(book)), testing::DumpWorkbook(again, BytesOf(again)));
   EXPECT_FALSE(again.Unprotect(0, u"wrong"));
   EXPECT_TRUE(again.Unprotect(0, u"pw"));
+}
+
+// A picture placed 160 pt from A1's corner is saved anchored where Excel
+// puts it back: in its widths (A 64 px, B 140 px), column C starts at
+// 153 pt, so the anchor is column C (2 from 0) and 7 pt (88,900 EMU) into it.
+TEST(OfficeXlsx, APictureIsAnchoredWhereExcelWouldShowIt) {
+  model::Workbook book = xlsx::Open(test::Fixtures() / "sample.xlsx");
+  ASSERT_FALSE(book.sheets[0].shapes.empty());
+  book.sheets[0].shapes[0].leftPt = 160;
+  const auto path = test::TempPath("anchored.xlsx");
+  xlsx::Save(book, path);
+  const std::string drawing = test::Entries(path).at("xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find("<from><col>2</col><colOff>88900</colOff>"), std::string::npos) << drawing;
+  EXPECT_DOUBLE_EQ(xlsx::Open(path).sheets[0].shapes[0].leftPt, 160);
 }
 
 TEST(OfficeXlsx, PartsTheModelDoesNotHoldComeBackByteForByte) {

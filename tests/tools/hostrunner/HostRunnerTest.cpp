@@ -212,6 +212,47 @@ TEST_F(HostRunnerTest, ExitStatusesTellAFailedCommandFromAnUnreadableFile) {
   EXPECT_NE(text.find("\"status\":3"), std::string::npos) << text;
 }
 
+// Workbooks as people send them: a chart sheet in front of the worksheets,
+// a sheet name with spaces (quoted in a command), and a workbook protected
+// with a password, whose refusal carries the reader's reason.
+TEST_F(HostRunnerTest, ChartSheetsInFrontSpacedSheetNamesAndRefusedOpens) {
+  const std::string make =
+      "from openpyxl import Workbook\n"
+      "from openpyxl.chart import BarChart, Reference\n"
+      "wb = Workbook()\n"
+      "ws = wb.active\n"
+      "ws.title = 'Activity by Day'\n"
+      "ws.append([1, 2, 3])\n"
+      "cs = wb.create_chartsheet('Chart', 0)\n"
+      "chart = BarChart()\n"
+      "chart.add_data(Reference(ws, min_col=1, min_row=1, max_col=3, max_row=1))\n"
+      "cs.add_chart(chart)\n"
+      "wb.active = 0\n"
+      "wb.save(" + Quote(documents_ / "charts-first.xlsx") + ")\n";
+  const std::filesystem::path script = documents_ / "make.py";
+  std::ofstream(script) << make;
+  ASSERT_EQ(RunShell(std::string(WINSIM_PYTHON) + " " + Quote(script)), 0);
+  std::ofstream(documents_ / "locked.xlsx", std::ios::binary)
+      << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(1024, '\0');
+
+  const RunnerRun run = RunHost("EXCEL.EXE",
+                                "open C:\\work\\charts-first.xlsx\n"
+                                "show-worksheet\n"
+                                "mouse click cell B1 5 5\n"
+                                "type 7\n"
+                                "key RETURN\n"
+                                "render sheet \"Activity by Day\" A1:C3 \"host excel spaced.png\"\n"
+                                "open C:\\work\\locked.xlsx\n");
+  EXPECT_EQ(run.status, 2);
+  const std::vector<Json::Value> commands = run.OfType("command");
+  ASSERT_EQ(commands.size(), 7u) << run.End().toStyledString();
+  for (std::size_t i = 0; i + 1 < commands.size(); ++i) EXPECT_TRUE(commands[i]["ok"].asBool()) << commands[i].toStyledString();
+  EXPECT_TRUE(std::filesystem::exists(Artifacts() / "host excel spaced.png"));
+  EXPECT_FALSE(commands.back()["ok"].asBool());
+  EXPECT_NE(commands.back()["message"].asString().find("an encrypted package"), std::string::npos)
+      << commands.back().toStyledString();
+}
+
 TEST_F(HostRunnerTest, TheHostsOwnSaveQuestionIsAnsweredFromTheCommandFileOrRecordedUnanswered) {
   const RunnerRun run = RunHost("WINWORD.EXE",
                           "open C:\\work\\sample.docx\n"

@@ -3,6 +3,7 @@
 #include "DocumentCommands.h"
 
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -25,10 +26,13 @@ namespace {
 using winsim::office::SaveAnswer;
 using winsim::testing::MouseButton;
 
+// Words split at blanks; a word in double quotes keeps its blanks (a
+// sheet named "Activity by Day"). Backslashes are no escapes: Windows
+// paths keep them.
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
+  for (std::string word; in >> std::quoted(word, '"', '\0');) words.push_back(word);
   return words;
 }
 
@@ -71,6 +75,12 @@ std::optional<double> Number(const std::string& text) {
   return std::nullopt;
 }
 
+// "25%": 25; nothing for a text without the sign.
+std::optional<double> Percent(const std::string& text) {
+  if (text.size() < 2 || text.back() != '%') return std::nullopt;
+  return Number(text.substr(0, text.size() - 1));
+}
+
 int VirtualKey(const std::string& text) {
   static const std::map<std::string, int> kNames{{"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"ESC", 0x1B},
                                                  {"TAB", 0x09},    {"BACK", 0x08},  {"DELETE", 0x2E}, {"LEFT", 0x25},
@@ -111,8 +121,18 @@ CommandResult Mouse(winsim::office::Host& host, const std::vector<std::string>& 
   std::optional<POINT> point;
   const std::vector<std::string> place(w.begin() + static_cast<long>(at), w.end());
   if (place.size() == 4 && place[0] == "page") {
-    const auto page = Number(place[1]), x = Number(place[2]), y = Number(place[3]);
-    if (!page || !x || !y) return Fail("page <n> <x> <y> takes numbers");
+    const auto page = Number(place[1]);
+    std::optional<double> x = Number(place[2]), y = Number(place[3]);
+    const std::optional<double> xShare = Percent(place[2]), yShare = Percent(place[3]);
+    if (page && (xShare || yShare)) {
+      // Shares of the page's own size: the same place on a portrait and a
+      // landscape page.
+      const auto size = PageSizeInPoints(host, static_cast<int>(*page));
+      if (!size) return Fail("the model has no such page");
+      if (xShare) x = *xShare / 100.0 * size->first;
+      if (yShare) y = *yShare / 100.0 * size->second;
+    }
+    if (!page || !x || !y) return Fail("page <n> <x> <y> takes numbers (points, or percent of the page with %)");
     point = host.Model().PagePoint(static_cast<int>(*page), *x, *y);
   } else if (place.size() == 4 && place[0] == "cell") {
     const auto dx = Number(place[2]), dy = Number(place[3]);

@@ -2,6 +2,7 @@
 //   open <path> | new | activate <name>
 //   ribbon <id> | button <caption>
 //   mouse move|click|rclick|press|release [left|right] page <n> <x> <y>
+//                                                    (points, or <x>% <y>% of the page's size)
 //                                                    | cell <A1> <dx> <dy>
 //                                                    | screen <x> <y>
 //   scroll <percent> | scroll cell <A1> | freeze on|off | zoom <n>
@@ -15,7 +16,9 @@
 //   plug <serial> | unplug <serial> | plug-usb <VID> <PID> <serial>
 //   fault <member> <n> <hresult> | edit on|off
 //   protect|unprotect <password> | goto <Sheet!A1> | rename-sheet <old> <new>
+//   show-worksheet
 //   dump <file>  (DocumentCommands.h)
+// A word in double quotes may hold blanks ("Activity by Day").
 // Blank lines and lines starting with "#" are skipped.
 #pragma once
 

@@ -85,6 +85,19 @@ CommandResult Protection(winsim::office::Host& host, bool on, const std::string&
 
 }  // namespace
 
+std::optional<std::pair<double, double>> PageSizeInPoints(winsim::office::Host& host, int page) {
+  const auto word = As<Word::_Application>(host.Model().Application(), Word::IID__Application);
+  if (!word) return std::nullopt;
+  try {
+    const auto pages = word->GetActiveDocument()->GetActiveWindow()->GetPanes()->GetItem(1)->GetPages();
+    if (page < 1 || page > pages->GetCount()) return std::nullopt;
+    const auto shown = pages->GetItem(page);
+    return std::pair{static_cast<double>(shown->GetWidth()), static_cast<double>(shown->GetHeight())};
+  } catch (const _com_error&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<CommandResult> RunDocumentCommand(winsim::office::Host& host, const std::vector<std::string>& w,
                                                 const std::filesystem::path& artifacts) {
   const std::string& verb = w[0];
@@ -95,6 +108,24 @@ std::optional<CommandResult> RunDocumentCommand(winsim::office::Host& host, cons
     return HostCall([&] {
       const TextArgument reference(w[1]);
       excel->GotoReference(reference.value);
+    });
+  }
+  if (verb == "show-worksheet" && w.size() == 1) {
+    const auto excel = As<Excel::_Application>(host.Model().Application(), Excel::IID__Application);
+    if (!excel) return Failed("show-worksheet is for spreadsheet hosts");
+    return HostCall([&] {
+      if (ActiveWorksheet(*excel.Get())) return;
+      // A chart sheet in front: the first worksheet is where a person goes.
+      const auto sheets = excel->GetActiveWorkbook()->GetWorksheets();
+      if (sheets->GetCount() < 1) throw _com_error(DISP_E_BADINDEX);
+      const auto first = As<Excel::_Worksheet>(sheets->GetItem(Excel::detail::Long(1)).Get(), Excel::IID__Worksheet);
+      if (!first) throw _com_error(E_NOINTERFACE);
+      const TextArgument corner("A1");
+      const auto cell = first->GetRange(corner.value);
+      VARIANT reference{};
+      reference.vt = VT_DISPATCH;
+      reference.pdispVal = cell.Get();
+      excel->GotoReference(reference);
     });
   }
   if (verb == "rename-sheet" && w.size() == 3) {

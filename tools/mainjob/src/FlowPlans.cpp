@@ -1,6 +1,7 @@
 // The seal flow's plans for Word, Excel and a person's own file (stamped as
 // a copy): what is stamped where, how the pages are pictured and how the
-// text is changed. Places are in points on a page (Word) or in a cell (Excel).
+// text is changed. Places are shares of a page's width and height (Word: the
+// same place on a portrait and a landscape page) or points in a cell (Excel).
 #include <set>
 #include <string>
 
@@ -41,7 +42,8 @@ std::function<std::vector<std::string>(const Json::Value&, const std::string&)> 
     std::set<std::string> sheets;
     for (const Json::Value& seal : SealPictures(dump)) sheets.insert(seal["sheet"].asString());
     for (const std::string& sheet : sheets)
-      commands.push_back("render sheet " + sheet + " A1:J30 " + (folder / (prefix + "-" + sheet + ".png")).string());
+      commands.push_back("render sheet \"" + sheet + "\" A1:J30 \"" +
+                         (folder / (prefix + "-" + sheet + ".png")).string() + "\"");
     return commands;
   };
 }
@@ -50,11 +52,12 @@ FlowPlan WordPlan(MainJob::State& s, const std::string& document) {
   return {"word",
           "WINWORD.EXE",
           document,
-          {{"BtEleSeal", "a single seal", "page 1 420 620"},
-           {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"},
-           {"BtQRCode", "a QR seal", "page 3 120 640"}},
+          {{"BtEleSeal", "a single seal", "page 1 68.6% 78.3%"},
+           {"BtPagPaperSeal", "a cross-page seal", "page 1 91.5% 53%"},
+           {"BtQRCode", "a QR seal", "page 3 19.6% 80.8%"}},
+          {},
           PagePictures(s.Out("word")),
-          {std::string("unprotect ") + kLockPassword, "mouse click page 1 80 110", "type 已篡改 changed "}};
+          {std::string("unprotect ") + kLockPassword, "mouse click page 1 13.1% 13.9%", "type 已篡改 changed "}};
 }
 
 // Cells with room around them, so that each seal lies wholly on the sheet
@@ -64,6 +67,7 @@ FlowPlan ExcelPlan(MainJob::State& s, const std::string& document) {
           "EXCEL.EXE",
           document,
           {{"BtEleSeal", "a single seal", "cell F9 10 10"}, {"BtQRCode", "a QR seal", "cell F20 10 10"}},
+          {"show-worksheet"},
           SheetPictures(s.Out("excel")),
           {std::string("unprotect ") + kLockPassword, "mouse click cell B3 5 5", "type 1500", "key RETURN"}};
 }
@@ -107,9 +111,9 @@ StepResult MainJob::UserFileFlow(const std::filesystem::path& file) {
     // Every seal goes on page 1; the add-in itself says when the document
     // cannot take a cross-page seal.
     if (word)
-      plan.seals = {{"BtEleSeal", "a single seal", "page 1 420 620"},
-                    {"BtPagPaperSeal", "a cross-page seal", "page 1 560 420"},
-                    {"BtQRCode", "a QR seal", "page 1 120 640"}};
+      plan.seals = {{"BtEleSeal", "a single seal", "page 1 68.6% 78.3%"},
+                    {"BtPagPaperSeal", "a cross-page seal", "page 1 91.5% 53%"},
+                    {"BtQRCode", "a QR seal", "page 1 19.6% 80.8%"}};
     result.summary.push_back("your file " + file.string() + " was copied; the copy is stamped, the file is not touched");
     for (const std::string& line : RunSealFlow(s, plan)) result.summary.push_back(line);
   });

@@ -15,6 +15,8 @@ constexpr std::string_view kRefusals[] = {
     "存在冻结行或列！",                                  // a sheet with frozen panes
     "先切换成页面视图！",                                // a document not in print layout
     "两页以上的文档才能加盖骑缝章！",                    // a cross-page seal on one page
+    "骑缝章参数无法分割印章！",                          // a cross-page seal too narrow for the pages
+    "无法读取工作表的内容，不能在此工作表上签章！",      // a sheet the host does not hand over
     "获取文档失败",                                      // no active document
     "签章检查失败",                                      // no page count
     "文档被其它方式锁定，无法进行后续操作！",            // a lock the add-in cannot lift

@@ -81,6 +81,7 @@ std::vector<std::string> RunSealFlow(MainJob::State& s, const FlowPlan& plan) {
   // Verification of the saved document, then the change.
   const std::size_t logFrom = DialogLogLines(s);
   std::vector<std::string> verify{"open " + plan.document, "wait 1000"};
+  AddAll(verify, plan.opened);
   AddAll(verify, plan.pictures(stamping.dump, "before"));
   AddAll(verify, {"ribbon BtVerSeal", "wait 200"});
   if (plan.full) {

@@ -25,6 +25,9 @@ struct FlowPlan {
   std::string executable;  // "WINWORD.EXE"
   std::string document;    // the Windows path of the copy that is stamped
   std::vector<SealToStamp> seals;
+  // Commands right after each opening, before anything is clicked (Excel:
+  // a worksheet in front, not a chart sheet).
+  std::vector<std::string> opened;
   // Commands that write a PNG of every stamped page to <out>/<label>/<prefix>-*.png,
   // given the stamp run's end state.
   std::function<std::vector<std::string>(const Json::Value& dump, const std::string& prefix)> pictures;

@@ -66,9 +66,11 @@ StampOutcome StampSeals(MainJob::State& s, const FlowPlan& plan) {
   for (std::size_t n = 0; n < plan.seals.size(); ++n) {
     const SealToStamp& seal = plan.seals[n];
     const std::size_t logFrom = DialogLogLines(s);
-    const HostRun run = PlayHost(s, plan.executable, plan.label + "-stamp-" + std::to_string(n + 1),
-                                 {"open " + plan.document, "wait 1000", "ribbon " + seal.button, "wait 200",
-                                  "mouse click " + seal.click, "wait 500", "save"});
+    std::vector<std::string> commands{"open " + plan.document, "wait 1000"};
+    commands.insert(commands.end(), plan.opened.begin(), plan.opened.end());
+    commands.insert(commands.end(),
+                    {"ribbon " + seal.button, "wait 200", "mouse click " + seal.click, "wait 500", "save"});
+    const HostRun run = PlayHost(s, plan.executable, plan.label + "-stamp-" + std::to_string(n + 1), commands);
     outcome.dump = run.Dump();
     for (const Json::Value& button : outcome.dump["ribbon"])
       outcome.buttons += n == 0 && button["progId"].asString() == "PAVO18.SealAddin" && button["visible"].asBool();

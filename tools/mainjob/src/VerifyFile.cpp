@@ -16,6 +16,17 @@ namespace {
 // The add-in's answer to a document that holds no seal.
 constexpr char kNoSeal[] = "文档中没有发现任何电子印章！";
 
+// Who stamped a seal, as far as its entry tells: a record that does not
+// read names nobody, and a picture left without its record has only the
+// code and order its shape name carries.
+std::string SealLine(const Json::Value& seal, std::size_t number) {
+  const std::string name = seal["SealName"].asString();
+  const std::string code = seal["SealCode"].asString();
+  if (!name.empty()) return name + ", code " + code;
+  if (!code.empty()) return "a seal picture without its record, code " + code;
+  return "the record of seal " + std::to_string(number) + " cannot be read";
+}
+
 }  // namespace
 
 StepResult MainJob::VerifyFileFlow() { return VerifyFileFlow(state_->options.userFile); }
@@ -54,8 +65,8 @@ StepResult MainJob::VerifyFileFlow(const std::filesystem::path& file) {
       const bool ok = seal["VerifyResult"].asInt() == 0;
       valid += ok;
       ++seals;
-      result.summary.push_back("seal " + std::to_string(seals) + ": " + seal["SealName"].asString() + ", code " +
-                               seal["SealCode"].asString() + ": " + (ok ? "valid" : "INVALID"));
+      result.summary.push_back("seal " + std::to_string(seals) + ": " + SealLine(seal, seals) + ": " +
+                               (ok ? "valid" : "INVALID"));
     }
     Expect(seals > 0, "verifying all showed an empty result list");
     s.invalidSeal = valid < seals;

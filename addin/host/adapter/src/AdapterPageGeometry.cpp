@@ -100,33 +100,55 @@ float COfficeDocAdapter::GetPageHeightAtPoint(std::int32_t x, std::int32_t y) {
   return PageSetupValueAtPoint(x, y, &Word::PageSetup::GetPageHeight);
 }
 
-bool COfficeDocAdapter::GetPageRectAtPosition(std::int32_t x, std::int32_t y) {
-  float left = 0, top = 0, width = 0, height = 0;
-  try {
-    const std::int32_t page = GetPageIndexAtScroll(static_cast<float>(x), static_cast<float>(y));
-    const auto document = ActiveWordDocument();
-    if (document) {
-      const auto range =
-          document->GetActiveWindow()->GetActivePane()->GetPages()->GetItem(page)->GetRectangles()->GetItem(1)->GetRange();
-      const Word::Window::Rect at = wordApplication_->GetActiveWindow()->PointOf(range.Get());
-      const float fromLeft = InformationFloat(range.Get(), 5);
-      const float fromTop = InformationFloat(range.Get(), 6);
-      const float pageLeft = static_cast<float>(at.left) - PointsToPixels(fromLeft, Word::LongArg(0));
-      const float pageTop = static_cast<float>(at.top) - PointsToPixels(fromTop, Word::LongArg(1));
-      const auto setup = range->GetPageSetup();
-      const float pageWidth = PointsToPixels(setup->GetPageWidth(), Word::LongArg(0));
-      const float pageHeight = PointsToPixels(setup->GetPageHeight(), Word::LongArg(1));
-      left = pageLeft;
-      top = pageTop;
-      width = pageWidth;
-      height = pageHeight;
-    }
-  } catch (const _com_error&) {
-    // The rectangle stays empty: the point is outside it.
-  }
+COfficeDocAdapter::PageBox COfficeDocAdapter::PageSheetBox(Word::_Document* document, std::int32_t page) {
+  const auto range =
+      document->GetActiveWindow()->GetActivePane()->GetPages()->GetItem(page)->GetRectangles()->GetItem(1)->GetRange();
+  const Word::Window::Rect at = wordApplication_->GetActiveWindow()->PointOf(range.Get());
+  const float fromLeft = InformationFloat(range.Get(), 5);
+  const float fromTop = InformationFloat(range.Get(), 6);
+  PageBox box;
+  box.left = static_cast<float>(at.left) - PointsToPixels(fromLeft, Word::LongArg(0));
+  box.top = static_cast<float>(at.top) - PointsToPixels(fromTop, Word::LongArg(1));
+  const auto setup = range->GetPageSetup();
+  box.right = box.left + PointsToPixels(setup->GetPageWidth(), Word::LongArg(0));
+  box.bottom = box.top + PointsToPixels(setup->GetPageHeight(), Word::LongArg(1));
+  return box;
+}
+
+std::int32_t COfficeDocAdapter::GetPageAtPoint(std::int32_t x, std::int32_t y) {
+  const std::int32_t count = GetPageCount();
+  std::int32_t page = GetPageIndexAtScroll(static_cast<float>(x), static_cast<float>(y));
+  const auto document = ActiveWordDocument();
+  if (page < 1 || !document) return 0;
   const float px = static_cast<float>(x);
   const float py = static_cast<float>(y);
-  if (left <= px && px < left + width && top <= py && py < top + height) return true;
+  // Pages stand one below the other: walk from the estimate towards the
+  // point, and stop where the point falls between two pages.
+  int direction = 0;
+  while (page >= 1 && page <= count) {
+    const PageBox box = PageSheetBox(document.Get(), page);
+    const int towards = py < box.top ? -1 : py >= box.bottom ? 1 : 0;
+    if (towards == 0) return box.left <= px && px < box.right ? page : 0;
+    if (direction != 0 && towards != direction) return 0;
+    direction = towards;
+    page += towards;
+  }
+  return 0;
+}
+
+std::int32_t COfficeDocAdapter::GetPageIndexAtPoint(std::int32_t x, std::int32_t y) {
+  const std::int32_t page = GetPageAtPoint(x, y);
+  return page != 0 ? page : GetPageIndexAtScroll(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool COfficeDocAdapter::GetPageRectAtPosition(std::int32_t x, std::int32_t y) {
+  std::int32_t page = 0;
+  try {
+    page = GetPageAtPoint(x, y);
+  } catch (const _com_error&) {
+    // No page measured: the point is outside.
+  }
+  if (page != 0) return true;
   ShowErrorPrompt(10);
   return false;
 }

@@ -29,7 +29,7 @@ Ptr<Word::Shape> COfficeDocAdapter::FindSealShapeAtPoint(float screenX, float sc
     const auto document = ActiveWordDocument();
     if (!document) return {};
     const bool comparePages = IsWord();
-    const std::int32_t page = comparePages ? GetPageIndexAtScroll(screenX, screenY) : 0;
+    const std::int32_t page = comparePages ? GetPageIndexAtPoint(static_cast<std::int32_t>(screenX), static_cast<std::int32_t>(screenY)) : 0;
     const auto window = wordApplication_->GetActiveWindow();
     const auto shapes = document->GetShapes();
     const long count = shapes->GetCount();

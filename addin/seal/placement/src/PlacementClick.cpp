@@ -15,7 +15,7 @@ void CSealOperationController::TrackPlacementPoint(float x, float y) {
   const bool updating = document.SetScreenUpdating(false);
   POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
   ClientToScreen(document.GetDocumentWindow(), &point);
-  cursorPage = document.GetPageIndexAtScroll(static_cast<float>(point.x), static_cast<float>(point.y));
+  cursorPage = document.GetPageIndexAtPoint(point.x, point.y);
   const COfficeDocAdapter::ScreenRect page = document.GetPageScreenRect(cursorPage);
   targetPageRect = RectF(static_cast<float>(page.left), static_cast<float>(page.top), static_cast<float>(page.width),
                          static_cast<float>(page.height));
@@ -43,7 +43,8 @@ bool SettleStamp(CSealOperationController& controller, bool stamped) {
 bool CSealOperationController::CheckPagingStartPage(float screenX, float screenY) {
   if (mode != SealMode_PagingSeal) return true;
   COfficeDocAdapter& document = GetThreadDocContext();
-  if (document.GetPageIndexAtScroll(screenX, screenY) == 1) return true;
+  if (document.GetPageIndexAtPoint(static_cast<std::int32_t>(screenX), static_cast<std::int32_t>(screenY)) == 1)
+    return true;
   ShowPromptText(u"请前往第一页加盖骑缝章");
   return false;
 }

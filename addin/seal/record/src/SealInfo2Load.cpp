@@ -53,6 +53,10 @@ void SES_ESealInfo2::LoadMembers(const seal_record::JsonMembers& m) {
   SignLen = 0;
   if (m.ReadBase64("SignData", SignData)) SignLen = static_cast<std::int32_t>(SignData.size());
   m.ReadString("DocDigestFull", DocDigestFull);
+  // Blanking the member must not fall back to the earlier digest, which
+  // does not see every byte: present, it has to be a digest.
+  if (const cJSON* full = m.Find("DocDigestFull"); full != nullptr && (!cJSON_IsString(full) || DocDigestFull.empty()))
+    LoadFaults |= kSealInfoFaultFullDigest;
 
   // These size pictures and shapes and set the fading.
   seal_record::CheckStrength(SealAtomizePower, LoadFaults);

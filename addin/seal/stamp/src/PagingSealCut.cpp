@@ -13,9 +13,9 @@ bool SplitPagingSealPicture(const CImage& picture) {
   COfficeDocAdapter& document = GetThreadDocContext();
   const std::int32_t pages = document.GetPageCount();
   CCrossPageSealSplitter splitter(static_cast<std::uint32_t>(std::max(pages, 0)), &picture);
-  splitter.Split();
+  const bool cut = splitter.Split();
   CSealOperationController& controller = GetThreadSealController();
   controller.SetPagingSealType(splitter.IsSplitHalf() ? 1 : 2);
   controller.SetPagingSealParts(splitter.GetPieceRects(), splitter.TakePieceImages());
-  return true;
+  return cut;
 }

@@ -27,6 +27,9 @@ namespace {
 constexpr LONG kHorizontalText = 1;
 // SaveWithDocument as the host's own constant for true.
 constexpr LONG kSaveWithDocument = -1;
+// A sheet whose content the host does not hand over (too large for it, or
+// refused) gives no digest, and a seal without one protects nothing.
+constexpr char16_t kSheetNotDigested[] = u"无法读取工作表的内容，不能在此工作表上签章！";
 
 Ptr<Excel::_Worksheet> ActiveWorksheet(Excel::_Application& application) {
   Ptr<Excel::_Worksheet> sheet;
@@ -98,9 +101,13 @@ bool CSealOperationController::WriteSealShapeSheet(HWND parent, SES_ESealInfo2& 
   } catch (const _com_error& error) {
     WL_LOG(Error, "WriteSealShapeSheet: the sheet could not be digested (0x%08X)",
            static_cast<unsigned>(error.Error()));
+    record.DocDigest.clear();
+  }
+  if (record.DocDigest.empty()) {
+    // The user clicked and waits: a seal that cannot be placed says so.
+    ShowPromptText(kSheetNotDigested);
     return false;
   }
-  if (record.DocDigest.empty()) return false;
   record.EncryptedDigest = seal_stamp::EncipherSealDigest(record.DocDigest);
   if (!SignSealData(parent, record)) return false;
   // The whole record fits one chunk: chunk 0, named DataId + "_000", which

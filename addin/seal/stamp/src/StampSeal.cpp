@@ -59,7 +59,7 @@ bool CSealOperationController::StampSeal(float x, float y) {
   const auto sx = static_cast<float>(point.x);
   const auto sy = static_cast<float>(point.y);
   if (mode == SealMode_SingleSeal || mode == SealMode_QRCodeSeal) {
-    const std::int32_t page = document.GetPageIndexAtScroll(sx, sy);
+    const std::int32_t page = document.GetPageIndexAtPoint(point.x, point.y);
     SelectPieceImage(0);
     if (PlaceSealPictures(dc.Get(), sx, sy, -1, page, false, nullptr, nullptr, nullptr))
       stamped = WriteSealShape(hostWindow, *record, -1).Get() != nullptr;

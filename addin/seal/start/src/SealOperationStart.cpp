@@ -205,7 +205,9 @@ bool SetupEleSeal(std::int32_t mode, HWND& hostWindow) {
 
   picture = DecodeSealPicture(choice.SealImageBase64);
   if (picture == nullptr) return stop();
-  if (controller.IsPagingSealMode()) SplitPagingSealPicture(*picture);
+  // A seal that cannot be cut for this document is refused here, once (the
+  // splitter has told the user), not armed to be refused again at the click.
+  if (controller.IsPagingSealMode() && !SplitPagingSealPicture(*picture)) return stop();
   if (document.RunModePreCheck(code, local) == 1) return stop();
 
   SES_ESealInfo2* record = store.CreateSealInfo();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <foundation/codec/Base64.h>
+#include <foundation/text/StringUtility.h>
+#include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
 
 namespace {
@@ -81,5 +83,13 @@ SealDialogInfo MakeVerificationEntry(const SES_ESealInfo& record, VerificationDi
     entry.SealType = legacy->SealType;
     entry.SealApplyPerson = legacy->SealApplyPerson;
   }
+  return entry;
+}
+
+SealDialogInfo MakeMissingRecordEntry(const std::string& recordKey) {
+  SealDialogInfo entry;
+  entry.VerifyResult = 1;
+  const std::u16string name = GetStringUtility().StringToWide(recordKey, CP_ACP);
+  ParseSealObjectName(name, nullptr, &entry.SealCode, &entry.SealOrder, nullptr);
   return entry;
 }

@@ -161,6 +161,7 @@ class Range final : public HostObject<Excel::Range> {
  public:
   Range(Ptr<Workbook> book, model::ElementId sheet, model::CellArea area);
   HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override;
+  HRESULT STDMETHODCALLTYPE get_CountLarge(VARIANT* count) override;
   HRESULT STDMETHODCALLTYPE get_Value(VARIANT RangeValueDataType, VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE get_Left(double* left) override;
   HRESULT STDMETHODCALLTYPE get_Top(double* top) override;
@@ -182,6 +183,8 @@ class Range final : public HostObject<Excel::Range> {
   void* FindInterface(REFIID riid) override;
 
  private:
+  long long CellCount() const;
+
   Ptr<Workbook> book_;
   model::ElementId sheet_;
   model::CellArea area_;

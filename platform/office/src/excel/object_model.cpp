@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "document_window.h"
+#include "office/host/host_kind.h"
 #include "office/package/file_error.h"
 #include "office/render/render.h"
 #include "office/testing/excel_testing.h"
@@ -13,6 +14,7 @@
 #include "office/xlsx/xlsx_file.h"
 #include "package/office_log.h"
 #include "win32/window.h"
+#include "winsim/com/guard.h"
 
 namespace winsim::office::excel {
 
@@ -23,17 +25,19 @@ HRESULT Failed(const std::string& what, HRESULT hr) {
   return hr;
 }
 
-// Runs a user's action; a raised error is logged and answered.
+// Runs a user's action; a raised error is logged and answered with the
+// thread's error info, as Excel's own refusal carries its reason (the
+// EXCEPINFO description a caller through IDispatch sees).
 template <class Body>
-HRESULT AsUser(const std::string& what, Body&& body) {
+HRESULT AsUser(HostKind kind, const std::string& what, Body&& body) {
   try {
     return body();
   } catch (const HostError& error) {
     Log().error("{}: {}", what, Utf8(error.description));
-    return error.hr;
+    return com::ReportError(error.hr, HostName(kind), error.description);
   } catch (const FileError& error) {
     Log().error("{}: {}", what, error.what());
-    return kExcelError;
+    return com::ReportError(kExcelError, HostName(kind), Utf16(error.what()));
   }
 }
 
@@ -47,7 +51,7 @@ render::PictureBytes BytesOf(const model::Workbook& book) {
 
 class ExcelModel final : public ObjectModel {
  public:
-  explicit ExcelModel(ShellServices& shell) : host_(std::make_shared<Host>(shell)) {
+  explicit ExcelModel(ShellServices& shell) : host_(std::make_shared<Host>(shell)), kind_(shell.Kind()) {
     SetErrorSource(shell.Kind());
     application_ = Ptr<excel::Application>::Adopt(new excel::Application(host_));
     host_->application = application_.Get();
@@ -60,7 +64,7 @@ class ExcelModel final : public ObjectModel {
   IDispatch* Application() override { return static_cast<Excel::_Application*>(application_.Get()); }
 
   HRESULT Open(const std::filesystem::path& file) override {
-    return AsUser("open " + file.string(), [&] {
+    return AsUser(kind_, "open " + file.string(), [&] {
       const std::string extension = file.extension().string();
       if (extension != ".xlsx" && extension != ".XLSX") {
         Log().error("open {}: only .xlsx workbooks are offered", file.string());
@@ -76,7 +80,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT New() override {
-    return AsUser("new workbook", [&] {
+    return AsUser(kind_, "new workbook", [&] {
       const std::u16string name = u"Book" + Utf16(std::to_string(++host_->newBooks));
       Ptr<Workbook> made = host_->Add(xlsx::New(), {}, name);
       host_->FireBookEvent(Excel::DISPID_NewWorkbook, *made.Get(), std::nullopt, false);
@@ -95,7 +99,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT Save() override {
-    return AsUser("save", [&] {
+    return AsUser(kind_, "save", [&] {
       Workbook& book = host_->Active();
       host_->RefuseInEditMode();
       return book.SaveBook() == Workbook::Outcome::SaveCancelled ? kExcelError : S_OK;
@@ -103,7 +107,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT SaveAs(const std::filesystem::path& file) override {
-    return AsUser("save as " + file.string(), [&] {
+    return AsUser(kind_, "save as " + file.string(), [&] {
       Workbook& book = host_->Active();
       host_->RefuseInEditMode();
       Ptr<Workbook> keep(&book);
@@ -114,7 +118,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT Print() override {
-    return AsUser("print", [&] {
+    return AsUser(kind_, "print", [&] {
       Workbook& book = host_->Active();
       if (host_->FireBookEvent(Excel::DISPID_WorkbookBeforePrint, book)) {
         Log().info("printing {} cancelled by an event handler", Utf8(book.name));
@@ -126,7 +130,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT Close(std::u16string_view name) override {
-    return AsUser("close " + Utf8(name), [&] {
+    return AsUser(kind_, "close " + Utf8(name), [&] {
       Workbook* book = name.empty() ? &host_->Active() : Find(name);
       if (book == nullptr) return E_INVALIDARG;
       host_->RefuseInEditMode();
@@ -136,7 +140,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT CloseAll() override {
-    return AsUser("close all", [&] {
+    return AsUser(kind_, "close all", [&] {
       while (!host_->books.empty()) {
         Ptr<Workbook> book = host_->books.back();
         if (book->CloseBook(std::nullopt, {}) != Workbook::Outcome::Done) return S_FALSE;
@@ -174,7 +178,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT View(std::string_view command, std::string_view argument) override {
-    return AsUser("view " + std::string(command), [&]() -> HRESULT {
+    return AsUser(kind_, "view " + std::string(command), [&]() -> HRESULT {
       if (command == "edit") {
         if (argument == "on") {
           host_->Active();
@@ -221,7 +225,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   HRESULT RenderSheet(std::u16string_view sheetName, std::u16string_view area, const std::filesystem::path& png) override {
-    return AsUser("render sheet " + Utf8(sheetName), [&] {
+    return AsUser(kind_, "render sheet " + Utf8(sheetName), [&] {
       Workbook& book = host_->Active();
       const std::string wanted = Utf8(sheetName);
       for (std::size_t i = 0; i < book.book.sheets.size(); ++i) {
@@ -276,6 +280,7 @@ class ExcelModel final : public ObjectModel {
   }
 
   std::shared_ptr<Host> host_;
+  HostKind kind_;
   Ptr<excel::Application> application_;
 };
 

@@ -3,14 +3,18 @@
 
 #include "dispatch_glue.h"
 #include "document_window.h"
+#include "office/package/read_budget.h"
 #include "package/office_log.h"
 
 namespace winsim::office::excel {
 
 namespace {
 
-// Whole-sheet values would be gigabytes of VARIANTs: refuse past this many.
-constexpr long long kMostValues = 1'000'000;
+// Values as Excel hands them over: an array of VARIANTs, refused (out of
+// memory) only past what the reading of a whole document may cost, so a
+// common export of a million cells reads while a whole sheet does not.
+constexpr long long kMostValues =
+    static_cast<long long>(package::ReadBudget::kLimit / sizeof(VARIANT));
 constexpr unsigned kErrorFacility = 0x800A0000;
 constexpr IID kOurRange{0x7c3e51a0, 0x2b9d, 0x4d15, {0x9a, 0x61, 0x52, 0x0e, 0x8f, 0x3d, 0x11, 0x47}};
 
@@ -40,6 +44,7 @@ Range::Range(Ptr<Workbook> book, model::ElementId sheet, model::CellArea area)
   using I = Excel::Range;
   auto& t = Table();
   glue::GetLong<I>(t, u"Count", 1, this, &I::get_Count);
+  t.Get(u"CountLarge", 12, [this](com::Arguments&, VARIANT& result) { return get_CountLarge(&result); });
   t.Get(u"Value", 2, [this](com::Arguments& a, VARIANT& result) { return get_Value(a[0], &result); },
         {com::Optional(u"RangeValueDataType")});
   glue::GetNumber<I>(t, u"Left", 3, this, &I::get_Left);
@@ -70,13 +75,27 @@ Range* Range::From(IDispatch* object) {
   return range;
 }
 
+long long Range::CellCount() const {
+  return static_cast<long long>(area_.last.row - area_.first.row + 1) * (area_.last.column - area_.first.column + 1);
+}
+
 HRESULT Range::get_Count(LONG* out) {
   return Member("Excel.Range.Count", {}, [&] {
     book_->SheetOf(sheet_);
-    const long long count = static_cast<long long>(area_.last.row - area_.first.row + 1) *
-                            (area_.last.column - area_.first.column + 1);
+    const long long count = CellCount();
     if (count > 0x7FFFFFFF) Raise(DISP_E_OVERFLOW, u"Overflow.");
     *out = static_cast<LONG>(count);
+    return S_OK;
+  });
+}
+
+HRESULT Range::get_CountLarge(VARIANT* out) {
+  return Member("Excel.Range.CountLarge", {}, [&] {
+    if (out == nullptr) return E_POINTER;
+    book_->SheetOf(sheet_);
+    VariantInit(out);
+    out->vt = VT_I8;
+    out->llVal = CellCount();
     return S_OK;
   });
 }

@@ -40,19 +40,29 @@ CellArea Sheet::UsedRange() const {
   return area;
 }
 
-namespace {
+int ColumnWidthPixels(double width, int maxDigitWidth) {
+  if (!(width > 0) || maxDigitWidth <= 0) return 0;
+  const double digits = (256.0 * width + std::trunc(128.0 / maxDigitWidth)) / 256.0;
+  return static_cast<int>(std::min(std::trunc(digits * maxDigitWidth), 65535.0));
+}
 
-// A width in characters as Excel draws it: trunc(w * 7 + 5) pixels at 96 dpi.
-double CharactersToPoints(double chars) { return chars <= 0 ? 0 : std::trunc(chars * 7 + 5) * kPointsPerPixel96; }
-
-}  // namespace
+int DefaultColumnWidthPixels(double baseWidth, int maxDigitWidth) {
+  if (!(baseWidth >= 0) || maxDigitWidth <= 0) return 0;
+  constexpr int kPaddingPx = 4 + 1;
+  const double pixels = std::min(std::trunc(baseWidth) * maxDigitWidth + kPaddingPx, 65535.0);
+  return static_cast<int>(std::ceil(pixels / 8.0)) * 8;
+}
 
 double Sheet::ColumnWidthPt(int column) const {
   auto found = columnWidths.find(column);
-  return CharactersToPoints(found == columnWidths.end() ? defaultColumnWidth : found->second);
+  if (found == columnWidths.end()) return DefaultColumnWidthPt();
+  return ColumnWidthPixels(found->second) * kPointsPerPixel96;
 }
 
-double Sheet::DefaultColumnWidthPt() const { return CharactersToPoints(defaultColumnWidth); }
+double Sheet::DefaultColumnWidthPt() const {
+  const int pixels = defaultColumnWidth ? ColumnWidthPixels(*defaultColumnWidth) : DefaultColumnWidthPixels(baseColumnWidth);
+  return pixels * kPointsPerPixel96;
+}
 
 double Sheet::RowHeightPt(int row) const {
   auto found = rowHeightsPt.find(row);

@@ -35,13 +35,26 @@ struct UnzCloser {
   throw BudgetExceeded(path.string() + ": " + what);
 }
 
+// Office keeps a password-protected document as an OLE compound file whose
+// streams hold the encrypted package: its first eight bytes say so.
+constexpr char kEncryptedPackage[] =
+    "an encrypted package (protected with a password): it opens only with its password";
+
+bool IsCompoundFile(const std::filesystem::path& path) {
+  static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  unsigned char head[8] = {};
+  return file != nullptr && std::fread(head, 1, sizeof head, file.get()) == sizeof head &&
+         std::equal(std::begin(head), std::end(head), std::begin(kSignature));
+}
+
 }  // namespace
 
 Package Package::Open(const std::filesystem::path& path, ReadBudget budget) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) Fail(path, "no such file");
   std::unique_ptr<void, UnzCloser> zip(unzOpen64(path.c_str()));
-  if (!zip) Fail(path, "not a zip package (damaged or another format)");
+  if (!zip) Fail(path, IsCompoundFile(path) ? kEncryptedPackage : "not a zip package (damaged or another format)");
   const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
   if (ec) Fail(path, "cannot read the file's size");
   Package package;

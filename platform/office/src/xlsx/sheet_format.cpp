@@ -20,6 +20,7 @@ void ReadSheetFormat(SheetSource& sheet, model::Sheet& model) {
   pugi::xml_node root = sheet.xml->document_element();
   if (pugi::xml_node format = root.child(q(ns::kS, "sheetFormatPr").c_str())) {
     if (pugi::xml_attribute width = format.attribute("defaultColWidth")) model.defaultColumnWidth = width.as_double();
+    if (pugi::xml_attribute base = format.attribute("baseColWidth")) model.baseColumnWidth = base.as_double();
     if (pugi::xml_attribute height = format.attribute("defaultRowHeight"))
       model.defaultRowHeightPt = height.as_double();
   }

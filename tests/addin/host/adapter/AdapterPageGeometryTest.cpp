@@ -187,6 +187,54 @@ TEST_F(AdapterPageGeometryTest, AClickCountsOnlyOnThePageShownThere) {
   EXPECT_EQ(std::vector<std::string>(2, "无法在文档页范围之外签章！"), ShownPrompts());
 }
 
+// The scroll estimate works in whole percents of the document: on a long
+// document it names a page near the click, and the page under the click is
+// found among its neighbours. Clicks at the top, middle and bottom of the
+// first, a middle and the last page, and in the gap between two pages.
+TEST_F(AdapterPageGeometryTest, TheClickedPageIsFoundOnDocumentsOfAnyLength) {
+  enum Where { kTop, kMiddle, kBottom, kGapBelow, kGapAbove };
+  for (const int count : {1, 10, 100, 150, 300, 1000}) {
+    SCOPED_TRACE(std::to_string(count) + " pages");
+    std::string body;
+    for (int page = 1; page <= count; ++page)
+      body += "<w:p><w:r><w:t>page " + std::to_string(page) + "</w:t>" +
+              (page < count ? "<w:br w:type=\"page\"/>" : "") + "</w:r></w:p>";
+    // 300 x 300 pt pages (400 px) with 50 pt (67 px) margins.
+    Open(body + Section(6000, 6000, 1000, 1000, 1000, 1000));
+    ASSERT_EQ(count, Adapter().RefreshPageCount());
+    Adapter().RefreshScrollBarSize();
+    for (const int page : {1, (count + 1) / 2, count}) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const auto selection = Adapter().GetWordApplication()->GetSelection();
+      Adapter().SelectionGoToPage(selection.Get(), page);
+      Window()->ScrollIntoViewOf(selection->GetRange().Get(), Word::LongArg(1));
+      const auto text = Adapter().GetPageScreenRect(page);
+      ASSERT_LT(0, text.height);
+      const std::int32_t top = text.top - 67, x = text.left + 10;
+      struct Click {
+        Where where;
+        std::int32_t y;
+        std::int32_t expected;  // 0: no page there
+      };
+      const Click clicks[] = {{kTop, top + 2, page},
+                              {kMiddle, top + 200, page},
+                              {kBottom, top + 397, page},
+                              {kGapBelow, top + 405, 0},
+                              {kGapAbove, top - 5, 0}};
+      for (const Click& click : clicks) {
+        SCOPED_TRACE("click " + std::to_string(click.where));
+        EXPECT_EQ(click.expected, Adapter().GetPageAtPoint(x, click.y));
+        ClearPrompts();
+        EXPECT_EQ(click.expected != 0, Adapter().GetPageRectAtPosition(x, click.y));
+        EXPECT_EQ(click.expected != 0, ShownPrompts().empty()) << "prompt 10 only off the pages";
+        EXPECT_EQ(click.expected != 0 ? click.expected : Adapter().GetPageIndexAtScroll(x, click.y),
+                  Adapter().GetPageIndexAtPoint(x, click.y));
+      }
+    }
+    TearDown();
+  }
+}
+
 TEST_F(AdapterPageGeometryTest, SelectionMovesToAPageAndBackToTheStart) {
   OpenSmallPages();
   const auto selection = Adapter().GetWordApplication()->GetSelection();

@@ -105,6 +105,28 @@ TEST(HostileSealRecord, SizesOutOfRange) {
   }
 }
 
+// Only a record without the full digest is checked as before it existed: a
+// member blanked or retyped must not hide what only the full digest sees.
+TEST(HostileSealRecord, FullDigestThatIsNoDigest) {
+  struct Row {
+    const char* member;  // nullptr: the record has none
+    bool damaged;
+  };
+  const Row rows[] = {{nullptr, false},
+                      {"\"DocDigestFull\":\"2:00112233445566778899aabbccddeeff\"", false},
+                      {"\"DocDigestFull\":\"\"", true},
+                      {"\"DocDigestFull\":null", true},
+                      {"\"DocDigestFull\":5", true},
+                      {"\"DocDigestFull\":[\"2:00\"]", true},
+                      {"\"docdigestfull\":false", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.member != nullptr ? row.member : "no member");
+    const auto record = LoadForm2(row.member != nullptr ? row.member : "\"SealOrder\":1");
+    EXPECT_EQ(row.damaged, (record->LoadFaults & kSealInfoFaultFullDigest) != 0);
+    EXPECT_EQ(row.damaged, !record->IsSealValid);
+  }
+}
+
 TEST(HostileSealRecord, LegacyRecordIsCheckedAlike) {
   const auto made = MakeSealInfoFromStoredText(EncipherForTest(
       "{\"AddinVersion\":\"8.0.2.15\",\"uPagingSealParts\":4000000000,\"SealWidthCM\":-1,\"Identifier\":-5,"

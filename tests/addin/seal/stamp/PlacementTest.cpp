@@ -159,6 +159,32 @@ TEST_F(PlacementTest, ACrossPageSetUpCutsTheSealForThePages) {
   for (const auto& piece : controller.GetPieceImages()) EXPECT_NE(nullptr, piece.get());
 }
 
+// A seal that cannot be cut for the pages (here the first piece takes the
+// whole seal and leaves the others nothing) is refused at the set-up, with
+// prompt 5 once; nothing is armed, so no click can be refused again.
+TEST_F(PlacementTest, ACrossPageSealThatCannotBeCutIsRefusedOnce) {
+  OpenThreePageDocument();
+  Json::Value answers = Answers();
+  answers["pagingOptions"]["IsSplitHalf"] = 0;
+  answers["pagingOptions"]["IsSingleSide"] = 0;
+  answers["pagingOptions"]["IsOnePageChildFirst"] = 1;
+  answers["pagingOptions"]["FirstValue"] = 100;
+  dialoglib::testing::WriteAnswers(answers);
+  const long shapes = ShapeCount();
+  ClearPrompts();
+  Start(SealMode_PagingSeal);
+  EXPECT_EQ(std::vector<std::string>{"骑缝章参数无法分割印章！"}, ShownPrompts());
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  EXPECT_EQ(nullptr, GetThreadSealInfoStore().GetCurrentSealInfo());
+  EXPECT_TRUE(GetThreadSealController().GetPieceImages().empty());
+  const POINT at = PointOnFirstPage();
+  ClickAt(at.x, at.y);
+  EXPECT_EQ(1u, ShownPrompts().size()) << "a click afterwards is the document's own";
+  EXPECT_EQ(shapes, ShapeCount());
+  Start(SealMode_SingleSeal);
+  EXPECT_TRUE(GetThreadSealController().IsOperationArmed()) << "the next command starts normally";
+}
+
 // A view the placement cannot measure refuses the start with its prompt
 // (23 outside print layout, 24 with frozen panes); nothing is asked or armed.
 TEST_F(PlacementTest, AStartInAViewThatCannotBeStampedShowsItsPrompt) {

@@ -451,6 +451,30 @@ TEST_F(StampSealTest, AWorksheetStampThatFailsLeavesTheSheetAsItWas) {
   EXPECT_TRUE(IsWindowEnabled(DocumentWindow()));
 }
 
+// A sheet whose used range spans the whole sheet (A1 and XFD1048576 hold
+// values) cannot be digested: the user is told, and nothing stays of the
+// stamp.
+TEST_F(StampSealTest, ASheetThatCannotBeDigestedIsToldAndLeftAsItWas) {
+  OpenWorkbook(winsim::office::HostKind::Excel, u"Sheet2");
+  const auto sheet = Adapter().FindWorksheetByName(u"Sheet2");
+  ASSERT_TRUE(Adapter().UnprotectWorksheet(sheet.Get()));
+  seal_testing::GoToCell(Adapter(), u"Sheet2!XFD1048576");
+  SendMessageW(Model().DocumentWindow(), WM_CHAR, u'7', 0);
+  SendMessageW(Model().DocumentWindow(), WM_CHAR, u'\r', 0);
+  seal_testing::GoToCell(Adapter(), u"Sheet2!A1");
+  ASSERT_TRUE(Adapter().ProtectWorksheet(sheet.Get()));
+  HWND hostWindow = nullptr;
+  StartSealOperation(SealMode_SingleSeal, hostWindow);
+  ASSERT_TRUE(GetThreadSealController().IsOperationArmed()) << ::testing::PrintToString(ShownPrompts());
+  ClearPrompts();
+  ClickAt(300, 200);
+  EXPECT_FALSE(GetThreadSealController().IsOperationArmed());
+  EXPECT_EQ(std::vector<std::string>{"无法读取工作表的内容，不能在此工作表上签章！"}, ShownPrompts());
+  EXPECT_TRUE(SheetShapeNames(*sheet.Get()).empty()) << "the picture went with the failed stamp";
+  EXPECT_TRUE(Adapter().IsSheetProtected(sheet.Get()));
+  EXPECT_EQ(nullptr, GetThreadSealInfoStore().FindSealInfo(std::string("WLSD&") + kSealCode + "_001"));
+}
+
 // Signing answers of the dialog library itself (no seal server): a success
 // that lacks part of what a seal needs.
 void SignWithoutTheServer(Json::Value& answers, const char* r, const char* sealTime) {

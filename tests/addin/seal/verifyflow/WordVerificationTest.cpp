@@ -107,6 +107,35 @@ TEST_P(WordVerificationTest, ADocumentWithoutSealsShowsPromptNineAndNoDialog) {
   EXPECT_EQ(nullptr, GetProgressWindow());
 }
 
+// A picture whose record shape is gone shows a seal nobody verified: it is
+// reported as an invalid seal, also when no record is left at all.
+TEST_P(WordVerificationTest, PicturesWithoutTheirRecordAreInvalidSeals) {
+  OpenDocument(GetParam());
+  Stamp(SealRequest("A1"));
+  Stamp(SealRequest("B2"));
+  ProtectionState unlocked;
+  ASSERT_TRUE(Adapter().UnprotectDocument(-1, unlocked, false));
+  WordShape(u"WLSD&B2_002")->Delete();
+  ASSERT_TRUE(GetThreadSealController().LoadSealsFromDocument());
+  ClearCalls();
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr));
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  const Json::Value seals = CallsOf("BatchVerificationDlg")[0]["args"]["seals"];
+  EXPECT_EQ((std::vector<int>{0, 1}), Results(CallsOf("BatchVerificationDlg")[0]));
+  EXPECT_EQ("B2", seals[1]["SealCode"].asString());
+  EXPECT_EQ(2, seals[1]["SealOrder"].asInt());
+  EXPECT_EQ("", seals[1]["SealName"].asString()) << "nothing but its shape's name is known of it";
+
+  WordShape(u"WLSD&A1_001")->Delete();
+  ASSERT_TRUE(GetThreadSealController().LoadSealsFromDocument());
+  ClearCalls();
+  EXPECT_TRUE(GetThreadSealController().VerifyAllSeals(nullptr)) << "no record left, two seals shown";
+  ASSERT_EQ(1u, CallsOf("BatchVerificationDlg").size());
+  EXPECT_EQ((std::vector<int>{1, 1}), Results(CallsOf("BatchVerificationDlg")[0]));
+  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_EQ(nullptr, GetProgressWindow());
+}
+
 TEST_P(WordVerificationTest, ARedrawTheHostRefusesLeavesTheOldPictureAndTheVerdict) {
   OpenDocument(GetParam());
   Stamp(SealRequest("A1"));

@@ -127,7 +127,7 @@ TEST_F(ExcelGeometry, VisibleRangeWorkedByHand) {
 }
 
 TEST_F(ExcelGeometry, FrozenPanesShowTheFrozenCornerFirst) {
-  // sample.xlsx: panes frozen at B2; A is 48 pt, B 108.75, others 48; row 2 is 30 pt.
+  // sample.xlsx: panes frozen at B2; A is 48 pt, B 105, others 48; row 2 is 30 pt.
   OpenCopy(Fixtures() / "sample.xlsx");
   auto window = app->GetActiveWindow();
   EXPECT_TRUE(window->GetFreezePanes());
@@ -137,8 +137,8 @@ TEST_F(ExcelGeometry, FrozenPanesShowTheFrozenCornerFirst) {
   EXPECT_EQ(corner->GetRow(), 1);
   EXPECT_EQ(corner->GetColumn(), 1);
   EXPECT_DOUBLE_EQ(corner->GetLeft(), 0);
-  // Across: frozen A (48 pt), then E on: E starts at 252.75 and 1400.75 - 48
-  // points of it show, up to 1605.5: (1605.5 - 156.75) / 48 = 30.2 columns
+  // Across: frozen A (48 pt), then E on: E starts at 249 and 1400.75 - 48
+  // points of it show, up to 1601.75: (1601.75 - 153) / 48 = 30.2 columns
   // past B: the last is column 33 (AG). Down: frozen row 1 (15 pt), then
   // row 10 (top 150) on, up to 760.25: (760.25 - 45) / 15 = 47.7 rows past
   // row 2: the last is row 50.

@@ -88,11 +88,11 @@ TEST_F(ExcelRange, ReferencesCellsAndPoints) {
   EXPECT_EQ(area->GetCount(), 4);
   EXPECT_EQ(area->GetRow(), 2);
   EXPECT_EQ(area->GetColumn(), 2);
-  // Column A is 48 pt (8.43 characters: 64 px), B 20 characters: 145 px =
-  // 108.75 pt; row 1 is 15 pt, row 2 30 pt.
+  // Column A is 48 pt (the default of baseColWidth 8: 64 px), B width 20
+  // (padding included): 140 px = 105 pt; row 1 is 15 pt, row 2 30 pt.
   EXPECT_DOUBLE_EQ(area->GetLeft(), 48);
   EXPECT_DOUBLE_EQ(area->GetTop(), 15);
-  EXPECT_DOUBLE_EQ(area->GetWidth(), 108.75 + 48);
+  EXPECT_DOUBLE_EQ(area->GetWidth(), 105 + 48);
   EXPECT_DOUBLE_EQ(area->GetHeight(), 30 + 15);
   auto cell = area->GetCells()->GetItem(2, 3);
   EXPECT_EQ(cell->GetRow(), 3);
@@ -105,6 +105,26 @@ TEST_F(ExcelRange, ReferencesCellsAndPoints) {
   EXPECT_EQ(byRange->GetCount(), 12);
   EXPECT_EQ(RaisedBy([&] { numbers->GetRange(Var(u"NoSuchName")); }), kExcelError);
   EXPECT_EQ(RaisedBy([&] { numbers->GetCells()->GetCount(); }), DISP_E_OVERFLOW);
+}
+
+// A common export (A1:Z40000, over a million cells) hands its values over;
+// only a range whose array would pass what reading a document may cost is
+// refused, as Excel runs out of memory. Counts past 32 bits need CountLarge.
+TEST_F(ExcelRange, LargeRangesAsExcelAnswersThem) {
+  auto exported = numbers->GetRange(Var(u"A1"), Var(u"Z40000"));
+  EXPECT_EQ(exported->GetCount(), 26 * 40000);
+  EXPECT_EQ(exported->GetCountLarge(), 26 * 40000);
+  VARIANT value = exported->GetValue();
+  ASSERT_EQ(value.vt, VT_ARRAY | VT_VARIANT);
+  LONG bound = 0;
+  SafeArrayGetUBound(value.parray, 1, &bound);
+  EXPECT_EQ(bound, 40000);
+  VariantClear(&value);
+
+  auto sheet = numbers->GetCells();
+  EXPECT_EQ(RaisedBy([&] { sheet->GetCount(); }), DISP_E_OVERFLOW);
+  EXPECT_EQ(sheet->GetCountLarge(), 16384LL * 1048576LL);
+  EXPECT_EQ(RaisedBy([&] { VARIANT all = sheet->GetValue(); VariantClear(&all); }), E_OUTOFMEMORY);
 }
 
 TEST_F(ExcelRange, ActiveCellAndSelect) {

@@ -317,7 +317,10 @@ struct Hyperlinks : IDispatch {
 };
 
 struct Range : IDispatch {
+  // Past a 32-bit count (a whole sheet is 17,179,869,184 cells) Count
+  // raises an overflow, as Excel's does; CountLarge answers any count.
   virtual HRESULT STDMETHODCALLTYPE get_Count(LONG* count) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CountLarge(VARIANT* count) = 0;
   // One cell: VT_R8, VT_BSTR, VT_BOOL or VT_EMPTY; several: a 2-D SAFEARRAY
   // of VARIANT, rows in dimension 1, both bounds from 1.
   virtual HRESULT STDMETHODCALLTYPE get_Value(VARIANT RangeValueDataType, VARIANT* value) = 0;
@@ -335,6 +338,11 @@ struct Range : IDispatch {
 
   WINSIM_EXCEL_THIS_IID(IID_Range)
   LONG GetCount() { LONG v = 0; Check(get_Count(&v)); return v; }
+  long long GetCountLarge() {
+    VARIANT v{};
+    Check(get_CountLarge(&v));
+    return v.vt == VT_I8 ? v.llVal : v.vt == VT_R8 ? static_cast<long long>(v.dblVal) : 0;
+  }
   // The caller clears the VARIANT.
   VARIANT GetValue() { VARIANT v{}; Check(get_Value(detail::Missing(), &v)); return v; }
   double GetLeft() { double v = 0; Check(get_Left(&v)); return v; }

@@ -69,15 +69,30 @@ struct SheetShape {
   PictureData picture;
 };
 
-inline constexpr double kDefaultColumnWidth = 8.43;  // characters
+// Column widths are counted in the widest digit of the Normal style's font:
+// Calibri 11, 7 pixels at 96 dpi, the font of every workbook Excel makes.
+inline constexpr int kMaxDigitWidthPx = 7;
+// <sheetFormatPr baseColWidth>: characters without any padding.
+inline constexpr double kBaseColumnWidth = 8;
 inline constexpr double kDefaultRowHeightPt = 15;
+
+// A width as the file gives it (<col width>, <sheetFormatPr
+// defaultColWidth>: characters with the 5 pixels of cell padding and
+// gridline already counted) in whole pixels, as Excel draws it:
+// Truncate(((256 * width + Truncate(128 / MDW)) / 256) * MDW).
+int ColumnWidthPixels(double width, int maxDigitWidth = kMaxDigitWidthPx);
+// The default width of a sheet that gives none: baseColWidth characters
+// plus 4 pixels of margin and 1 of gridline, which Excel widens to a whole
+// multiple of 8 pixels (8 characters of Calibri 11: 61, shown as 64).
+int DefaultColumnWidthPixels(double baseWidth, int maxDigitWidth = kMaxDigitWidthPx);
 
 struct Sheet {
   ElementId id = 0;
   std::string name;
   bool chart = false;
   std::map<CellRef, CellValue> cells;  // only cells holding a value
-  double defaultColumnWidth = kDefaultColumnWidth;
+  std::optional<double> defaultColumnWidth;  // <sheetFormatPr defaultColWidth>, when the file gives it
+  double baseColumnWidth = kBaseColumnWidth;
   double defaultRowHeightPt = kDefaultRowHeightPt;
   std::map<int, double> columnWidths;  // characters, by column
   std::map<int, double> rowHeightsPt;  // by row
@@ -96,7 +111,7 @@ struct Sheet {
   CellArea UsedRange() const;
 
   // Geometry in points from A1's corner: a column's width is
-  // trunc(w * 7 + 5) pixels at 96 dpi.
+  // ColumnWidthPixels of its width (or the default) at 96 dpi.
   double ColumnWidthPt(int column) const;
   double DefaultColumnWidthPt() const;
   double RowHeightPt(int row) const;

@@ -238,9 +238,17 @@ class COfficeDocAdapter {
   // scroll range; measured by scrolling to the end with screen updating off
   // and putting the view back. Spreadsheet hosts store 0.
   std::int32_t RefreshScrollBarSize();
-  // True when the point lies on the page shown there; otherwise prompt 10
+  // True when the point lies on a page (GetPageAtPoint); otherwise prompt 10
   // and false. Catches host errors (the point is then outside).
   bool GetPageRectAtPosition(std::int32_t x, std::int32_t y);
+  // The page whose whole sheet (margins included) holds the point: the
+  // scroll estimate first, then its neighbours towards the point, since the
+  // estimate works in whole percents of the document and so misses by pages
+  // on long documents. 0 when no page holds the point (a gap between pages,
+  // beside the page). Host errors reach the caller.
+  std::int32_t GetPageAtPoint(std::int32_t x, std::int32_t y);
+  // GetPageAtPoint, or the scroll estimate where no page holds the point.
+  std::int32_t GetPageIndexAtPoint(std::int32_t x, std::int32_t y);
   struct ScreenRect {
     std::int32_t left = 0, top = 0, width = 0, height = 0;
   };
@@ -303,6 +311,12 @@ class COfficeDocAdapter {
   // (omitted: the host's default, horizontal).
   float PointsToPixels(float points, VARIANT vertical);
   float PageSetupValueAtPoint(std::int32_t x, std::int32_t y, float (Word::PageSetup::*value)());
+  // The screen box of page n's whole sheet, found from its first text
+  // rectangle's position on the page.
+  struct PageBox {
+    float left = 0, top = 0, right = 0, bottom = 0;
+  };
+  PageBox PageSheetBox(Word::_Document* document, std::int32_t page);
   // A cached page value of the active document; 0 when there is none.
   double CachedPageValue(double COfficeDocState::*value);
   // Unprotects around the version-12 reads and protects again on every path.

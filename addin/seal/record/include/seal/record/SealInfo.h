@@ -34,6 +34,7 @@ enum SealInfoLoadFault : std::uint32_t {
   kSealInfoFaultVersion = 1u << 1,         // AddinVersion missing or not four dotted numbers
   kSealInfoFaultPagingParts = 1u << 2,     // piece count or ratios that cannot be
   kSealInfoFaultOutOfRange = 1u << 3,      // a size or strength out of range
+  kSealInfoFaultFullDigest = 1u << 4,      // DocDigestFull present but no text or empty
 };
 
 // The largest picture or placement extent a record may give (pixels, points,
@@ -118,7 +119,8 @@ class SES_ESealInfo2 : public SES_ESealInfo {
   // The digest over every byte of every part (DocDigest stops each part
   // short of its double-byte characters' second halves). Only records of
   // this release carry it, as the text's last member, which readers that do
-  // not know it pass over; empty when the text has none.
+  // not know it pass over; empty when the text has none (present but no
+  // text, or empty, the record loads damaged).
   std::string DocDigestFull;
   std::string SealESTypeVal;
   bool InFrontOfText = true;

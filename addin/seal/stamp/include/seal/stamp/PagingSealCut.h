@@ -5,4 +5,6 @@
 class CImage;
 
 // Cuts the picture into cross-page pieces and hands them to the controller.
+// False when the picture cannot be cut for the document's pages (too many
+// pages for its width): prompt 5 has been shown and no piece is held.
 bool SplitPagingSealPicture(const CImage& picture);
