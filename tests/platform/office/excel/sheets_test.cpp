@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "excel_test_support.h"
+#include "office/package/package.h"
 #include "office/testing/excel_testing.h"
 #include "office_test_support.h"
 #include "windows.h"
@@ -103,7 +104,16 @@ TEST_F(ExcelSheets, FilesThatCannotOpenAnswerTheHostsErrorAndOpenNothing) {
   WriteBytes(damaged, "PK not really a zip");
   const auto document = TempPath("letter.docx");
   std::filesystem::copy_file(Fixtures() / "sample.docx", document);
-  for (const auto& file : {TempPath("missing.xlsx"), damaged, document}) {
+  // A damaged file of a library's test set: the host would have no sheet to show.
+  const auto sheetless = TempPath("sheetless.xlsx");
+  {
+    auto package = package::Package::Open(Fixtures() / "sample.xlsx");
+    package.Write(
+        "xl/workbook.xml",
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets/></workbook>)");
+    package.Save(sheetless);
+  }
+  for (const auto& file : {TempPath("missing.xlsx"), damaged, document, sheetless}) {
     EXPECT_EQ(model->Open(file), kExcelError) << file;
   }
   EXPECT_EQ(model->DocumentCount(), 0u);
