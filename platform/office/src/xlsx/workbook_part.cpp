@@ -59,7 +59,7 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
       pugi::xml_node sheetRoot = sheetSource.xml->document_element();
       RefuseStrictForm(sheetSource.part, sheetRoot);
       sheetSource.q = package::QNames(sheetRoot);
-      // Read as a worksheet, anything else would give an empty sheet.
+      // Anything but a worksheet would read as an empty sheet.
       if (sheetRoot.name() != sheetSource.q(ns::kS, "worksheet"))
         throw FileError(sheetSource.part + " is not a worksheet");
       ReadCells(source, sheetSource, sheet);
