@@ -28,12 +28,19 @@ bool ReaderRefuses(winsim::office::HostKind kind, const std::filesystem::path& f
   return false;
 }
 
+// A small screen: every document's windows are new, and their pixels are
+// filled at each first paint, which at 1920 x 1080 cost most of an input.
+std::unique_ptr<winsim::office::Host> SmallScreenHost(winsim::office::HostKind kind) {
+  winsim::testing::SetScreen(640, 480, 96);
+  return testing::CreateHost(kind, u"16.0", /*loadAddins=*/false);
+}
+
 }  // namespace
 
 HostOpen::HostOpen(winsim::office::HostKind kind, const std::vector<PartBytes>& parts)
     : kind_(kind),
       parts_(winsim::office::IsWordLike(kind) ? PartTarget::Kind::Docx : PartTarget::Kind::Xlsx, parts),
-      host_(testing::CreateHost(kind, u"16.0", /*loadAddins=*/false)) {}
+      host_(SmallScreenHost(kind)) {}
 
 bool HostOpen::Open(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path file =
