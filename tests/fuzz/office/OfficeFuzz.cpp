@@ -28,7 +28,8 @@ void Check(const winsim::office::model::WordDocument& doc) {
 }
 
 void Check(const winsim::office::model::Workbook& book) {
-  if (book.activeSheet >= book.sheets.size() && !book.sheets.empty()) __builtin_trap();
+  // The hosts show a sheet from the moment a workbook opens.
+  if (book.activeSheet >= book.sheets.size()) __builtin_trap();
 }
 
 }  // namespace

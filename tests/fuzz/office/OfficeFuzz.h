@@ -21,8 +21,8 @@ std::string Fixture(const std::string& name);
 
 // Opens the file (or the package in memory) as the engine would: it either
 // fails with FileError or gives a model that agrees with itself (a .docx:
-// its story's length and at least one section; a .xlsx: the active sheet
-// among its sheets). Traps otherwise.
+// its story's length and at least one section; a .xlsx: at least one
+// sheet, the active one among them). Traps otherwise.
 void OpenDocxAndCheck(const std::filesystem::path& path);
 void OpenXlsxAndCheck(const std::filesystem::path& path);
 void OpenDocxAndCheck(winsim::office::package::Package package);

@@ -44,6 +44,38 @@ const std::string kNoMainType =
     R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
     R"(<Default Extension="png" ContentType="image/png"/></Types>)";
 
+// A copy of a fixture in the Strict form, as Word and Excel save it: every
+// part's namespaces and relationship types under "http://purl.oclc.org/ooxml/".
+std::filesystem::path StrictForm(const std::string& fixture) {
+  const std::pair<std::string, std::string> kStrict[] = {
+      {"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+       "http://purl.oclc.org/ooxml/officeDocument/relationships"},
+      {"http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+       "http://purl.oclc.org/ooxml/wordprocessingml/main"},
+      {"http://schemas.openxmlformats.org/spreadsheetml/2006/main", "http://purl.oclc.org/ooxml/spreadsheetml/main"},
+      {"http://schemas.openxmlformats.org/drawingml/2006/main", "http://purl.oclc.org/ooxml/drawingml/main"},
+  };
+  auto p = package::Package::Open(test::Fixtures() / fixture);
+  for (const std::string& name : p.Names()) {
+    std::string bytes = p.Read(name);
+    for (const auto& [from, to] : kStrict)
+      for (std::size_t at = 0; (at = bytes.find(from, at)) != std::string::npos; at += to.size())
+        bytes.replace(at, from.size(), to);
+    p.Write(name, bytes);
+  }
+  const auto path = test::TempPath("strict-" + fixture);
+  p.Save(path);
+  return path;
+}
+
+const std::string kWorkbookWithoutSheets =
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets/></workbook>)";
+const std::string kStrictWorkbook =
+    R"(<workbook xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main"><sheets/></workbook>)";
+const std::string kStrictDocument =
+    R"(<w:document xmlns:w="http://purl.oclc.org/ooxml/wordprocessingml/main"><w:body><w:p/></w:body></w:document>)";
+const std::string kForeignSheet = R"(<worksheet xmlns="urn:elsewhere"><sheetData/></worksheet>)";
+
 struct BadCase {
   const char* what;
   std::filesystem::path (*make)();
@@ -74,24 +106,31 @@ const std::string kNestedSheet =
 const std::string kNotPng = "this is not a picture";
 
 const BadCase kCases[] = {
-    {"random bytes", [] {
+    {"random bytes",
+     [] {
        const auto path = test::TempPath("random.docx");
        test::WriteBytes(path, std::string(3000, 'x'));
        return path;
-     }, "not a zip package"},
-    {"encrypted workbook", [] {
+     },
+     "not a zip package"},
+    {"encrypted workbook",
+     [] {
        // What Office writes for a password: an OLE compound file, not a zip.
        const auto path = test::TempPath("encrypted.xlsx");
        test::WriteBytes(path, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4088, '\0'));
        return path;
-     }, "an encrypted package"},
-    {"truncated zip", [] {
+     },
+     "an encrypted package"},
+    {"truncated zip",
+     [] {
        const auto path = test::TempPath("truncated.docx");
        const std::string bytes = test::ReadBytes(test::Fixtures() / "sample.docx");
        test::WriteBytes(path, bytes.substr(0, bytes.size() / 2));
        return path;
-     }, "not a zip package"},
-    {"corrupted entry data", [] {
+     },
+     "not a zip package"},
+    {"corrupted entry data",
+     [] {
        const auto path = test::TempPath("corrupt.docx");
        std::string bytes = test::ReadBytes(test::Fixtures() / "sample.docx");
        // The main document's deflated bytes, scrambled in the middle.
@@ -99,11 +138,11 @@ const BadCase kCases[] = {
        for (std::size_t i = at; i < at + 64; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
        test::WriteBytes(path, bytes);
        return path;
-     }, "damaged zip entry"},
+     },
+     "damaged zip entry"},
     {"missing main document", [] { return Damaged("sample.docx", "word/document.xml", nullptr); },
      "missing part: word/document.xml"},
-    {"missing package relationships", [] { return Damaged("sample.docx", "_rels/.rels", nullptr); },
-     "missing part"},
+    {"missing package relationships", [] { return Damaged("sample.docx", "_rels/.rels", nullptr); }, "missing part"},
     {"document XML does not parse", [] { return Damaged("sample.docx", "word/document.xml", &kNotXml); },
      "XML does not parse in word/document.xml"},
     {"picture that is not a picture", [] { return Damaged("sample.docx", "word/media/image1.png", &kNotPng); },
@@ -114,16 +153,19 @@ const BadCase kCases[] = {
      "XML does not parse in xl/worksheets/sheet1.xml"},
     {"sheet picture that is not a picture", [] { return Damaged("sample.xlsx", "xl/media/image1.png", &kNotPng); },
      "is not a png picture"},
-    {"blocks nested in custom XML", [] { return NestedDocx("deep-customxml.docx", "<w:customXml>", "<w:p/>", "</w:customXml>"); },
+    {"blocks nested in custom XML",
+     [] { return NestedDocx("deep-customxml.docx", "<w:customXml>", "<w:p/>", "</w:customXml>"); },
      "XML nested too deeply in word/document.xml"},
-    {"blocks nested in content controls", [] {
-       return NestedDocx("deep-sdt.docx", "<w:sdt><w:sdtContent>", "<w:p/>", "</w:sdtContent></w:sdt>");
-     }, "XML nested too deeply in word/document.xml"},
-    {"runs nested in hyperlinks", [] {
+    {"blocks nested in content controls",
+     [] { return NestedDocx("deep-sdt.docx", "<w:sdt><w:sdtContent>", "<w:p/>", "</w:sdtContent></w:sdt>"); },
+     "XML nested too deeply in word/document.xml"},
+    {"runs nested in hyperlinks",
+     [] {
        return test::WriteDocx("deep-hyperlink.docx", "<w:p>" + Repeat("<w:hyperlink>", kHostileDepth) +
                                                          "<w:r><w:t>x</w:t></w:r>" +
                                                          Repeat("</w:hyperlink>", kHostileDepth) + "</w:p>");
-     }, "XML nested too deeply in word/document.xml"},
+     },
+     "XML nested too deeply in word/document.xml"},
     {"sheet nested deep", [] { return Damaged("sample.xlsx", "xl/worksheets/sheet1.xml", &kNestedSheet); },
      "XML nested too deeply in xl/worksheets/sheet1.xml"},
     {"main document twice, in another case", [] { return WithTwin("sample.docx", "Word/Document.xml"); },
@@ -140,6 +182,20 @@ const BadCase kCases[] = {
      "[Content_Types].xml gives word/document.xml no content type"},
     {"workbook without a content type", [] { return Damaged("sample.xlsx", "[Content_Types].xml", &kNoMainType); },
      "[Content_Types].xml gives xl/workbook.xml no content type"},
+    {"workbook without sheets", [] { return Damaged("sample.xlsx", "xl/workbook.xml", &kWorkbookWithoutSheets); },
+     "xl/workbook.xml lists no sheets"},
+    {"sheet that is no worksheet", [] { return Damaged("sample.xlsx", "xl/worksheets/sheet1.xml", &kForeignSheet); },
+     "xl/worksheets/sheet1.xml is not a worksheet"},
+    {"document in the Strict form", [] { return StrictForm("sample.docx"); },
+     "the file is in the Strict form of Office Open XML (ISO/IEC 29500 Strict)"},
+    {"workbook in the Strict form", [] { return StrictForm("sample.xlsx"); },
+     "the file is in the Strict form of Office Open XML (ISO/IEC 29500 Strict)"},
+    {"main document in the Strict form behind a transitional relationship",
+     [] { return Damaged("sample.docx", "word/document.xml", &kStrictDocument); },
+     "word/document.xml is in the Strict form"},
+    {"workbook in the Strict form behind a transitional relationship",
+     [] { return Damaged("sample.xlsx", "xl/workbook.xml", &kStrictWorkbook); },
+     "xl/workbook.xml is in the Strict form"},
 };
 
 TEST(OfficeBadInput, ClearErrorAndTheFileUntouched) {

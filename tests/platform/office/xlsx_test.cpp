@@ -2,8 +2,10 @@
 // openpyxl; parts the model does not hold come back byte for byte.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
+#include "office/package/file_error.h"
 #include "office/testing/model_dump.h"
 #include "office/xlsx/xlsx_file.h"
 #include "office_test_support.h"
@@ -191,6 +193,78 @@ TEST(OfficeXlsx, ReferencesAndDefinedNamesResolve) {
   EXPECT_FALSE(book.Resolve(0, "NoSuchName").has_value());
   EXPECT_FALSE(book.Resolve(0, "A0").has_value());
   EXPECT_EQ(model::FormatCellRef({1048576, 16384}), "XFD1048576");
+}
+
+// A sheet means one thing: cells and rows that could be read two ways fail
+// the open naming the cell or row; cells and rows without "r" follow the
+// one before.
+TEST(OfficeXlsx, ASheetMeansOneThing) {
+  struct Case {
+    const char* what;
+    std::string sheetData;
+    const char* refusal;                  // part of the error; null when the sheet opens
+    std::map<std::string, double> cells;  // what it then holds
+  };
+  const Case cases[] = {
+      {"a forged cell before the real one",
+       R"(<row r="7"><c r="D7"><v>999</v></c><c r="D7"><v>1</v></c></row>)",
+       "cell D7 is given twice",
+       {}},
+      {"the same cell in two rows of one number",
+       R"(<row r="7"><c r="D7"><v>999</v></c></row><row r="7"><c r="D7"><v>1</v></c></row>)",
+       "row 7 is given twice",
+       {}},
+      {"a row given twice with other cells",
+       R"(<row r="7"><c r="A7"><v>1</v></c></row><row r="7"><c r="B7"><v>2</v></c></row>)",
+       "row 7 is given twice",
+       {}},
+      {"a cell without r landing on one with r",
+       R"(<row r="2"><c r="B2"><v>1</v></c><c r="A2"><v>2</v></c><c><v>3</v></c></row>)",
+       "cell B2 is given twice",
+       {}},
+      {"a cell in another row", R"(<row r="3"><c r="B4"><v>1</v></c></row>)", "cell B4 lies outside its row 3", {}},
+      {"a cell in another row, the row without r",
+       R"(<row><c r="A2"><v>1</v></c></row>)",
+       "cell A2 lies outside its row 1",
+       {}},
+      {"row 0", R"(<row r="0"><c><v>1</v></c></row>)", "row \"0\" lies outside rows 1..1048576", {}},
+      {"a row that is no number", R"(<row r="x"><c><v>1</v></c></row>)", "row \"x\" lies outside", {}},
+      {"a row past the last", R"(<row r="1048577"><c><v>1</v></c></row>)", "row \"1048577\" lies outside", {}},
+      {"a row without r past the last",
+       R"(<row r="1048576"/><row><c><v>1</v></c></row>)",
+       "a row after row 1048576 lies past the sheet's last row",
+       {}},
+      {"a cell in row 0", R"(<row r="1"><c r="A0"><v>1</v></c></row>)", "cell \"A0\" is no cell of a sheet", {}},
+      {"a column past XFD", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "cell \"XFE1\" is no cell of a sheet", {}},
+      {"a cell without r past XFD",
+       R"(<row r="1"><c r="XFD1"><v>1</v></c><c><v>2</v></c></row>)",
+       "a cell after XFD1 lies past column XFD",
+       {}},
+      {"an address that is no address", R"(<row r="1"><c r="1A"><v>1</v></c></row>)", "cell \"1A\" is no cell", {}},
+      {"cells and rows without r follow the one before",
+       R"(<row r="2"><c><v>1</v></c><c r="C2"><v>2</v></c><c><v>3</v></c></row><row><c><v>4</v></c></row>)"
+       R"(<row r="1048576"><c r="XFD1048576"><v>5</v></c></row>)",
+       nullptr,
+       {{"A2", 1}, {"C2", 2}, {"D2", 3}, {"A3", 4}, {"XFD1048576", 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = test::WriteXlsx("one-thing.xlsx", c.sheetData);
+    if (c.refusal != nullptr) {
+      try {
+        (void)xlsx::Open(path);
+        ADD_FAILURE() << "opened";
+      } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::string("xl/worksheets/sheet1.xml: ") + c.refusal), std::string::npos)
+            << e.what();
+      }
+      continue;
+    }
+    const model::Workbook book = xlsx::Open(path);
+    std::map<std::string, double> held;
+    for (const auto& [ref, value] : book.sheets[0].cells) held[model::FormatCellRef(ref)] = std::get<double>(value);
+    EXPECT_EQ(held, c.cells);
+  }
 }
 
 }  // namespace

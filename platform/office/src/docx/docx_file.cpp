@@ -46,6 +46,8 @@ model::WordDocument Load(package::Package package, const std::string& where) {
   package::LoadXml(source->package, source->documentPart, source->document);
   pugi::xml_node root = source->document.document_element();
   source->q = package::QNames(root);
+  if (package::IsStrictForm(package::NamespaceOf(root)))
+    throw FileError(where + ": " + source->documentPart + " is " + std::string(package::kStrictFormRefusal));
   if (root.name() != source->q(ns::kW, "document")) {
     Log().error("{}: {} is not a WordprocessingML document", where, source->documentPart);
     throw FileError(where + ": " + source->documentPart + " is not a Word document");

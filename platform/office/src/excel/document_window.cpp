@@ -116,6 +116,13 @@ void Type(Workbook& book, char16_t ch) {
   host.editText.push_back(ch);
 }
 
+// A window pixel of a sheet coordinate. A column a million characters wide
+// ends far past any window (and past int): its edge is drawn just outside.
+int WindowPixel(double client, LONG size) {
+  if (!(client > -1)) return -1;
+  return client < size + 1.0 ? static_cast<int>(client) : static_cast<int>(size) + 1;
+}
+
 // A plain grid with its headings: enough for a person to see where the
 // cells stand; the sheet's picture with values and shapes is RenderSheet's.
 void Paint(Workbook& book, HWND window) {
@@ -128,8 +135,8 @@ void Paint(Workbook& book, HWND window) {
     const SheetGeometry geometry = GeometryOf(book);
     const model::Sheet& sheet = book.ActiveSheet();
     const model::CellArea visible = geometry.VisibleRange();
-    const int headingRight = static_cast<int>(geometry.ClientX(0));
-    const int headingBottom = static_cast<int>(geometry.ClientY(0));
+    const int headingRight = WindowPixel(geometry.ClientX(0), client.right);
+    const int headingBottom = WindowPixel(geometry.ClientY(0), client.bottom);
     RECT top{0, 0, client.right, headingBottom};
     RECT left{0, 0, headingRight, client.bottom};
     HBRUSH gray = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
@@ -139,14 +146,14 @@ void Paint(Workbook& book, HWND window) {
     HGDIOBJ old = SelectObject(dc, pen);
     for (int c = visible.first.column; c <= visible.last.column + 1; ++c) {
       if (const auto x = geometry.ViewX(c)) {
-        const int px = static_cast<int>(geometry.ClientX(*x));
+        const int px = WindowPixel(geometry.ClientX(*x), client.right);
         MoveToEx(dc, px, 0, nullptr);
         LineTo(dc, px, client.bottom);
       }
     }
     for (int r = visible.first.row; r <= visible.last.row + 1; ++r) {
       if (const auto y = geometry.ViewY(r)) {
-        const int py = static_cast<int>(geometry.ClientY(*y));
+        const int py = WindowPixel(geometry.ClientY(*y), client.bottom);
         MoveToEx(dc, 0, py, nullptr);
         LineTo(dc, client.right, py);
       }

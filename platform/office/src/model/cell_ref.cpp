@@ -11,7 +11,7 @@ std::optional<CellRef> ParseCellRef(std::string_view a1) {
   const std::size_t letters = at;
   while (at < a1.size() && std::isalpha(static_cast<unsigned char>(a1[at]))) {
     column = column * 26 + (std::toupper(static_cast<unsigned char>(a1[at])) - 'A' + 1);
-    if (column > 16384) return std::nullopt;
+    if (column > kSheetColumns) return std::nullopt;
     ++at;
   }
   if (at == letters) return std::nullopt;
@@ -20,7 +20,7 @@ std::optional<CellRef> ParseCellRef(std::string_view a1) {
   const std::size_t digits = at;
   while (at < a1.size() && std::isdigit(static_cast<unsigned char>(a1[at]))) {
     row = row * 10 + (a1[at] - '0');
-    if (row > 1048576) return std::nullopt;
+    if (row > kSheetRows) return std::nullopt;
     ++at;
   }
   if (at == digits || at != a1.size() || row == 0) return std::nullopt;

@@ -17,11 +17,16 @@ namespace {
 
 }  // namespace
 
+bool IsStrictForm(std::string_view uri) { return uri.starts_with("http://purl.oclc.org/ooxml/"); }
+
 std::string MainPart(const Package& package, const std::string& where, std::string_view what) {
   if (!package.Has("[Content_Types].xml"))
     Fail(where, "no [Content_Types].xml: not an Office package");
   const auto rels = ReadRelationships(package, "");
   const Relationship* main = FindByType(rels, rel_types::kOfficeDocument);
+  if (main == nullptr)
+    for (const Relationship& rel : rels)
+      if (IsStrictForm(rel.type)) Fail(where, "the file is " + std::string(kStrictFormRefusal));
   if (main == nullptr || main->external)
     Fail(where, "missing part: no " + std::string(what) + " (officeDocument relationship)");
   if (ContentTypeOf(package, main->part).empty())

@@ -17,6 +17,13 @@
 // which Excel would calculate) fails the read: read as empty, it would drop
 // out of every digest of the sheet while Excel still shows it.
 //
+// A sheet means one thing: a row or cell given twice, a cell whose address
+// lies in another row, a row outside 1..1,048,576 and a column past XFD
+// fail the read too (Excel calls such a file damaged). Taking the last of
+// two cells would let a value placed before the real one stand in a digest
+// that another reader never shows. Rows and cells without "r" follow the
+// one before, as the format allows.
+//
 // Edited cells are written in place: numbers and booleans as <v>, texts as
 // inline strings; a value put over a formula replaces it, as typing does.
 #include <charconv>
@@ -31,10 +38,48 @@ namespace winsim::office::xlsx::detail {
 
 namespace {
 
-[[noreturn]] void Unread(const SheetSource& sheet, pugi::xml_node c, const std::string& what) {
-  const std::string text = sheet.part + ": cell " + c.attribute("r").value() + " " + what;
+[[noreturn]] void Refuse(const SheetSource& sheet, const std::string& what) {
+  const std::string text = sheet.part + ": " + what;
   Log().error("{}", text);
   throw FileError(text);
+}
+
+[[noreturn]] void Unread(const SheetSource& sheet, model::CellRef ref, const std::string& what) {
+  Refuse(sheet, "cell " + model::FormatCellRef(ref) + " " + what);
+}
+
+// The row's number: its "r", else the one after the row before.
+int RowNumber(const SheetSource& sheet, pugi::xml_node row, int next) {
+  const pugi::xml_attribute at = row.attribute("r");
+  if (!at) {
+    if (next > model::kSheetRows)
+      Refuse(sheet, "a row after row " + std::to_string(model::kSheetRows) + " lies past the sheet's last row");
+    return next;
+  }
+  const std::string_view text = at.value();
+  int r = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), r);
+  if (ec != std::errc() || end != text.data() + text.size() || r < 1 || r > model::kSheetRows)
+    Refuse(sheet, "row \"" + std::string(text) + "\" lies outside rows 1.." + std::to_string(model::kSheetRows));
+  return r;
+}
+
+// The cell's address: its "r", else the cell after the one before.
+model::CellRef CellAddress(const SheetSource& sheet, pugi::xml_node c, int row, int nextColumn) {
+  const pugi::xml_attribute at = c.attribute("r");
+  if (!at) {
+    if (nextColumn > model::kSheetColumns)
+      Refuse(sheet, "a cell after " + model::FormatCellRef({row, model::kSheetColumns}) + " lies past column " +
+                        model::ColumnName(model::kSheetColumns));
+    return {row, nextColumn};
+  }
+  const std::optional<model::CellRef> ref = model::ParseCellRef(at.value());
+  if (!ref)
+    Refuse(sheet, "cell \"" + std::string(at.value()) + "\" is no cell of a sheet (columns A.." +
+                      model::ColumnName(model::kSheetColumns) + ", rows 1.." + std::to_string(model::kSheetRows) + ")");
+  if (ref->row != row)
+    Refuse(sheet, "cell " + model::FormatCellRef(*ref) + " lies outside its row " + std::to_string(row));
+  return *ref;
 }
 
 std::optional<double> Number(std::string_view text) {
@@ -44,50 +89,51 @@ std::optional<double> Number(std::string_view text) {
   return value;
 }
 
-model::CellValue ReadValue(const XlsxSource& source, const SheetSource& sheet, pugi::xml_node c) {
+model::CellValue ReadValue(const XlsxSource& source, const SheetSource& sheet, pugi::xml_node c, model::CellRef ref) {
   const auto& q = sheet.q;
   const std::string_view type = c.attribute("t").value();
   if (type == "inlineStr") {
     pugi::xml_node is = c.child(q(ns::kS, "is").c_str());
     if (!is) return {};
-    return InlineText(is, q, sheet.part + ": cell " + c.attribute("r").value());
+    return InlineText(is, q, sheet.part + ": cell " + model::FormatCellRef(ref));
   }
   pugi::xml_node v = c.child(q(ns::kS, "v").c_str());
   if (!v) {
-    if (c.child(q(ns::kS, "f").c_str())) Unread(sheet, c, "holds a formula without its value (the host does not calculate)");
+    if (c.child(q(ns::kS, "f").c_str()))
+      Unread(sheet, ref, "holds a formula without its value (the host does not calculate)");
     if (!type.empty() && type != "n" && type != "s" && type != "b" && type != "e" && type != "str" && type != "d")
-      Unread(sheet, c, "is of type \"" + std::string(type) + "\", which the host does not read");
+      Unread(sheet, ref, "is of type \"" + std::string(type) + "\", which the host does not read");
     return {};
   }
   const std::string_view text = v.text().get();
   if (type.empty() || type == "n") {
     if (text.empty()) return {};
     if (std::optional<double> number = Number(text)) return *number;
-    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no number");
+    Unread(sheet, ref, "holds \"" + std::string(text) + "\", which is no number");
   }
   if (type == "s") {
     std::size_t index = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
     if (ec != std::errc() || end != text.data() + text.size() || index >= source.sharedStrings.size())
-      Unread(sheet, c, "names shared string \"" + std::string(text) + "\" of " +
-                           std::to_string(source.sharedStrings.size()));
+      Unread(sheet, ref,
+             "names shared string \"" + std::string(text) + "\" of " + std::to_string(source.sharedStrings.size()));
     return source.sharedStrings[index];
   }
   if (type == "str") return UnescapedText(text);
   if (type == "b") {
     if (text == "1") return true;
     if (text == "0") return false;
-    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no boolean");
+    Unread(sheet, ref, "holds \"" + std::string(text) + "\", which is no boolean");
   }
   if (type == "e") {
     if (std::optional<model::CellError> error = model::CellErrorFromText(text)) return *error;
-    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no error value Excel knows");
+    Unread(sheet, ref, "holds \"" + std::string(text) + "\", which is no error value Excel knows");
   }
   if (type == "d") {
     if (std::optional<double> serial = DateSerial(text, source.date1904)) return *serial;
-    Unread(sheet, c, "holds \"" + std::string(text) + "\", which is no date the workbook can hold");
+    Unread(sheet, ref, "holds \"" + std::string(text) + "\", which is no date the workbook can hold");
   }
-  Unread(sheet, c, "is of type \"" + std::string(type) + "\", which the host does not read");
+  Unread(sheet, ref, "is of type \"" + std::string(type) + "\", which the host does not read");
 }
 
 std::string FormatNumber(double value) {
@@ -156,21 +202,19 @@ void ReadCells(XlsxSource& source, SheetSource& sheet, model::Sheet& model) {
   pugi::xml_node data = sheet.xml->document_element().child(q(ns::kS, "sheetData").c_str());
   int nextRow = 1;
   for (pugi::xml_node row : data.children(q(ns::kS, "row").c_str())) {
-    const int r = row.attribute("r") ? row.attribute("r").as_int() : nextRow;
+    const int r = RowNumber(sheet, row, nextRow);
     nextRow = r + 1;
     source.package.Charge(2 * package::ReadBudget::kMapEntryBytes);  // its node, its height
-    sheet.rows[r] = row;
+    if (!sheet.rows.emplace(r, row).second) Refuse(sheet, "row " + std::to_string(r) + " is given twice");
     if (row.attribute("customHeight").as_bool() || row.attribute("ht"))
       if (pugi::xml_attribute ht = row.attribute("ht")) model.rowHeightsPt[r] = ht.as_double();
     int nextColumn = 1;
     for (pugi::xml_node c : row.children(q(ns::kS, "c").c_str())) {
-      model::CellRef ref{r, nextColumn};
-      if (pugi::xml_attribute at = c.attribute("r"))
-        if (auto parsed = model::ParseCellRef(at.value())) ref = *parsed;
+      const model::CellRef ref = CellAddress(sheet, c, r, nextColumn);
       nextColumn = ref.column + 1;
       source.package.Charge(package::ReadBudget::kMapEntryBytes);
-      sheet.cellNodes[ref] = c;
-      model::CellValue value = ReadValue(source, sheet, c);
+      if (!sheet.cellNodes.emplace(ref, c).second) Unread(sheet, ref, "is given twice");
+      model::CellValue value = ReadValue(source, sheet, c, ref);
       if (!std::holds_alternative<std::monostate>(value)) {
         // In the model and as read, with a text's characters.
         const auto* text = std::get_if<std::u16string>(&value);

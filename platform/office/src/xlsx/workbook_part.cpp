@@ -7,14 +7,26 @@
 //
 // Sheets, their order and names are read; a renamed sheet's name and the
 // defined names that follow it are written back in place (the hosts never
-// add, remove or reorder sheets).
+// add, remove or reorder sheets). A workbook holds at least one sheet, as
+// Excel requires: the hosts show one from the moment a workbook opens.
 #include <algorithm>
 
 #include "office/package/file_error.h"
+#include "office/package/main_part.h"
 #include "package/office_log.h"
 #include "xlsx_parts.h"
 
 namespace winsim::office::xlsx::detail {
+
+namespace {
+
+void RefuseStrictForm(const std::string& part, pugi::xml_node root) {
+  if (!package::IsStrictForm(package::NamespaceOf(root))) return;
+  Log().error("{} is in the Strict form", part);
+  throw FileError(part + " is " + std::string(package::kStrictFormRefusal));
+}
+
+}  // namespace
 
 void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
   source.workbookXml = std::make_unique<pugi::xml_document>();
@@ -22,6 +34,7 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
   package::LoadXml(source.package, source.workbookPart, doc);
   pugi::xml_node root = doc.document_element();
   const package::QNames q(root);
+  RefuseStrictForm(source.workbookPart, root);
   if (root.name() != q(ns::kS, "workbook")) throw FileError(source.workbookPart + " is not a workbook");
   source.date1904 = root.child(q(ns::kS, "workbookPr").c_str()).attribute("date1904").as_bool();
   const auto rels = package::ReadRelationships(source.package, source.workbookPart);
@@ -43,7 +56,12 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
     if (!sheet.chart) {
       sheetSource.xml = std::make_unique<pugi::xml_document>();
       package::LoadXml(source.package, sheetSource.part, *sheetSource.xml);
-      sheetSource.q = package::QNames(sheetSource.xml->document_element());
+      pugi::xml_node sheetRoot = sheetSource.xml->document_element();
+      RefuseStrictForm(sheetSource.part, sheetRoot);
+      sheetSource.q = package::QNames(sheetRoot);
+      // Anything but a worksheet would read as an empty sheet.
+      if (sheetRoot.name() != sheetSource.q(ns::kS, "worksheet"))
+        throw FileError(sheetSource.part + " is not a worksheet");
       ReadCells(source, sheetSource, sheet);
       ReadSheetFormat(sheetSource, sheet);
       ReadSheetProtection(sheetSource, sheet);
@@ -60,6 +78,10 @@ void ReadWorkbookPart(XlsxSource& source, model::Workbook& book) {
     source.definedNames.push_back(n);
     source.definedNamesAsRead.push_back(name.refersTo);
     book.names.push_back(std::move(name));
+  }
+  if (book.sheets.empty()) {
+    Log().error("{} lists no sheets", source.workbookPart);
+    throw FileError(source.workbookPart + " lists no sheets: a workbook holds at least one");
   }
   if (pugi::xml_node view = root.child(q(ns::kS, "bookViews").c_str()).first_child())
     book.activeSheet = view.attribute("activeTab").as_uint();

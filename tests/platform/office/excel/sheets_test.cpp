@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "excel_test_support.h"
+#include "office/package/package.h"
 #include "office/testing/excel_testing.h"
 #include "office_test_support.h"
 #include "windows.h"
+#include "winsim/testing.h"
 
 namespace winsim::office::test {
 namespace {
@@ -103,7 +105,16 @@ TEST_F(ExcelSheets, FilesThatCannotOpenAnswerTheHostsErrorAndOpenNothing) {
   WriteBytes(damaged, "PK not really a zip");
   const auto document = TempPath("letter.docx");
   std::filesystem::copy_file(Fixtures() / "sample.docx", document);
-  for (const auto& file : {TempPath("missing.xlsx"), damaged, document}) {
+  // A damaged file of a library's test set: the host would have no sheet to show.
+  const auto sheetless = TempPath("sheetless.xlsx");
+  {
+    auto package = package::Package::Open(Fixtures() / "sample.xlsx");
+    package.Write(
+        "xl/workbook.xml",
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets/></workbook>)");
+    package.Save(sheetless);
+  }
+  for (const auto& file : {TempPath("missing.xlsx"), damaged, document, sheetless}) {
     EXPECT_EQ(model->Open(file), kExcelError) << file;
   }
   EXPECT_EQ(model->DocumentCount(), 0u);
@@ -111,6 +122,27 @@ TEST_F(ExcelSheets, FilesThatCannotOpenAnswerTheHostsErrorAndOpenNothing) {
   EXPECT_FALSE(app->GetActiveWorkbook());
   EXPECT_FALSE(app->GetActiveWindow());
   EXPECT_EQ(ReadBytes(damaged), "PK not really a zip");
+}
+
+// Columns and rows ending far past any window (and past an int of pixels)
+// are painted to the window's edge.
+TEST_F(ExcelSheets, ACellFarLargerThanTheWindowIsPainted) {
+  const auto file =
+      WriteXlsx("huge-cell.xlsx", R"(<row r="2" ht="1e300" customHeight="1"><c r="B2"><v>1</v></c></row>)");
+  {
+    auto package = package::Package::Open(file);
+    std::string sheet = package.Read("xl/worksheets/sheet1.xml");
+    sheet.insert(sheet.find("<sheetData>"),
+                 R"(<cols><col min="2" max="2" width="1287109375" customWidth="1"/></cols>)");
+    package.Write("xl/worksheets/sheet1.xml", sheet);
+    package.Save(file);
+  }
+  ASSERT_EQ(model->Open(file), S_OK);
+  InvalidateRect(model->DocumentWindow(), nullptr, TRUE);
+  EXPECT_GT(winsim::testing::PumpMessages(), 0);
+  auto visible = app->GetActiveWindow()->GetVisibleRange();
+  EXPECT_EQ(visible->GetRow(), 1);
+  EXPECT_EQ(visible->GetColumn(), 1);
 }
 
 TEST_F(ExcelSheets, APlannedFaultReachesTheCallerWithTheHostsErrorInfo) {

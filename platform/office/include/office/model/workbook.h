@@ -30,7 +30,12 @@ struct CellRef {
   auto operator<=>(const CellRef&) const = default;
 };
 
-// "B3" <-> {3, 2}; "$B$3" accepted. nullopt for anything else.
+// A sheet's extent: rows 1..1,048,576, columns A..XFD.
+inline constexpr int kSheetRows = 1048576;
+inline constexpr int kSheetColumns = 16384;
+
+// "B3" <-> {3, 2}; "$B$3" accepted. nullopt for anything else, and for a
+// cell outside the sheet.
 std::optional<CellRef> ParseCellRef(std::string_view a1);
 std::string FormatCellRef(CellRef ref);
 std::string ColumnName(int column);
