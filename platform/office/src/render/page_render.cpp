@@ -6,6 +6,7 @@
 #include "layout/shaped_text.h"
 #include "office/model/text.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 #include "office/render/render.h"
 #include "picture_surface.h"
 
@@ -75,12 +76,12 @@ void DrawText(cairo_t* cr, const std::u16string& text, const Look& look, double 
   g_object_unref(layout);
 }
 
-void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box& box, const PictureBytes& pictures) {
+void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box& box,
+               detail::PictureCache& pictures) {
   if (!shape.visible) return;
   if (shape.kind == model::ShapeKind::Picture) {
-    cairo_surface_t* surface = detail::PictureSurface(pictures(shape.picture), shape.transparencyColor);
-    detail::DrawPicture(cr, surface, box.left, box.top, box.width, box.height);
-    if (surface != nullptr) cairo_surface_destroy(surface);
+    detail::DrawPicture(cr, pictures.Surface(shape.picture, shape.transparencyColor), box.left, box.top, box.width,
+                        box.height);
     return;
   }
   if (shape.fillVisible) {
@@ -105,12 +106,15 @@ void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box
 }  // namespace
 
 void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& layout, std::size_t page,
-                const PictureBytes& pictures, double pixelsPerPoint, const std::filesystem::path& png) {
+                const PictureBytes& bytes, double pixelsPerPoint, const std::filesystem::path& png) {
   if (page == 0 || page > layout.PageCount())
     throw FileError("page " + std::to_string(page) + " does not exist (" + std::to_string(layout.PageCount()) + ")");
+  package::WorkMeter meter("drawing page " + std::to_string(page));
+  detail::PictureCache pictures(bytes);
   const layout::Page& p = layout.Pages()[page - 1];
   cairo_surface_t* surface = detail::NewCanvas(p.setup.widthPt * pixelsPerPoint, p.setup.heightPt * pixelsPerPoint);
   cairo_t* cr = cairo_create(surface);
+  const detail::CanvasGuard guard(cr, surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, pixelsPerPoint, pixelsPerPoint);
@@ -149,10 +153,8 @@ void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& la
         ++to;
       if (to == from) {  // an inline picture
         const model::InlineShape* shape = style.picture[from];
-        cairo_surface_t* picture = detail::PictureSurface(pictures(shape->picture), std::nullopt);
-        detail::DrawPicture(cr, picture, line.x[from - line.start], line.top + line.baseline - shape->heightPt,
-                            shape->widthPt, shape->heightPt);
-        if (picture != nullptr) cairo_surface_destroy(picture);
+        detail::DrawPicture(cr, pictures.Surface(shape->picture, std::nullopt), line.x[from - line.start],
+                            line.top + line.baseline - shape->heightPt, shape->widthPt, shape->heightPt);
         cairo_set_source_rgb(cr, 0, 0, 0);
         ++to;
       } else {
