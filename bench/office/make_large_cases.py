@@ -160,7 +160,7 @@ def cases(folder):
         ("cell-paragraphs-200k.docx", lambda p: write_docx(p, table([["<w:p><w:r><w:t>x</w:t></w:r></w:p>" * 200_000]]))),
         ("row-cells-20k.docx", lambda p: write_docx(p, table([["<w:p/>"] * 20_000]))),
         # Work no byte count sees: look-ups, shaping, line breaking, decoding.
-        ("requires-repeated.docx", lambda p: write_docx(p, requires_repeated(3_000, 40_000), level=9)),
+        ("requires-repeated.docx", lambda p: write_docx(p, requires_repeated(2_000, 20_000, 20), level=9)),
         ("mixed-direction-paragraph-4m.docx",
          lambda p: write_docx(p, one_paragraph("<w:r><w:t xml:space=\"preserve\">" + "שלום world " * 363_637
                                                + "</w:t></w:r>", 1), level=9)),
@@ -174,14 +174,15 @@ def cases(folder):
     ]
 
 
-def requires_repeated(attributes, repeats):
+def requires_repeated(attributes, repeats, copies):
     """A Choice requiring one understood prefix many times, under elements of many attributes."""
     many = "".join(f' a{i}=""' for i in range(attributes))
     mc = "http://schemas.openxmlformats.org/markup-compatibility/2006"
     wps = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"
-    return (f'<w:p{many}><w:r{many}><mc:AlternateContent xmlns:mc="{mc}" xmlns:wps="{wps}">'
-            f'<mc:Choice Requires="{"wps " * repeats}"><w:t>chosen</w:t></mc:Choice>'
-            '<mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>')
+    choice = (f'<w:p{many}><mc:AlternateContent{many} xmlns:mc="{mc}" xmlns:wps="{wps}">'
+              f'<mc:Choice Requires="{"wps " * repeats}"><w:r><w:t>chosen</w:t></w:r></mc:Choice>'
+              '<mc:Fallback><w:r><w:t>fallback</w:t></w:r></mc:Fallback></mc:AlternateContent></w:p>')
+    return "<w:p><w:r><w:t>typed here</w:t></w:r></w:p>" + choice * copies
 
 
 def one_bit_png(side):

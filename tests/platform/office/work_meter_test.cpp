@@ -108,5 +108,43 @@ TEST(OfficeWork, EachPicturePartIsDecodedOncePerDrawing) {
   EXPECT_EQ(WorkOf(Work::PixelsDecoded, draw), 64u * 32u);
 }
 
+// A paragraph of thousands of runs, in either direction: every character
+// is shaped a bounded number of times and every line placed once, so a
+// layout that shaped each window from the paragraph's start, or placed the
+// rest of a paragraph again per page, passes these counts many times over.
+TEST(OfficeWork, LayoutOfALongParagraphIsLinear) {
+  constexpr std::size_t kRuns = 4000;
+  const struct {
+    const char* what;
+    std::string run;
+    std::size_t characters;  // per run
+  } kCases[] = {
+      {"Latin letters", "<w:r><w:t>a</w:t></w:r>", 1},
+      {"words", "<w:r><w:t xml:space=\"preserve\">word </w:t></w:r>", 5},
+      {"right to left and Latin", "<w:r><w:t xml:space=\"preserve\">שלום ab </w:t></w:r>", 8},
+      {"line breaks", "<w:r><w:br/></w:r>", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const model::WordDocument doc = docx::Open(test::WriteDocx("long.docx", "<w:p>" + Repeat(c.run, kRuns) + "</w:p>"));
+    const std::uint64_t before = WorkDone(Work::CharactersShaped), placedBefore = WorkDone(Work::Steps);
+    const auto layout = layout::DocumentLayout::Build(doc);
+    EXPECT_LT(WorkDone(Work::CharactersShaped) - before, 3 * kRuns * c.characters);
+    EXPECT_EQ(WorkDone(Work::Steps) - placedBefore, layout.Lines().size());
+  }
+}
+
+// Saving a paragraph of thousands of runs compares their ids through a
+// sorted copy: comparing each run with each (16 million comparisons here)
+// passes the count by far.
+TEST(OfficeWork, SavingAParagraphOfManyRunsIsLinear) {
+  constexpr std::size_t kRuns = 4000;
+  model::WordDocument doc =
+      docx::Open(test::WriteDocx("runs.docx", "<w:p>" + Repeat("<w:r><w:t>a</w:t></w:r>", kRuns) + "</w:p>"));
+  ASSERT_TRUE(doc.InsertText(0, u"x"));
+  const std::uint64_t steps = WorkOf(Work::Steps, [&] { docx::Save(doc, test::TempPath("runs-saved.docx")); });
+  EXPECT_LT(steps, 40 * kRuns) << steps;
+}
+
 }  // namespace
 }  // namespace winsim::office

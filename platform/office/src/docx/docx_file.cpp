@@ -109,6 +109,7 @@ model::WordDocument New() {
 }
 
 void Save(model::WordDocument& document, const std::filesystem::path& path) {
+  package::WorkMeter meter("saving " + path.string());
   DocxSource& source = SourceOf(document);
   bool changed = false;
   ForEachParagraph(document.body, [&](model::Paragraph& p) { changed = detail::WriteParagraph(source, p) || changed; });
