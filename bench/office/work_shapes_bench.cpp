@@ -52,7 +52,16 @@ struct Shape {
   std::string picture;  // word/media/image1.png, referred to as rIdP
 };
 
+Shape Shaped(const std::string& shape, std::int64_t n);
+
+// A typed paragraph first: a stamp's edit lands in text, as in a real document.
 Shape Make(const std::string& shape, std::int64_t n) {
+  Shape made = Shaped(shape, n);
+  made.body = "<w:p><w:r><w:t>typed</w:t></w:r></w:p>" + made.body;
+  return made;
+}
+
+Shape Shaped(const std::string& shape, std::int64_t n) {
   if (shape == "latin characters")
     return {"<w:p><w:r><w:t xml:space=\"preserve\">" + Times("hello world ", n / 12) + "</w:t></w:r></w:p>", {}};
   if (shape == "mixed direction characters")

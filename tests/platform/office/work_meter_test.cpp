@@ -55,6 +55,43 @@ TEST(OfficeWork, RequiresIsResolvedOncePerElement) {
   EXPECT_LT(lookups, 40 * (kRepeats + 2 * kAttributes)) << lookups;
 }
 
+// Work past a bound fails the open at once, naming what costs; the bounds
+// follow the reading budget, so a budget of a thousandth shows them on
+// small files, each within and past its bound.
+TEST(OfficeWork, WorkPastItsBoundFailsTheOpenNamingIt) {
+  const package::ReadBudget thousandth(package::ReadBudget::kLimit / 1000);
+  std::string attributes;
+  for (int i = 0; i < 5000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+  const std::string choice =
+      "<w:p><mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<mc:Choice Requires=\"mc\"><w:r><w:t>c</w:t></w:r></mc:Choice></mc:AlternateContent></w:p>";
+  const struct {
+    const char* what;
+    std::string within, past;  // bodies
+  } kCases[] = {
+      {"paragraphs built", Repeat("<w:p/>", 1000), Repeat("<w:p/>", 2000)},
+      {"cells built",
+       "<w:tbl><w:tr>" + Repeat("<w:tc><w:p/></w:tc>", 500) + "</w:tr></w:tbl><w:p/>",
+       "<w:tbl><w:tr>" + Repeat("<w:tc><w:p/></w:tc>", 1100) + "</w:tr></w:tbl><w:p/>"},
+      // Each Choice walks its ancestors' attributes once: five hundred of
+      // them under an element of five thousand.
+      {"namespace and attribute look-ups", "<w:sdt><w:sdtContent" + attributes + ">" + Repeat(choice, 100) +
+                                               "</w:sdtContent></w:sdt>",
+       "<w:sdt><w:sdtContent" + attributes + ">" + Repeat(choice, 500) + "</w:sdtContent></w:sdt>"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NO_THROW(docx::Open(test::WriteDocx("within.docx", c.within), thousandth));
+    try {
+      docx::Open(test::WriteDocx("past.docx", c.past), thousandth);
+      ADD_FAILURE() << "opened";
+    } catch (const package::WorkExceeded& e) {
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("opening"), std::string::npos) << e.what();
+    }
+  }
+}
+
 // No XML processor accepts an element naming an attribute twice; neither
 // does the reader, whichever attribute it is.
 TEST(OfficeWork, RepeatedAttributeIsRefused) {

@@ -41,7 +41,7 @@ constexpr const char* kNewDocument =
     R"(</w:sectPr></w:body></w:document>)";
 
 model::WordDocument Load(package::Package package, const std::string& where) {
-  package::WorkMeter meter("opening " + where);
+  package::WorkMeter meter("opening " + where, package.Budget().WorkScale());
   auto source = std::make_shared<DocxSource>();
   source->package = std::move(package);
   source->documentPart = package::MainPart(source->package, where, "main document");

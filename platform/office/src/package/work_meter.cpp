@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "office_log.h"
 
 namespace winsim::office::package {
@@ -14,12 +16,15 @@ thread_local std::array<std::uint64_t, static_cast<std::size_t>(Work::kCount)> d
 constexpr std::array<std::string_view, static_cast<std::size_t>(Work::kCount)> kNames = {
     "namespace and attribute look-ups", "characters shaped", "lines broken",
     "pictures decoded",                 "pixels decoded",    "pixels drawn",
-    "paragraphs and runs built",        "cells built",       "steps",
+    "paragraphs built",        "cells built",       "steps",
 };
 
 }  // namespace
 
-WorkMeter::WorkMeter(std::string doing) : doing_(std::move(doing)), outer_(current) { current = this; }
+WorkMeter::WorkMeter(std::string doing, double scale)
+    : doing_(std::move(doing)), scale_(std::clamp(scale, 0.0, 1.0)), outer_(current) {
+  current = this;
+}
 
 WorkMeter::~WorkMeter() { current = outer_; }
 
@@ -27,7 +32,7 @@ WorkMeter* WorkMeter::Current() { return current; }
 
 void WorkMeter::Take(Work kind, std::uint64_t units) {
   const auto k = static_cast<std::size_t>(kind);
-  const std::uint64_t limit = kLimits[k];
+  const auto limit = static_cast<std::uint64_t>(static_cast<double>(kLimits[k]) * scale_);
   if (units > limit - spent_[k]) {
     const std::string what = fmt::format("{}: the document needs more work than a document may (more than {} {})",
                                          doing_, limit, kNames[k]);

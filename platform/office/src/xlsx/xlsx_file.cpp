@@ -43,7 +43,7 @@ constexpr const char* kNewSheet =
     R"(<sheetViews><sheetView workbookViewId="0"/></sheetViews><sheetData/></worksheet>)";
 
 model::Workbook Load(package::Package package, const std::string& where) {
-  package::WorkMeter meter("opening " + where);
+  package::WorkMeter meter("opening " + where, package.Budget().WorkScale());
   auto source = std::make_shared<XlsxSource>();
   source->package = std::move(package);
   source->workbookPart = package::MainPart(source->package, where, "workbook");

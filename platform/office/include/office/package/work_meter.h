@@ -23,8 +23,8 @@ enum class Work : std::size_t {
   PicturesDecoded,   // picture parts decoded
   PixelsDecoded,     // pixels of the pictures decoded
   PixelsDrawn,       // pixels painted onto a page
-  ParagraphsBuilt,   // paragraphs (and runs) the readers made
-  CellsBuilt,        // table and sheet cells the readers made
+  ParagraphsBuilt,   // paragraphs the readers made
+  CellsBuilt,        // table cells the readers made
   Steps,             // anything else a pass walks: runs written on save, lines placed on pages
   kCount,
 };
@@ -39,9 +39,11 @@ class WorkExceeded : public BudgetExceeded {
 class WorkMeter {
  public:
   // A real 2,000-page contract needs some 10 million characters shaped,
-  // 100 million look-ups and a few hundred thousand paragraphs; each bound
-  // stays many times above such a document and below what a processor does
-  // in some ten seconds.
+  // 100 million look-ups and 30,000 paragraphs; each bound stays many times
+  // above such a document and below what a processor does in some ten
+  // seconds. Paragraphs and cells are also bounded by what they cost once
+  // laid out (some 500 bytes an empty paragraph, 700 a cell, with its
+  // parsed element): every document accepted stays under 1 GiB.
   static constexpr std::array<std::uint64_t, static_cast<std::size_t>(Work::kCount)> kLimits = {
       2'000'000'000,  // look-ups
       40'000'000,     // characters shaped
@@ -49,13 +51,15 @@ class WorkMeter {
       100'000,        // pictures decoded
       1'000'000'000,  // pixels decoded
       2'000'000'000,  // pixels drawn
-      8'000'000,      // paragraphs built
-      8'000'000,      // cells built
+      1'500'000,      // paragraphs built
+      1'000'000,      // cells built
       400'000'000,    // steps
   };
 
-  // doing: what the work is for, as errors name it ("opening x.docx").
-  explicit WorkMeter(std::string doing);
+  // doing: what the work is for, as errors name it ("opening x.docx");
+  // scale: the bounds' share (a reading budget below the usual one lowers
+  // them alike).
+  explicit WorkMeter(std::string doing, double scale = 1);
   // Installs itself as the current meter of this thread while it lives.
   ~WorkMeter();
   WorkMeter(const WorkMeter&) = delete;
@@ -70,6 +74,7 @@ class WorkMeter {
 
  private:
   std::string doing_;
+  double scale_ = 1;
   std::array<std::uint64_t, static_cast<std::size_t>(Work::kCount)> spent_{};
   WorkMeter* outer_ = nullptr;
 };
