@@ -218,7 +218,7 @@ def write_picture_references(path, references, side):
         z.writestr("[Content_Types].xml", types)
         z.writestr("_rels/.rels", PACKAGE_RELS_DOCX)
         z.writestr("word/_rels/document.xml.rels", rels)
-        z.writestr("word/document.xml", document("<w:p>" + runs + "</w:p>"))
+        z.writestr("word/document.xml", document("<w:p><w:r><w:t>typed here</w:t></w:r></w:p><w:p>" + runs + "</w:p>"))
         z.writestr("word/media/image1.png", one_bit_png(side))
 
 
