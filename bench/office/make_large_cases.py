@@ -159,7 +159,67 @@ def cases(folder):
         # Many paragraphs in one cell, many cells in one row.
         ("cell-paragraphs-200k.docx", lambda p: write_docx(p, table([["<w:p><w:r><w:t>x</w:t></w:r></w:p>" * 200_000]]))),
         ("row-cells-20k.docx", lambda p: write_docx(p, table([["<w:p/>"] * 20_000]))),
+        # Work no byte count sees: look-ups, shaping, line breaking, decoding.
+        ("requires-repeated.docx", lambda p: write_docx(p, requires_repeated(2_000, 20_000, 20), level=9)),
+        ("mixed-direction-paragraph-4m.docx",
+         lambda p: write_docx(p, one_paragraph("<w:r><w:t xml:space=\"preserve\">" + "שלום world " * 363_637
+                                               + "</w:t></w:r>", 1), level=9)),
+        ("long-word-2m.docx", lambda p: write_docx(p, one_paragraph("<w:r><w:t>" + "a" * 2_000_000 + "</w:t></w:r>", 1),
+                                                   level=9)),
+        ("line-breaks-1m.docx", lambda p: write_docx(p, one_paragraph("<w:r>" + "<w:br/>" * 1_000_000 + "</w:r>", 1),
+                                                     level=9)),
+        ("picture-references-48.docx", lambda p: write_picture_references(p, 48, 8192)),
+        ("empty-paragraphs-3.4m.docx", lambda p: write_docx(p, "<w:p/>" * 3_400_000, level=9)),
+        ("tiny-cells-2m.docx", lambda p: write_docx(p, table([["<w:p/>"] * 20] * 100_000), level=9)),
     ]
+
+
+def requires_repeated(attributes, repeats, copies):
+    """A Choice requiring one understood prefix many times, under elements of many attributes."""
+    many = "".join(f' a{i}=""' for i in range(attributes))
+    mc = "http://schemas.openxmlformats.org/markup-compatibility/2006"
+    wps = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"
+    choice = (f'<w:p{many}><mc:AlternateContent{many} xmlns:mc="{mc}" xmlns:wps="{wps}">'
+              f'<mc:Choice Requires="{"wps " * repeats}"><w:r><w:t>chosen</w:t></w:r></mc:Choice>'
+              '<mc:Fallback><w:r><w:t>fallback</w:t></w:r></mc:Fallback></mc:AlternateContent></w:p>')
+    return "<w:p><w:r><w:t>typed here</w:t></w:r></w:p>" + choice * copies
+
+
+def one_bit_png(side):
+    """A white one-bit PNG of side x side pixels: a few kilobytes, side * side pixels decoded."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    row = b"\x00" + b"\xff" * (side // 8)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 1, 0, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * side, 9)) + chunk(b"IEND", b""))
+
+
+def write_picture_references(path, references, side):
+    """One picture part shown by many inline pictures on page 1."""
+    ns = ('xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"'
+          ' xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"'
+          ' xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"'
+          ' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+    runs = "".join(
+        f'<w:r><w:drawing><wp:inline {ns}><wp:extent cx="457200" cy="457200"/><wp:docPr id="{i + 1}" name="P{i}"/>'
+        '<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:pic>'
+        '<pic:blipFill><a:blip r:embed="rIdP"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>'
+        '</wp:inline></w:drawing></w:r>' for i in range(references))
+    rels = ('<?xml version="1.0" encoding="UTF-8"?>'
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rIdP" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"'
+            ' Target="media/image1.png"/></Relationships>')
+    types = CONTENT_TYPES_DOCX.replace('<Default Extension="xml"',
+                                       '<Default Extension="png" ContentType="image/png"/><Default Extension="xml"')
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr("[Content_Types].xml", types)
+        z.writestr("_rels/.rels", PACKAGE_RELS_DOCX)
+        z.writestr("word/_rels/document.xml.rels", rels)
+        z.writestr("word/document.xml", document("<w:p><w:r><w:t>typed here</w:t></w:r></w:p><w:p>" + runs + "</w:p>"))
+        z.writestr("word/media/image1.png", one_bit_png(side))
 
 
 def one_paragraph(run, count):

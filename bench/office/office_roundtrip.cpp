@@ -1,6 +1,6 @@
 // office_roundtrip FILE.docx|FILE.xlsx: what the host does with a file a
 // person opens and stamps, step by step with the time each takes: open, lay
-// out (documents), type one character, save beside the file, open the saved
+// out and draw page 1 (documents), type one character, save beside the file, open the saved
 // file again. Exit status 0 when every step succeeded, 1 when one was
 // refused (its error printed). bench/office/measure_large_cases.sh runs it
 // under /usr/bin/time -v for each case of make_large_cases.py.
@@ -12,6 +12,7 @@
 
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
+#include "office/render/render.h"
 #include "office/xlsx/xlsx_file.h"
 
 namespace {
@@ -30,7 +31,16 @@ void Step(const char* name, F&& step) {
 void Document(const std::filesystem::path& file, const std::filesystem::path& saved) {
   office::model::WordDocument doc;
   Step("open", [&] { doc = office::docx::Open(file); });
-  Step("layout", [&] { std::printf("pages %zu\n", office::layout::DocumentLayout::Build(doc).PageCount()); });
+  office::layout::DocumentLayout layout;
+  Step("layout", [&] {
+    layout = office::layout::DocumentLayout::Build(doc);
+    std::printf("pages %zu\n", layout.PageCount());
+  });
+  Step("draw", [&] {
+    office::render::RenderPage(
+        doc, layout, 1, [&](const office::model::PictureData& p) { return office::docx::PictureBytes(doc, p); },
+        96.0 / 72.0, saved.parent_path() / (saved.stem().string() + "-page1.png"));
+  });
   Step("type", [&] { doc.InsertText(0, u"x"); });
   Step("save", [&] { office::docx::Save(doc, saved); });
   doc = office::model::WordDocument();

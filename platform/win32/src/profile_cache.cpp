@@ -1,5 +1,8 @@
 #include "profile_cache.h"
 
+#include "winsim/profile_testing.h"
+
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -46,6 +49,8 @@ class ProfileCache {
   std::uint64_t clock_ = 0;
 };
 
+std::atomic<std::uint64_t> parses{0};
+
 ProfileCache& Cache() {
   static ProfileCache cache;
   return cache;
@@ -58,6 +63,7 @@ std::shared_ptr<const ParsedProfile> LoadProfile(const std::filesystem::path& pa
   if (!bytes) return nullptr;
   const std::string key = path.lexically_normal().string();
   if (auto parsed = Cache().Find(key, *bytes)) return parsed;
+  ++parses;
   const ProfileText text = DecodeProfileText(*bytes);
   auto parsed = std::make_shared<const ParsedProfile>(ParsedProfile{text.encoding, ProfileDocument::Parse(text.text)});
   Cache().Store(key, std::move(*bytes), parsed);
@@ -70,3 +76,5 @@ void RememberProfile(const std::filesystem::path& path, std::string bytes, Parse
 }
 
 }  // namespace winsim::detail
+
+std::uint64_t winsim::testing::ProfileParseCount() { return detail::parses; }

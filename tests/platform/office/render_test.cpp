@@ -9,6 +9,7 @@
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 #include "office/render/render.h"
 #include "office/xlsx/xlsx_file.h"
 #include "office_test_support.h"
@@ -126,8 +127,11 @@ TEST(OfficeRender, PictureLargerThanAPagePictureIsNotDecoded) {
     const auto layout = layout::DocumentLayout::Build(doc);
     const auto png = Artifact(std::string("office-claiming-") + c.kind + ".png");
     ::testing::internal::CaptureStderr();
+    const std::uint64_t decodedBefore = package::WorkDone(package::Work::PicturesDecoded);
     render::RenderPage(doc, layout, 1, [&](const model::PictureData& p) { return docx::PictureBytes(doc, p); }, 1.0,
                        png);
+    // Logged as too large and not decoded either.
+    EXPECT_EQ(package::WorkDone(package::Work::PicturesDecoded), decodedBefore);
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("picture of 20000x20000 pixels is larger than a page picture may hold"), std::string::npos)
         << log;

@@ -8,6 +8,7 @@
 
 #include "windows.h"
 #include "winsim/machine.h"
+#include "winsim/profile_testing.h"
 
 namespace {
 
@@ -153,30 +154,41 @@ TEST_F(Profile, Utf8FilesWithAMarkReadAsUtf8) {
 
 // Reads are answered from the file as parsed last; every way the file can
 // change in between must show in the next read, also a rewrite of the same
-// size within the file system clock's tick (its times do not change then).
+// size within the file system clock's tick (its times do not change then:
+// the step puts the time stamp back, as a coarse clock leaves it). The
+// parse count holds the cache to its word: an unchanged file is not parsed
+// again, a changed one is.
 TEST_F(Profile, EveryChangeOfTheFileShowsInTheNextRead) {
   struct Step {
     const char* what;
     std::function<void()> change;
     const char16_t* expected;
+    std::uint64_t parses;  // by the step's two reads
+  };
+  const auto sameTick = [this](const std::string& bytes) {
+    const auto stamp = fs::last_write_time(path_);
+    WriteBytes(bytes);
+    fs::last_write_time(path_, stamp);
   };
   const Step steps[] = {
-      {"first read", [this] { WriteBytes("[S]\r\nK=aaaa\r\n"); }, u"aaaa"},
-      {"same size, same tick", [this] { WriteBytes("[S]\r\nK=bbbb\r\n"); }, u"bbbb"},
+      {"first read", [this] { WriteBytes("[S]\r\nK=aaaa\r\n"); }, u"aaaa", 1},
+      {"same size, same tick", [&] { sameTick("[S]\r\nK=bbbb\r\n"); }, u"bbbb", 1},
+      {"unchanged", [] {}, u"bbbb", 0},
       {"written through the functions",
-       [] { ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"cccc", kFile)); }, u"cccc"},
-      {"changed behind the functions' back", [this] { WriteBytes("[S]\r\nK=dddd\r\n"); },
-       u"dddd"},
-      {"removed", [this] { fs::remove(path_); }, u"gone"},
-      {"made again", [this] { WriteBytes("[S]\r\nK=eeee\r\n"); }, u"eeee"},
+       [] { ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"cccc", kFile)); }, u"cccc", 0},
+      {"changed behind the functions' back", [&] { sameTick("[S]\r\nK=dddd\r\n"); }, u"dddd", 1},
+      {"removed", [this] { fs::remove(path_); }, u"gone", 0},
+      {"made again", [this] { WriteBytes("[S]\r\nK=eeee\r\n"); }, u"eeee", 1},
       // GBK has no such character: the file holds '?' and reads so.
       {"written with a loss",
-       [] { ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"\u0e01\u0e01", kFile)); }, u"??"},
+       [] { ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"\u0e01\u0e01", kFile)); }, u"??", 1},
   };
   for (const Step& step : steps) {
     step.change();
+    const std::uint64_t before = winsim::testing::ProfileParseCount();
     EXPECT_EQ(Get(u"S", u"K", u"gone"), step.expected) << step.what;
     EXPECT_EQ(GetPrivateProfileIntW(u"S", u"Missing", 7, kFile), 7u) << step.what;
+    EXPECT_EQ(winsim::testing::ProfileParseCount() - before, step.parses) << step.what;
   }
 }
 

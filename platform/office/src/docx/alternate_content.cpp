@@ -9,9 +9,12 @@
 //   </mc:AlternateContent>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "docx_parts.h"
+#include "office/package/work_meter.h"
 
 namespace winsim::office::docx::detail {
 
@@ -47,24 +50,31 @@ constexpr std::array<std::string_view, 25> kUnderstood = {
     ns::kMc,
 };
 
-// The namespace a prefix stands for where element is; empty when undeclared.
-std::string_view NamespaceOfPrefix(pugi::xml_node element, const std::string& prefix) {
-  const std::string attribute = "xmlns:" + prefix;
-  for (pugi::xml_node n = element; n; n = n.parent())
-    if (pugi::xml_attribute a = n.attribute(attribute.c_str())) return a.value();
-  return {};
-}
-
+// Whether every prefix Requires names stands, where the Choice is, for a
+// namespace Word understands. The prefixes in scope are gathered in one walk
+// up the ancestors, each attribute looked at once, and every prefix named is
+// then found in that map: a Requires repeating a prefix, on an element of
+// many attributes, costs its length and the attributes once, not their product.
 bool Understood(pugi::xml_node choice) {
-  std::istringstream prefixes(choice.attribute("Requires").value());
-  std::string prefix;
-  bool any = false;
-  while (prefixes >> prefix) {
-    any = true;
-    const std::string_view uri = NamespaceOfPrefix(choice, prefix);
-    if (std::find(kUnderstood.begin(), kUnderstood.end(), uri) == kUnderstood.end()) return false;
+  std::istringstream required(choice.attribute("Requires").value());
+  std::set<std::string> wanted;
+  for (std::string prefix; required >> prefix;) wanted.insert(std::move(prefix));
+  if (wanted.empty()) return false;  // a Choice requiring nothing is malformed: Word skips it
+  std::map<std::string_view, std::string_view> inScope;  // the innermost declaration of each prefix
+  std::uint64_t looked = 0;
+  for (pugi::xml_node n = choice; n; n = n.parent()) {
+    for (pugi::xml_attribute a : n.attributes()) {
+      ++looked;
+      const std::string_view name = a.name();
+      if (name.starts_with("xmlns:")) inScope.try_emplace(name.substr(6), a.value());
+    }
   }
-  return any;  // a Choice requiring nothing is malformed: Word skips it
+  package::CountWork(package::Work::Lookups, looked + wanted.size());
+  return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& prefix) {
+    const auto found = inScope.find(prefix);
+    return found != inScope.end() &&
+           std::find(kUnderstood.begin(), kUnderstood.end(), found->second) != kUnderstood.end();
+  });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "docx_parts.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 
 namespace winsim::office::docx::detail {
 
@@ -63,6 +64,7 @@ void EndCellWithParagraph(ReadContext& ctx, pugi::xml_node tc, model::TableCell&
 // entry binding it to its node.
 void ChargeParagraph(ReadContext& ctx) {
   ctx.source.package.Charge(sizeof(model::Block) + package::ReadBudget::kMapEntryBytes);
+  package::CountWork(package::Work::ParagraphsBuilt);
 }
 
 model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
@@ -82,6 +84,7 @@ model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
     FormatRow(ctx, tr, row);
     ForEachWrapped(ctx, tr, cellName, [&](pugi::xml_node tc) {
       ctx.source.package.Charge(sizeof(model::TableCell));
+      package::CountWork(package::Work::CellsBuilt);
       model::TableCell cell;
       FormatCell(ctx, tc, cell);
       ReadBlocks(ctx, tc, cell.blocks);

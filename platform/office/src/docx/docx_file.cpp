@@ -5,6 +5,7 @@
 #include "docx_parts.h"
 #include "office/package/file_error.h"
 #include "office/package/main_part.h"
+#include "office/package/work_meter.h"
 #include "package/office_log.h"
 #include "testing/saved_package_watch.h"
 
@@ -40,6 +41,7 @@ constexpr const char* kNewDocument =
     R"(</w:sectPr></w:body></w:document>)";
 
 model::WordDocument Load(package::Package package, const std::string& where) {
+  package::WorkMeter meter("opening " + where, package.Budget().WorkScale());
   auto source = std::make_shared<DocxSource>();
   source->package = std::move(package);
   source->documentPart = package::MainPart(source->package, where, "main document");
@@ -109,6 +111,7 @@ model::WordDocument New() {
 }
 
 void Save(model::WordDocument& document, const std::filesystem::path& path) {
+  package::WorkMeter meter("saving " + path.string());
   DocxSource& source = SourceOf(document);
   bool changed = false;
   ForEachParagraph(document.body, [&](model::Paragraph& p) { changed = detail::WriteParagraph(source, p) || changed; });

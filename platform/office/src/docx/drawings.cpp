@@ -25,6 +25,7 @@
 #include "office/model/text.h"
 #include "office/package/content_types.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 #include "package/office_log.h"
 
 namespace winsim::office::docx::detail {
@@ -368,12 +369,16 @@ pugi::xml_node Holder(pugi::xml_node anchor) {
 }  // namespace
 
 void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, const model::Paragraph& paragraph) {
-  // The anchor sits where the drawing stands in the paragraph's text.
-  const std::size_t offset =
-      paragraph.TextLength() + (run.revision == model::Revision::Deleted ? 0 : run.text.size());
   for (pugi::xml_node child : drawing.children()) {
-    if (Is(child, ns::kWp, "anchor")) ReadAnchor(ctx, child, paragraph.id, offset);
-    else if (Is(child, ns::kWp, "inline")) ReadInlineShape(ctx, child, run);
+    if (Is(child, ns::kWp, "anchor")) {
+      // The anchor sits where the drawing stands in the paragraph's text,
+      // counted from its runs: only for anchors, never per picture in line.
+      package::CountWork(package::Work::Steps, paragraph.runs.size());
+      ReadAnchor(ctx, child, paragraph.id,
+                 paragraph.TextLength() + (run.revision == model::Revision::Deleted ? 0 : run.text.size()));
+    } else if (Is(child, ns::kWp, "inline")) {
+      ReadInlineShape(ctx, child, run);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "docx_parts.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 
 namespace winsim::office::docx::detail {
 
@@ -122,9 +123,15 @@ bool WriteParagraph(DocxSource& source, model::Paragraph& paragraph) {
     std::vector<model::ElementId> kept;
     kept.reserve(paragraph.runs.size());
     for (const model::Run& run : paragraph.runs) kept.push_back(run.id);
-    std::sort(kept.begin(), kept.end());
+    // Comparisons are counted: a save that went back to comparing each run
+    // with each shows in the count long before it shows in the time.
+    const auto less = [](model::ElementId a, model::ElementId b) {
+      package::CountWork(package::Work::Steps);
+      return a < b;
+    };
+    std::sort(kept.begin(), kept.end(), less);
     for (model::ElementId id : asRead->second) {
-      if (std::binary_search(kept.begin(), kept.end(), id)) continue;
+      if (std::binary_search(kept.begin(), kept.end(), id, less)) continue;
       pugi::xml_node r = source.nodes[id];
       pugi::xml_node parent = r.parent();
       parent.remove_child(r);

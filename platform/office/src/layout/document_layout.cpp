@@ -4,6 +4,7 @@
 #include <map>
 
 #include "office/model/text.h"
+#include "office/package/work_meter.h"
 #include "paragraph_lines.h"
 #include "table_rows.h"
 
@@ -277,6 +278,7 @@ class Builder {
       line.baseline -= line.spacingAbove;
       line.spacingAbove = 0;
     }
+    package::CountWork(package::Work::Steps);
     line.page = pages_.size() - 1;
     line.top = y_;
     y_ += line.height;
@@ -377,6 +379,7 @@ class Builder {
 }  // namespace
 
 DocumentLayout DocumentLayout::Build(const model::WordDocument& document) {
+  package::WorkMeter meter("laying out the document");
   DocumentLayout layout;
   Builder(document, layout.pages_, layout.lines_, layout.rules_, layout.paragraphLines_).Run();
   const std::vector<Line>& lines = layout.lines_;

@@ -12,12 +12,6 @@ namespace {
 
 namespace chars = model::chars;
 
-const model::InlineShape* FindShape(const std::vector<model::InlineShape>& shapes, model::ElementId id) {
-  for (const model::InlineShape& s : shapes)
-    if (s.id == id) return &s;
-  return nullptr;
-}
-
 // Word processors measure lines in twips. Fonts are measured finer first,
 // at 8640 dots an inch (six a twip) as LibreOffice measures them for Word
 // documents: ascent and descent each a whole number of dots, the line and
@@ -91,7 +85,7 @@ ParagraphLines LayParagraph(const model::Paragraph& p, const ParagraphPlace& pla
         continue;
       }
       if (c == chars::kInlinePicture && picture < run.inlineShapes.size()) {
-        const model::InlineShape* shape = FindShape(shapes, run.inlineShapes[picture++]);
+        const model::InlineShape* shape = model::FindInlineShape(shapes, run.inlineShapes[picture++]);
         piece.pictures.emplace_back(shape ? shape->widthPt : 0, shape ? shape->heightPt : 0);
       }
       piece.text.push_back(c);

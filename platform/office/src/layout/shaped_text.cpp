@@ -13,6 +13,7 @@
 
 #include "office/model/text.h"
 #include "office/model/word_elements.h"
+#include "office/package/work_meter.h"
 
 namespace winsim::office::layout::detail {
 
@@ -259,6 +260,9 @@ void SetTabStops(PangoLayout* layout, TabStops tabs, double widthPt) {
 }
 
 std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double widthPt, double indentPt, TabStops tabs) {
+  std::size_t characters = 0;
+  for (const TextPiece& piece : pieces) characters += piece.text.size();
+  package::CountWork(package::Work::CharactersShaped, characters);
   std::string utf8;
   std::vector<int> byteOf;  // per UTF-16 position, plus one past the end
   std::vector<double> sizeOf;       // per UTF-16 position
@@ -378,6 +382,7 @@ std::vector<ShapedLine> Shape(const std::vector<TextPiece>& pieces, double width
     lines.push_back(std::move(out));
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
+  package::CountWork(package::Work::LinesBroken, lines.size());
   return lines;
 }
 

@@ -240,11 +240,16 @@ FloatingShape* WordDocument::FindShape(std::string_view name) {
   return nullptr;
 }
 
-const InlineShape* WordDocument::FindInlineShape(ElementId id) const {
-  for (const InlineShape& s : inlineShapes)
+const InlineShape* FindInlineShape(const std::vector<InlineShape>& shapes, ElementId id) {
+  const auto found = std::lower_bound(shapes.begin(), shapes.end(), id,
+                                      [](const InlineShape& s, ElementId wanted) { return s.id < wanted; });
+  if (found != shapes.end() && found->id == id) return &*found;
+  for (const InlineShape& s : shapes)
     if (s.id == id) return &s;
   return nullptr;
 }
+
+const InlineShape* WordDocument::FindInlineShape(ElementId id) const { return model::FindInlineShape(inlineShapes, id); }
 
 bool WordDocument::InsertText(std::size_t position, const std::u16string& text) {
   if (text.find(chars::kParagraphEnd) != std::u16string::npos || text.find(chars::kCellEnd) != std::u16string::npos) {

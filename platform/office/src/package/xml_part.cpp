@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "office/package/file_error.h"
 #include "office/package/package.h"
+#include "office/package/work_meter.h"
 #include "office_log.h"
 
 namespace winsim::office::package {
@@ -50,6 +52,49 @@ std::size_t DepthOf(const pugi::xml_document& doc) {
   throw FileError(what);
 }
 
+pugi::xml_attribute Declared(pugi::xml_node element, const char* declaration) {
+  // Counted as it goes: an element's ancestors may carry many attributes,
+  // and every look-up walks them.
+  std::uint64_t looked = 0;
+  pugi::xml_attribute found;
+  for (pugi::xml_node n = element; n && !found; n = n.parent()) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      ++looked;
+      if (std::strcmp(a.name(), declaration) == 0) {
+        found = a;
+        break;
+      }
+    }
+  }
+  CountWork(Work::Lookups, looked);
+  return found;
+}
+
+// Word, Excel and every XML processor refuse an element naming one
+// attribute twice; a reader here would take the first and a look-up cost
+// as much as the copies. Sorted names side by side show a repeat in
+// n log n, whatever the element's size.
+void RefuseRepeatedAttributes(const pugi::xml_document& doc, std::string_view part) {
+  std::vector<std::string_view> names;
+  for (pugi::xml_node node = doc.first_child(); node;) {
+    if (node.first_attribute() && node.first_attribute().next_attribute()) {
+      names.clear();
+      for (pugi::xml_attribute a : node.attributes()) names.emplace_back(a.name());
+      std::sort(names.begin(), names.end());
+      if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
+        Refuse("XML element " + std::string(node.name()) + " names attribute " + std::string(*twice) +
+               " twice in " + std::string(part));
+    }
+    // Depth first, without recursion (the depth was bounded before).
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
+  }
+}
+
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
@@ -68,6 +113,12 @@ void LoadXml(const Package& package, std::string_view part, pugi::xml_document& 
     doc.reset();
     Refuse(std::string("XML nested too deeply in ") + std::string(part) + ": more than " +
            std::to_string(kMaxDepth) + " levels");
+  }
+  try {
+    RefuseRepeatedAttributes(doc, part);
+  } catch (const FileError&) {
+    doc.reset();
+    throw;
   }
 }
 
@@ -123,9 +174,7 @@ std::string QNames::PrefixFor(pugi::xml_node root, std::string_view uri, std::st
 std::string_view NamespaceOf(pugi::xml_node element) {
   const std::string prefix = PrefixOf(element);
   const std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-  for (pugi::xml_node n = element; n; n = n.parent())
-    if (pugi::xml_attribute a = n.attribute(attribute.c_str())) return a.value();
-  return {};
+  return Declared(element, attribute.c_str()).value();
 }
 
 bool Is(pugi::xml_node element, std::string_view uri, std::string_view local) {
@@ -152,12 +201,7 @@ pugi::xml_attribute Attribute(pugi::xml_node element, std::string_view uri, std:
     const char* colon = std::strchr(name, ':');
     if (colon == nullptr || std::string_view(colon + 1) != local) continue;
     const std::string declaration = "xmlns:" + std::string(name, colon);
-    for (pugi::xml_node n = element; n; n = n.parent()) {
-      if (pugi::xml_attribute d = n.attribute(declaration.c_str())) {
-        if (uri == d.value()) return a;
-        break;
-      }
-    }
+    if (const pugi::xml_attribute d = Declared(element, declaration.c_str()); d && uri == d.value()) return a;
   }
   return {};
 }

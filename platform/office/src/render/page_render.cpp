@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "layout/shaped_text.h"
 #include "office/model/text.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 #include "office/render/render.h"
 #include "picture_surface.h"
 
@@ -23,26 +25,39 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
-// Per story position: the run's look and, for inline pictures, the shape.
+// Per story position of [from, to): the run's look and, for inline
+// pictures, the shape. Only the page's own positions are kept: drawing a
+// page of a long document must not cost the whole story each time.
 struct StoryStyle {
+  std::size_t from = 0;
   std::vector<Look> look;
   std::vector<const model::InlineShape*> picture;
 };
 
-StoryStyle StyleOf(const model::WordDocument& doc, std::size_t length) {
-  StoryStyle style{std::vector<Look>(length + 1), std::vector<const model::InlineShape*>(length + 1, nullptr)};
+StoryStyle StyleOf(const model::WordDocument& doc, std::size_t from, std::size_t to) {
+  StoryStyle style{from, std::vector<Look>(to - from + 1), std::vector<const model::InlineShape*>(to - from + 1, nullptr)};
   for (const model::ParagraphSpan& span : doc.Paragraphs()) {
+    if (span.end < from || span.start >= to) continue;
     std::size_t at = span.start;
     for (const model::Run& run : span.paragraph->runs) {
       if (run.revision == model::Revision::Deleted) continue;
-      std::size_t picture = 0;
-      for (char16_t c : run.text) {
-        if (at >= length) break;
-        style.look[at] = {static_cast<float>(run.EffectiveSize()), run.bold, run.color};
-        if (c == chars::kInlinePicture && picture < run.inlineShapes.size())
-          style.picture[at] = doc.FindInlineShape(run.inlineShapes[picture++]);
-        ++at;
+      if (at >= to) break;
+      const std::size_t length = run.text.size();
+      if (at + length <= from) {
+        at += length;
+        continue;
       }
+      // The run's pictures before the page still count for the ones on it.
+      const std::size_t skip = from > at ? from - at : 0;
+      auto picture = static_cast<std::size_t>(
+          std::count(run.text.begin(), run.text.begin() + static_cast<std::ptrdiff_t>(skip), chars::kInlinePicture));
+      const Look look{static_cast<float>(run.EffectiveSize()), run.bold, run.color};
+      for (std::size_t i = skip; i < length && at + i < to; ++i) {
+        style.look[at + i - from] = look;
+        if (run.text[i] == chars::kInlinePicture && picture < run.inlineShapes.size())
+          style.picture[at + i - from] = doc.FindInlineShape(run.inlineShapes[picture++]);
+      }
+      at += length;
     }
   }
   return style;
@@ -75,12 +90,12 @@ void DrawText(cairo_t* cr, const std::u16string& text, const Look& look, double 
   g_object_unref(layout);
 }
 
-void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box& box, const PictureBytes& pictures) {
+void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box& box,
+               detail::PictureCache& pictures) {
   if (!shape.visible) return;
   if (shape.kind == model::ShapeKind::Picture) {
-    cairo_surface_t* surface = detail::PictureSurface(pictures(shape.picture), shape.transparencyColor);
-    detail::DrawPicture(cr, surface, box.left, box.top, box.width, box.height);
-    if (surface != nullptr) cairo_surface_destroy(surface);
+    detail::DrawPicture(cr, pictures.Surface(shape.picture, shape.transparencyColor), box.left, box.top, box.width,
+                        box.height);
     return;
   }
   if (shape.fillVisible) {
@@ -105,12 +120,15 @@ void DrawShape(cairo_t* cr, const model::FloatingShape& shape, const layout::Box
 }  // namespace
 
 void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& layout, std::size_t page,
-                const PictureBytes& pictures, double pixelsPerPoint, const std::filesystem::path& png) {
+                const PictureBytes& bytes, double pixelsPerPoint, const std::filesystem::path& png) {
   if (page == 0 || page > layout.PageCount())
     throw FileError("page " + std::to_string(page) + " does not exist (" + std::to_string(layout.PageCount()) + ")");
+  package::WorkMeter meter("drawing page " + std::to_string(page));
+  detail::PictureCache pictures(bytes);
   const layout::Page& p = layout.Pages()[page - 1];
   cairo_surface_t* surface = detail::NewCanvas(p.setup.widthPt * pixelsPerPoint, p.setup.heightPt * pixelsPerPoint);
   cairo_t* cr = cairo_create(surface);
+  const detail::CanvasGuard guard(cr, surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, pixelsPerPoint, pixelsPerPoint);
@@ -135,31 +153,36 @@ void RenderPage(const model::WordDocument& doc, const layout::DocumentLayout& la
     cairo_stroke(cr);
   }
 
-  const std::u16string text = doc.Text();
-  const StoryStyle style = StyleOf(doc, text.size());
+  // The page's part of the story, from its first line's start to its last one's end.
+  std::size_t from = std::numeric_limits<std::size_t>::max(), to = 0;
+  for (std::size_t i = p.firstLine; i < p.firstLine + p.lineCount; ++i) {
+    from = std::min(from, layout.Lines()[i].start);
+    to = std::max(to, layout.Lines()[i].end);
+  }
+  to = std::min(to, doc.CharacterCount());
+  from = std::min(from, to);
+  const std::u16string text = doc.TextOf(from, to);
+  const StoryStyle style = StyleOf(doc, from, to);
+  const auto lookAt = [&](std::size_t at) -> const Look& { return style.look[at - from]; };
+  const auto pictureAt = [&](std::size_t at) { return style.picture[at - from]; };
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (std::size_t i = p.firstLine; i < p.firstLine + p.lineCount; ++i) {
     const layout::Line& line = layout.Lines()[i];
     // Runs of one size are drawn together at their own x.
-    std::size_t from = line.start;
-    while (from < line.end && from < text.size()) {
-      std::size_t to = from;
-      while (to < line.end && to < text.size() && style.look[to] == style.look[from] &&
-             style.picture[to] == nullptr)
-        ++to;
-      if (to == from) {  // an inline picture
-        const model::InlineShape* shape = style.picture[from];
-        cairo_surface_t* picture = detail::PictureSurface(pictures(shape->picture), std::nullopt);
-        detail::DrawPicture(cr, picture, line.x[from - line.start], line.top + line.baseline - shape->heightPt,
-                            shape->widthPt, shape->heightPt);
-        if (picture != nullptr) cairo_surface_destroy(picture);
+    std::size_t at = std::max(line.start, from);
+    while (at < line.end && at < to) {
+      std::size_t next = at;
+      while (next < line.end && next < to && lookAt(next) == lookAt(at) && pictureAt(next) == nullptr) ++next;
+      if (next == at) {  // an inline picture
+        const model::InlineShape* shape = pictureAt(at);
+        detail::DrawPicture(cr, pictures.Surface(shape->picture, std::nullopt), line.x[at - line.start],
+                            line.top + line.baseline - shape->heightPt, shape->widthPt, shape->heightPt);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        ++to;
+        ++next;
       } else {
-        DrawText(cr, text.substr(from, to - from), style.look[from], line.x[from - line.start],
-                 line.top + line.baseline);
+        DrawText(cr, text.substr(at - from, next - at), lookAt(at), line.x[at - line.start], line.top + line.baseline);
       }
-      from = to;
+      at = next;
     }
   }
   for (const auto& [shape, box] : shapes)

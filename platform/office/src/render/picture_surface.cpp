@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "office/model/picture.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 #include "package/office_log.h"
 
 namespace winsim::office::render::detail {
@@ -67,6 +70,12 @@ cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uin
     return nullptr;
   }
   if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return nullptr;
+  // Counted before the decoder runs: a page of pictures each within a
+  // page's size may still ask for more pixels than a drawing may decode.
+  const auto info = model::ProbePicture(bytes);
+  package::CountWork(package::Work::PicturesDecoded);
+  package::CountWork(package::Work::PixelsDecoded,
+                     info ? static_cast<std::uint64_t>(info->width) * static_cast<std::uint64_t>(info->height) : 0);
   Reader reader{bytes};
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(Read, &reader);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -96,7 +105,26 @@ cairo_surface_t* PictureSurface(const std::string& bytes, std::optional<std::uin
   return argb;
 }
 
+PictureCache::~PictureCache() {
+  for (const auto& [key, surface] : known_)
+    if (surface != nullptr) cairo_surface_destroy(surface);
+}
+
+cairo_surface_t* PictureCache::Surface(const model::PictureData& picture,
+                                       std::optional<std::uint32_t> transparencyColor) {
+  auto key = std::make_pair(picture.part.empty() ? "\x01" + picture.bytes : picture.part, transparencyColor);
+  if (const auto found = known_.find(key); found != known_.end()) return found->second;
+  cairo_surface_t* surface = PictureSurface(bytes_ ? bytes_(picture) : std::string(), transparencyColor);
+  known_.emplace(std::move(key), surface);
+  return surface;
+}
+
 void DrawPicture(cairo_t* cr, cairo_surface_t* surface, double x, double y, double w, double h) {
+  // What painting the box costs, in device pixels.
+  double dw = w, dh = h;
+  cairo_user_to_device_distance(cr, &dw, &dh);
+  if (std::isfinite(dw) && std::isfinite(dh))
+    package::CountWork(package::Work::PixelsDrawn, static_cast<std::uint64_t>(std::min(std::abs(dw * dh), 1e18)));
   cairo_save(cr);
   if (surface != nullptr && w > 0 && h > 0) {
     cairo_translate(cr, x, y);
@@ -116,7 +144,9 @@ void DrawPicture(cairo_t* cr, cairo_surface_t* surface, double x, double y, doub
   cairo_restore(cr);
 }
 
-void FinishPng(cairo_t* cr, cairo_surface_t* surface, const std::string& path) {
+void FinishPng(cairo_t*& drawing, cairo_surface_t*& canvas, const std::string& path) {
+  cairo_t* cr = std::exchange(drawing, nullptr);
+  cairo_surface_t* surface = std::exchange(canvas, nullptr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());

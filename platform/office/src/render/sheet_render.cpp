@@ -5,6 +5,7 @@
 
 #include "layout/shaped_text.h"
 #include "office/package/file_error.h"
+#include "office/package/work_meter.h"
 #include "office/render/render.h"
 #include "picture_surface.h"
 #include "package/utf.h"
@@ -28,14 +29,17 @@ std::string CellText(const model::CellValue& value) {
 }  // namespace
 
 void RenderSheetArea(const model::Workbook& book, std::size_t sheetIndex, const model::CellArea& area,
-                     const PictureBytes& pictures, double pixelsPerPoint, const std::filesystem::path& png) {
+                     const PictureBytes& bytes, double pixelsPerPoint, const std::filesystem::path& png) {
   if (sheetIndex >= book.sheets.size()) throw FileError("no sheet " + std::to_string(sheetIndex + 1));
+  package::WorkMeter meter("drawing a sheet area");
+  detail::PictureCache pictures(bytes);
   const model::Sheet& sheet = book.sheets[sheetIndex];
   const double left = sheet.ColumnLeftPt(area.first.column), top = sheet.RowTopPt(area.first.row);
   const double right = sheet.ColumnLeftPt(area.last.column + 1), bottom = sheet.RowTopPt(area.last.row + 1);
   cairo_surface_t* surface = detail::NewCanvas(std::max(1.0, (right - left) * pixelsPerPoint),
                                                std::max(1.0, (bottom - top) * pixelsPerPoint));
   cairo_t* cr = cairo_create(surface);
+  const detail::CanvasGuard guard(cr, surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_scale(cr, pixelsPerPoint, pixelsPerPoint);
@@ -80,9 +84,8 @@ void RenderSheetArea(const model::Workbook& book, std::size_t sheetIndex, const 
   for (const model::SheetShape& shape : sheet.shapes) {
     if (!shape.visible) continue;
     if (shape.kind == model::SheetShapeKind::Picture) {
-      cairo_surface_t* picture = detail::PictureSurface(pictures(shape.picture), shape.transparencyColor);
-      detail::DrawPicture(cr, picture, shape.leftPt, shape.topPt, shape.widthPt, shape.heightPt);
-      if (picture != nullptr) cairo_surface_destroy(picture);
+      detail::DrawPicture(cr, pictures.Surface(shape.picture, shape.transparencyColor), shape.leftPt, shape.topPt,
+                          shape.widthPt, shape.heightPt);
     } else {
       cairo_set_source_rgb(cr, 0, 0, 0);
       cairo_rectangle(cr, shape.leftPt, shape.topPt, shape.widthPt, shape.heightPt);

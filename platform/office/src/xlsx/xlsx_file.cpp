@@ -2,6 +2,7 @@
 
 #include "office/package/file_error.h"
 #include "office/package/main_part.h"
+#include "office/package/work_meter.h"
 #include "package/office_log.h"
 #include "testing/saved_package_watch.h"
 #include "xlsx_parts.h"
@@ -42,6 +43,7 @@ constexpr const char* kNewSheet =
     R"(<sheetViews><sheetView workbookViewId="0"/></sheetViews><sheetData/></worksheet>)";
 
 model::Workbook Load(package::Package package, const std::string& where) {
+  package::WorkMeter meter("opening " + where, package.Budget().WorkScale());
   auto source = std::make_shared<XlsxSource>();
   source->package = std::move(package);
   source->workbookPart = package::MainPart(source->package, where, "workbook");

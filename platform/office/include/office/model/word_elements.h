@@ -156,6 +156,11 @@ struct InlineShape {
   PictureData picture;
 };
 
+// The shape of that id among shapes; null when none. The readers add
+// shapes in the order of their ids, so one is found by halves (a paragraph
+// may show thousands); shapes out of that order are still found.
+const InlineShape* FindInlineShape(const std::vector<InlineShape>& shapes, ElementId id);
+
 // A header's or footer's text, kept to find how far it reaches into the page.
 struct HeaderFooter {
   std::vector<Paragraph> paragraphs;

@@ -47,6 +47,7 @@ class Package {
   // its own, and a part parsed again later must still fit the bound alone.
   void Charge(std::uint64_t bytes) const;
   void FinishReading() { budget_.FinishReading(); }
+  const ReadBudget& Budget() const { return budget_; }
 
   // Writes a temporary file beside path and renames it over path, so a
   // failure leaves the file on disk as it was. Throws FileError.

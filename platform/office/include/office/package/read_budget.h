@@ -46,6 +46,9 @@ class ReadBudget {
   std::uint64_t Spent() const { return spent_; }
   std::uint64_t Limit() const { return limit_; }
   std::uint64_t Remaining() const { return limit_ - spent_; }
+  // The share of the usual bound this budget allows: the bounds of the
+  // work a reading does (WorkMeter) follow it.
+  double WorkScale() const { return static_cast<double>(limit_) / static_cast<double>(kLimit); }
 
   // What XML text will cost once parsed, counted from its markup as it
   // streams in: an element for every "<" not closing one, a text node for
