@@ -22,14 +22,14 @@ std::string StyleId(const ReadContext& ctx, pugi::xml_node properties, const cha
 
 ParagraphFormatting::ParagraphFormatting(ReadContext& ctx, pugi::xml_node pPr, model::Paragraph& paragraph)
     : ctx_(ctx) {
-  StyleProps props = ctx.styles.Defaults();
+  StyleProps props = ctx.styles->Defaults();
   if (ctx.table) {
     props.paragraph.Over(ctx.table->paragraph);
     props.run.Over(ctx.table->run);
   }
   paragraph.styleId = StyleId(ctx, pPr, "pStyle");
-  props.Over(ctx.styles.Resolve(paragraph.styleId, 'p'));
-  props.paragraph.Over(ReadParagraphProps(ctx.source.q, pPr));
+  props.Over(ctx.styles->Resolve(paragraph.styleId, 'p'));
+  props.paragraph.Over(ReadParagraphProps(ctx.q, pPr));
   ApplyParagraphProps(props.paragraph, paragraph);
   ctx.runBase.push_back(props.run);
 }
@@ -37,18 +37,18 @@ ParagraphFormatting::ParagraphFormatting(ReadContext& ctx, pugi::xml_node pPr, m
 ParagraphFormatting::~ParagraphFormatting() { ctx_.runBase.pop_back(); }
 
 void FormatRun(const ReadContext& ctx, pugi::xml_node rPr, model::Run& run) {
-  RunProps props = ctx.runBase.empty() ? ctx.styles.Defaults().run : ctx.runBase.back();
+  RunProps props = ctx.runBase.empty() ? ctx.styles->Defaults().run : ctx.runBase.back();
   if (const std::string style = StyleId(ctx, rPr, "rStyle"); !style.empty())
-    props.Over(ctx.styles.Resolve(style, 'c').run);
-  props.Over(ReadRunProps(ctx.source.q, rPr));
+    props.Over(ctx.styles->Resolve(style, 'c').run);
+  props.Over(ReadRunProps(ctx.q, rPr));
   ApplyRunProps(props, run);
 }
 
 TableFormatting::TableFormatting(ReadContext& ctx, pugi::xml_node tbl, model::Table& table)
     : ctx_(ctx), outer_(ctx.table) {
   const pugi::xml_node tblPr = tbl.child(ctx.W("tblPr").c_str());
-  StyleProps props = ctx.styles.Resolve(StyleId(ctx, tblPr, "tblStyle"), 't');
-  props.table.Over(ReadTableProps(ctx.source.q, tblPr));
+  StyleProps props = ctx.styles->Resolve(StyleId(ctx, tblPr, "tblStyle"), 't');
+  props.table.Over(ReadTableProps(ctx.q, tblPr));
   ApplyTableProps(props.table, table);
   ctx.table = std::move(props);
 }
@@ -76,7 +76,7 @@ void FormatCell(const ReadContext& ctx, pugi::xml_node tc, model::TableCell& cel
   }
   if (pugi::xml_node span = tcPr.child(ctx.W("gridSpan").c_str()))
     cell.span = std::max(1u, span.attribute(ctx.W("val").c_str()).as_uint());
-  const TableProps borders = ReadCellBorders(ctx.source.q, tcPr);
+  const TableProps borders = ReadCellBorders(ctx.q, tcPr);
   cell.borderTopPt = borders.top;
   cell.borderBottomPt = borders.bottom;
 }

@@ -93,6 +93,12 @@ void ForEachTextPart(const std::vector<Block>& body, std::size_t start, std::siz
 
 }  // namespace
 
+std::u16string StoryText(const std::vector<Block>& blocks) {
+  std::u16string text;
+  ForEachTextPiece(blocks, [&text](std::u16string_view piece) { text += piece; });
+  return text;
+}
+
 std::u16string Paragraph::Text() const {
   std::u16string text;
   text.reserve(TextLength());

@@ -25,6 +25,10 @@ struct ParagraphSpan {
   bool inTable = false;
 };
 
+// A story's text as Range.Text gives it: each paragraph's text and mark,
+// a cell's last paragraph ending in "\r\a", a row in its own "\r\a".
+std::u16string StoryText(const std::vector<Block>& blocks);
+
 class WordDocument {
  public:
   WordDocument();
