@@ -147,7 +147,10 @@ void ReadBlocks(ReadContext& ctx, pugi::xml_node container, std::vector<model::B
         ctx.position += 1;
         break;
       }
-      case ElementRole::Section: ctx.doc.sections.push_back(ReadSection(ctx, child)); break;
+      case ElementRole::Section:
+        NoteFormattingRevisions(ctx, child);
+        ctx.doc.sections.push_back(ReadSection(ctx, child));
+        break;
       case ElementRole::Bookmark: ReadBookmark(ctx, child); break;
       case ElementRole::Refused: RefuseUnreadText(child); break;
       default: RefuseUnreadText(child);

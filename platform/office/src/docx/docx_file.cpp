@@ -111,6 +111,7 @@ void Save(model::WordDocument& document, const std::filesystem::path& path) {
   bool changed = false;
   ForEachParagraph(document.body, [&](model::Paragraph& p) { changed = detail::WriteParagraph(source, p) || changed; });
   changed = detail::WriteShapes(source, document) || changed;
+  changed = detail::WriteAcceptedFormatting(source, document) || changed;
   if (changed) package::StoreXml(source.package, source.documentPart, source.document);
   detail::WriteSettings(source, document);
   source.package.Save(path);

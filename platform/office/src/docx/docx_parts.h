@@ -119,6 +119,11 @@ pugi::xml_node SplitRun(DocxSource& source, model::WordDocument& doc, model::Par
 // Counts a complex field once its instruction is complete (paragraphs.cpp).
 void NoteFieldInstruction(ReadContext& ctx, std::string_view instruction);
 
+// formatting_revisions.cpp: counts the tracked formatting changes an
+// element's properties hold; the writer removes them all once accepted.
+void NoteFormattingRevisions(ReadContext& ctx, pugi::xml_node properties);
+bool WriteAcceptedFormatting(DocxSource& source, const model::WordDocument& doc);
+
 // sections.cpp: w:sectPr.
 model::PageSetup ReadSection(const ReadContext& ctx, pugi::xml_node sectPr);
 
@@ -135,7 +140,7 @@ class ParagraphFormatting {
  private:
   ReadContext& ctx_;
 };
-void FormatRun(const ReadContext& ctx, pugi::xml_node rPr, model::Run& run);
+void FormatRun(ReadContext& ctx, pugi::xml_node rPr, model::Run& run);
 // A table's formatting lasts while its cells are read.
 class TableFormatting {
  public:
@@ -148,8 +153,8 @@ class TableFormatting {
   ReadContext& ctx_;
   std::optional<StyleProps> outer_;
 };
-void FormatRow(const ReadContext& ctx, pugi::xml_node tr, model::TableRow& row);
-void FormatCell(const ReadContext& ctx, pugi::xml_node tc, model::TableCell& cell);
+void FormatRow(ReadContext& ctx, pugi::xml_node tr, model::TableRow& row);
+void FormatCell(ReadContext& ctx, pugi::xml_node tc, model::TableCell& cell);
 
 // header_footer.cpp: a section's header and footer distances and the
 // default header and footer it shows (a section without its own shows the
@@ -173,6 +178,10 @@ unsigned NewDrawingId(DocxSource& source);
 // anchor's character in the anchor paragraph. Throws FileError when the
 // paragraph is not in the file.
 pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const model::FloatingShape& shape);
+// Moves the run of a new drawing, once filled, where the saved part stays
+// within the depth the reader accepts; throws FileError (the run removed)
+// when its paragraph itself lies too deep.
+void KeepWithinDepth(DocxSource& source, pugi::xml_node run);
 
 // settings.cpp: w:docVars, w:trackRevisions, w:documentProtection.
 void ReadSettings(DocxSource& source, model::WordDocument& doc);

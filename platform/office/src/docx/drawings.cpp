@@ -479,6 +479,7 @@ bool WriteShapes(DocxSource& source, model::WordDocument& doc) {
     pugi::xml_node anchor = run.first_child().first_child();
     if (shape.kind == model::ShapeKind::TextBox && !shape.text.empty()) SetTextBoxText(source, anchor, shape.text);
     if (shape.transparencyColor) office::detail::SetBlipTransparency(anchor, shape.transparencyColor);
+    KeepWithinDepth(source, run);
     source.nodes[shape.id] = anchor;
     source.shapesAsRead[shape.id] = shape;
     changed = true;

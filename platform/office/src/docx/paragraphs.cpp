@@ -86,6 +86,7 @@ model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p) {
     paragraph.listItem = static_cast<bool>(pPr.child(ctx.W("numPr").c_str()));
     if (pugi::xml_node sectPr = pPr.child(ctx.W("sectPr").c_str())) {
       paragraph.endsSection = true;
+      NoteFormattingRevisions(ctx, sectPr);
       ctx.doc.sections.push_back(ReadSection(ctx, sectPr));
     }
   }

@@ -401,12 +401,13 @@ void WordDocument::SetVariable(const std::string& name, const std::u16string& va
 }
 
 int WordDocument::AcceptAllRevisions() {
-  const int accepted = counts.revisions;
+  const int accepted = counts.revisions + counts.formattingRevisions;
   ForEachMutableParagraph(body, [](Paragraph& p) {
     std::erase_if(p.runs, [](const Run& r) { return r.revision == Revision::Deleted; });
     for (Run& r : p.runs) r.revision = Revision::None;
   });
   counts.revisions = 0;
+  counts.formattingRevisions = 0;
   if (accepted > 0) Changed();
   return accepted;
 }

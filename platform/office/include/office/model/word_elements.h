@@ -199,6 +199,9 @@ struct WordCounts {
   int tablesOfContents = 0;
   int tablesOfFigures = 0;
   int revisions = 0;  // w:ins and w:del elements in the main story
+  // Tracked changes of formatting (w:pPrChange, w:rPrChange, w:tblPrChange,
+  // w:trPrChange, w:tcPrChange, w:sectPrChange, w:numberingChange).
+  int formattingRevisions = 0;
 };
 
 }  // namespace winsim::office::model
