@@ -165,6 +165,8 @@ void ReadHeadersAndFooters(const ReadContext& ctx, pugi::xml_node sectPr, model:
 // file has no place for.
 void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, const model::Paragraph& paragraph);
 bool WriteShapes(DocxSource& source, model::WordDocument& doc);
+// Gives a group's members, at any depth, the group's anchor.
+void AnchorMembers(model::FloatingShape& group);
 // vml_shapes.cpp: a w:pict or w:object: its VML shapes as floating shapes
 // (a text box's story read as one), kept in the file as they are.
 void ReadVml(ReadContext& ctx, pugi::xml_node pict, model::Run& run, const model::Paragraph& paragraph);

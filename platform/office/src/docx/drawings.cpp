@@ -160,6 +160,7 @@ void ReadAnchor(ReadContext& ctx, pugi::xml_node anchor, model::ElementId paragr
     RefuseUnreadText(data);
     shape.kind = model::ShapeKind::AutoShape;
   }
+  AnchorMembers(shape);
   if (ctx.bound) {
     ctx.source.nodes[shape.id] = anchor;
     ctx.source.shapesAsRead[shape.id] = shape;
@@ -347,6 +348,15 @@ void SetFill(pugi::xml_node anchor, bool visible) {
   else spPr.append_child(name.c_str());
 }
 
+bool Differs(const model::FloatingShape& now, const model::FloatingShape& was);
+
+bool MembersDiffer(const model::FloatingShape& now, const model::FloatingShape& was) {
+  if (now.groupItems.size() != was.groupItems.size()) return true;
+  for (std::size_t i = 0; i < now.groupItems.size(); ++i)
+    if (Differs(now.groupItems[i], was.groupItems[i])) return true;
+  return false;
+}
+
 // Whether the model changed anything the writer would edit.
 bool Differs(const model::FloatingShape& now, const model::FloatingShape& was) {
   return now.name != was.name || now.alternativeText != was.alternativeText || now.visible != was.visible ||
@@ -354,7 +364,7 @@ bool Differs(const model::FloatingShape& now, const model::FloatingShape& was) {
          now.verticalFrame != was.verticalFrame || now.topPt != was.topPt || now.widthPt != was.widthPt ||
          now.heightPt != was.heightPt || now.wrap != was.wrap || now.behindText != was.behindText ||
          now.zOrder != was.zOrder || now.transparencyColor != was.transparencyColor ||
-         now.fillVisible != was.fillVisible || now.text != was.text;
+         now.fillVisible != was.fillVisible || now.text != was.text || MembersDiffer(now, was);
 }
 
 // Edits an anchor where the model differs from what was read.
@@ -365,6 +375,9 @@ bool SyncAnchor(DocxSource& source, pugi::xml_node anchor, const model::Floating
       throw FileError("the shape \"" + now.name + "\" is a VML shape: its edits cannot be written");
     return false;
   }
+  // A group's members are written as read: the writer edits the group as a whole.
+  if (MembersDiffer(now, was))
+    throw FileError("a member of the group \"" + now.name + "\" was edited: its edits cannot be written");
   bool changed = false;
   pugi::xml_node docPr = Child(anchor, ns::kWp, "docPr");
   if (now.name != was.name) {
@@ -429,6 +442,14 @@ pugi::xml_node Holder(pugi::xml_node anchor) {
 }
 
 }  // namespace
+
+void AnchorMembers(model::FloatingShape& group) {
+  for (model::FloatingShape& member : group.groupItems) {
+    member.anchorParagraph = group.anchorParagraph;
+    member.anchorOffset = group.anchorOffset;
+    AnchorMembers(member);
+  }
+}
 
 void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, const model::Paragraph& paragraph) {
   // The anchor sits where the drawing stands in the paragraph's text.

@@ -161,6 +161,7 @@ void ReadVml(ReadContext& ctx, pugi::xml_node pict, model::Run& run, const model
     }
     shape.anchorParagraph = paragraph.id;
     shape.anchorOffset = paragraph.TextLength() + (run.revision == model::Revision::Deleted ? 0 : run.text.size());
+    AnchorMembers(shape);
     if (ctx.bound) {
       ctx.source.nodes[shape.id] = child;
       ctx.source.shapesAsRead[shape.id] = shape;

@@ -234,11 +234,20 @@ const Paragraph* WordDocument::FindParagraph(ElementId id) const {
   return const_cast<WordDocument*>(this)->FindParagraph(id);
 }
 
-FloatingShape* WordDocument::FindShape(ElementId id) {
-  for (FloatingShape& s : shapes)
+namespace {
+
+// A shape or a member of a group, at any depth.
+FloatingShape* FindIn(std::vector<FloatingShape>& shapes, ElementId id) {
+  for (FloatingShape& s : shapes) {
     if (s.id == id) return &s;
+    if (FloatingShape* member = FindIn(s.groupItems, id)) return member;
+  }
   return nullptr;
 }
+
+}  // namespace
+
+FloatingShape* WordDocument::FindShape(ElementId id) { return FindIn(shapes, id); }
 
 FloatingShape* WordDocument::FindShape(std::string_view name) {
   for (FloatingShape& s : shapes)

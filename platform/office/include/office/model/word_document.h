@@ -84,7 +84,7 @@ class WordDocument {
 
   Paragraph* FindParagraph(ElementId id);
   const Paragraph* FindParagraph(ElementId id) const;
-  FloatingShape* FindShape(ElementId id);
+  FloatingShape* FindShape(ElementId id);  // a group's members too
   FloatingShape* FindShape(std::string_view name);
   const InlineShape* FindInlineShape(ElementId id) const;
 
