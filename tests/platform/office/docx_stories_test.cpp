@@ -97,7 +97,7 @@ std::map<std::string, std::string> Notes(const std::string& note) {
 constexpr const char* kFootnotesRel =
     R"(<Relationship Id="rIdF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes" Target="footnotes.xml"/>)";
 
-enum class Story { Main, TextBox, GroupItem, VmlShape, VmlInline };
+enum class Story { Main, TextBox, GroupItem, VmlShape, VmlInline, VmlWordArt };
 
 struct StoryCase {
   const char* what;
@@ -128,6 +128,10 @@ const StoryCase kCases[] = {
     {"a VML rectangle with a table", Story::VmlShape,
      VmlBox(Table(Cell(Para(TextRun("格"))) + Cell(Para(""))) + Para(""), true, "v:rect"), u"格\r\a\r\a\r\a"},
     {"a VML text box in line", Story::VmlInline, VmlBox(Para(TextRun("行内")), false), u"行内"},
+    {"VML WordArt", Story::VmlWordArt,
+     Para(std::string("<w:r><w:pict ") + kVmlNs + "><v:shape id=\"PowerPlusWaterMarkObject\" "
+          "style=\"position:absolute;width:400pt;height:100pt\"><v:textpath string=\"样本\"/></v:shape></w:pict></w:r>"),
+     u"样本"},
     // The main story: what Word's text holds.
     {"hidden text, direct", Story::Main, Para(TextRun("付款") + Hidden("不付") + TextRun("三十日")), u"付款三十日\r",
      nullptr, u"三十日"},
@@ -209,6 +213,9 @@ std::u16string StoryTextOf(const model::WordDocument& doc, Story story) {
       EXPECT_EQ(shape.horizontalFrame, model::Frame::Page);
       return shape.text;
     }
+    case Story::VmlWordArt:
+      EXPECT_EQ(doc.shapes.at(0).kind, model::ShapeKind::TextEffect);
+      return doc.shapes.at(0).text;
     case Story::VmlInline:
       EXPECT_EQ(doc.Text(), u"x\x0001\r");
       return doc.inlineShapes.at(0).text;

@@ -13,6 +13,7 @@
 //       <v:textbox><w:txbxContent><w:p>…</w:p></w:txbxContent></v:textbox>
 //     </v:shape>
 //     <v:group …><v:rect …/><v:oval …><v:textbox>…</v:textbox></v:oval></v:group>
+//     <v:shape …><v:textpath string="WordArt text"/></v:shape>   (a text effect, type 15)
 //   </w:pict>
 //   <w:object><v:shape …><v:imagedata r:id="rId7"/></v:shape><o:OLEObject …/></w:object>
 //
@@ -125,6 +126,10 @@ void ReadVmlShape(ReadContext& ctx, pugi::xml_node node, model::FloatingShape& s
           RefuseUnreadText(content);  // HTML text in a text box: not modelled
         }
       }
+    } else if (package::Is(child, kVml, "textpath")) {
+      // WordArt: its text is an attribute, not a story.
+      shape.kind = model::ShapeKind::TextEffect;
+      shape.text = Utf16(child.attribute("string").value());
     } else if (package::Is(child, kVml, "imagedata")) {
       if (shape.kind != model::ShapeKind::TextBox) shape.kind = model::ShapeKind::Picture;
     } else {
