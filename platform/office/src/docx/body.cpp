@@ -45,7 +45,7 @@ void UnderBlockRevision(ReadContext& ctx, pugi::xml_node node, Read&& read) {
 template <typename Read>
 void ForEachWrapped(ReadContext& ctx, pugi::xml_node container, ElementRole wanted, Read&& read) {
   for (pugi::xml_node child : container.children()) {
-    const ElementRule& rule = ctx.rules.Of(child);
+    const ElementRule& rule = ctx.rules->Of(child);
     if (rule.role == wanted) {
       read(child);
       continue;
@@ -117,7 +117,7 @@ model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
 
 void ReadBlocks(ReadContext& ctx, pugi::xml_node container, std::vector<model::Block>& blocks) {
   for (pugi::xml_node child : container.children()) {
-    switch (ctx.rules.RoleOf(child)) {
+    switch (ctx.rules->RoleOf(child)) {
       case ElementRole::Paragraph:
         ChargeParagraph(ctx);
         blocks.emplace_back(ReadParagraph(ctx, child));

@@ -31,12 +31,15 @@ struct FieldFrame {
 
 struct ReadContext {
   ReadContext(DocxSource& s, model::WordDocument& d) : ReadContext(s, d, s.q) {}
-  ReadContext(DocxSource& s, model::WordDocument& d, const package::QNames& names)
-      : source(s), doc(d), q(names), rules(names) {}
+  // rules: those of the part's names, when another context of the part has them already.
+  ReadContext(DocxSource& s, model::WordDocument& d, const package::QNames& names,
+              std::shared_ptr<const ElementRules> partRules = nullptr)
+      : source(s), doc(d), q(names),
+        rules(partRules ? std::move(partRules) : std::make_shared<const ElementRules>(names)) {}
   DocxSource& source;
   model::WordDocument& doc;
   const package::QNames& q;  // of the part being read
-  ElementRules rules;        // what each element of a story is (story_elements.cpp)
+  std::shared_ptr<const ElementRules> rules;  // what each element of a story is (story_elements.cpp)
   std::vector<package::Relationship> rels;
   std::size_t position = 0;  // in the main story, as Text() counts
   std::vector<FieldFrame> fields;

@@ -47,7 +47,7 @@ void ReadMathRun(ReadContext& ctx, pugi::xml_node mr, model::Paragraph& paragrap
   FormatRun(ctx, mr.child(ctx.W("rPr").c_str()), run);
   for (pugi::xml_node child : mr.children()) {
     const std::string_view local = package::LocalName(child.name());
-    if (ctx.rules.RoleOf(child) == ElementRole::Text) {
+    if (ctx.rules->RoleOf(child) == ElementRole::Text) {
       run.text += Utf16(child.text().get());
     } else if (local != "rPr") {
       RefuseUnreadText(child);
@@ -67,7 +67,7 @@ void ReadMath(ReadContext& ctx, pugi::xml_node container, model::Paragraph& para
   for (pugi::xml_node child : container.children()) {
     if (child.type() != pugi::node_element) continue;
     const std::string_view local = package::LocalName(child.name());
-    switch (ctx.rules.RoleOf(child)) {
+    switch (ctx.rules->RoleOf(child)) {
       case ElementRole::MathRun: ReadMathRun(ctx, child, paragraph); break;
       case ElementRole::Revision: UnderRevision(ctx, *RevisionOf(ctx, child), [&] { ReadMath(ctx, child, paragraph); }); break;
       case ElementRole::Run: ReadRun(ctx, child, paragraph); break;
@@ -96,7 +96,7 @@ bool IsSingleAlternative(const DocxSource& source, pugi::xml_node node) {
 }  // namespace
 
 bool ReadInlineContainer(ReadContext& ctx, pugi::xml_node node, model::Paragraph& paragraph) {
-  switch (ctx.rules.RoleOf(node)) {
+  switch (ctx.rules->RoleOf(node)) {
     case ElementRole::Container: ReadInline(ctx, node, paragraph); break;
     case ElementRole::Revision:
       UnderRevision(ctx, *RevisionOf(ctx, node), [&] { ReadInline(ctx, node, paragraph); });

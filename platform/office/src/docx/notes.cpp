@@ -20,11 +20,14 @@ int ReadNotesOf(const ReadContext& ctx, std::string_view type, std::string_view 
   package::LoadXml(ctx.source.package, rel->part, xml);
   const package::QNames q(xml.document_element());
   const auto rels = package::ReadRelationships(ctx.source.package, rel->part);
+  model::WordDocument notes;
+  ReadContext part(ctx.source, notes, q);  // the part's rules, made once for all its notes
+  part.styles = ctx.styles;
   int count = 0;
   for (pugi::xml_node n : xml.document_element().children(q(ns::kW, element).c_str())) {
     if (!n.attribute(q(ns::kW, "type").c_str())) ++count;
     model::WordDocument story;
-    ReadOtherStory(ctx, q, rels, n, story);
+    ReadOtherStory(part, q, rels, n, story);
   }
   return count;
 }

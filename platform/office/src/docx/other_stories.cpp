@@ -22,7 +22,7 @@ constexpr int kMaxTextBoxDepth = 1;
 std::vector<model::Block> ReadOtherStory(const ReadContext& outer, const package::QNames& q,
                                          const std::vector<package::Relationship>& rels, pugi::xml_node container,
                                          model::WordDocument& into) {
-  ReadContext ctx(outer.source, into, q);
+  ReadContext ctx(outer.source, into, q, &q == &outer.q ? outer.rules : nullptr);
   ctx.rels = rels;
   ctx.styles = outer.styles;
   ctx.bound = false;
@@ -34,7 +34,7 @@ std::vector<model::Block> ReadOtherStory(const ReadContext& outer, const package
 
 std::u16string TextBoxStoryText(const ReadContext& outer, pugi::xml_node txbxContent) {
   if (outer.textBoxDepth >= kMaxTextBoxDepth) throw FileError("a text box holds another text box");
-  ReadContext inner(outer.source, outer.doc, outer.q);
+  ReadContext inner(outer.source, outer.doc, outer.q, outer.rules);
   inner.styles = outer.styles;
   inner.textBoxDepth = outer.textBoxDepth + 1;
   model::WordDocument story;

@@ -36,7 +36,7 @@ void NoteField(ReadContext& ctx, std::string_view instruction) {
 
 void ReadInline(ReadContext& ctx, pugi::xml_node container, model::Paragraph& paragraph) {
   for (pugi::xml_node child : container.children()) {
-    switch (ctx.rules.RoleOf(child)) {
+    switch (ctx.rules->RoleOf(child)) {
       case ElementRole::Run: ReadRun(ctx, child, paragraph); break;
       case ElementRole::Hyperlink:
         ++ctx.doc.counts.hyperlinks;

@@ -115,7 +115,7 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
   }
   FormatRun(ctx, r.child(ctx.W("rPr").c_str()), run);
   for (pugi::xml_node child : r.children()) {
-    const ElementRule& rule = ctx.rules.Of(child);
+    const ElementRule& rule = ctx.rules->Of(child);
     const bool shown = !ctx.InFieldInstruction();
     switch (rule.role) {
       case ElementRole::Text:
@@ -144,7 +144,7 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
       case ElementRole::Alternative:
         // Word writes text boxes twice: DrawingML in mc:Choice, VML in mc:Fallback.
         for (pugi::xml_node content : ChosenAlternative(child).children()) {
-          const ElementRole role = ctx.rules.RoleOf(content);
+          const ElementRole role = ctx.rules->RoleOf(content);
           if (role == ElementRole::Drawing) {
             ReadDrawing(ctx, content, run, paragraph);
           } else if (role == ElementRole::Vml) {
