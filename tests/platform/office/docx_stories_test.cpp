@@ -259,8 +259,8 @@ TEST(OfficeDocxStories, EveryStoryHoldsEveryConstructAsWordGivesIt) {
 }
 
 // A hidden clause is not in the text Word gives, so hiding one after the
-// seal changes what the seal hashes; text typed into it cannot be saved.
-TEST(OfficeDocxStories, HiddenTextIsNeitherCountedNorEdited) {
+// seal changes what the seal hashes: its run stays, holding no text.
+TEST(OfficeDocxStories, AHiddenRunHoldsNoTextOfTheParagraph) {
   model::WordDocument doc =
       docx::Open(test::WriteDocx("hidden.docx", Para(TextRun("付款") + Hidden("不付") + TextRun("三十日"))));
   EXPECT_EQ(doc.Paragraphs().at(0).end, 5u);
