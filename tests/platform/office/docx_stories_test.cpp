@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -311,6 +312,15 @@ TEST(OfficeDocxStories, StoriesTheWriterCannotSayBackFailTheSave) {
     model::WordDocument doc = docx::Open(test::WriteDocx("box-table.docx", kCases[1].body));
     doc.shapes.at(0).text = u"改";
     EXPECT_THROW(docx::Save(doc, test::TempPath("box-table-saved.docx")), FileError);
+  }
+  {
+    // A drawing anchored in an equation standing among paragraphs has no run to go in.
+    const StoryCase& equation = *std::find_if(std::begin(kCases), std::end(kCases), [](const StoryCase& c) {
+      return std::string(c.what).find("equation paragraph") != std::string::npos;
+    });
+    model::WordDocument doc = docx::Open(test::WriteDocx("equation-anchor.docx", equation.body));
+    doc.AddPicture(test::SolidPng(8, 8, 0xFF0000), doc.Paragraphs().at(1).paragraph->id, 10, 10, 20, 20);
+    EXPECT_THROW(docx::Save(doc, test::TempPath("equation-anchor-saved.docx")), FileError);
   }
   {
     model::WordDocument doc = docx::Open(test::WriteDocx("vml.docx", kCases[6].body));

@@ -21,6 +21,10 @@ pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const 
   if (node == source.nodes.end())
     throw FileError("the shape \"" + shape.name + "\" has no paragraph of the file to be anchored in");
   const std::string& r = source.q(ns::kW, "r");
+  // An equation standing among paragraphs is read as a paragraph, but a run
+  // has no place beside it there.
+  if (node->second.name() != source.q(ns::kW, "p"))
+    throw FileError("the shape \"" + shape.name + "\" is anchored in an equation standing among paragraphs");
   std::size_t at = 0;
   for (std::size_t i = 0; i < paragraph->runs.size(); ++i) {
     const model::Run& run = paragraph->runs[i];
