@@ -201,6 +201,8 @@ TEST(OfficeDocxStoryText, TextUnderAnElementTheReaderDoesNotModelFailsTheOpen) {
        Para(std::string("<w:r><mc:AlternateContent ") + kMc + " " + kW14 + "><mc:Choice Requires=\"w14\"><w:t>x</w:t>"
             "</mc:Choice></mc:AlternateContent></w:r>"),
        "<w:t>"},
+      {"a text box no shape holds", Para("<w:r><w:pict><w:txbxContent>" + Para(TextRun("box")) + "</w:txbxContent></w:pict></w:r>"),
+       "<w:txbxContent>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,9 +213,6 @@ TEST(OfficeDocxStoryText, TextUnderAnElementTheReaderDoesNotModelFailsTheOpen) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
   }
-  // A text box's text is a story of its own: an element holding one opens.
-  EXPECT_NO_THROW(docx::Open(test::WriteDocx(
-      "textbox.docx", Para("<w:r><w:pict><w:txbxContent>" + Para(TextRun("box")) + "</w:txbxContent></w:pict></w:r>"))));
 }
 
 TEST(OfficeDocxStoryText, TablesNestedPastWordsDepthAreRefused) {

@@ -82,6 +82,9 @@ bool Understood(pugi::xml_node choice) {
 bool IsAlternateContent(pugi::xml_node node) { return package::Is(node, ns::kMc, "AlternateContent"); }
 
 pugi::xml_node ChosenAlternative(pugi::xml_node alternateContent) {
+  // Text standing beside the branches is in none of them: no reader takes it.
+  for (pugi::xml_node child : alternateContent.children())
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) RefuseUnreadText(child);
   for (pugi::xml_node branch : alternateContent.children())
     if (package::Is(branch, ns::kMc, "Choice") && Understood(branch)) return branch;
   for (pugi::xml_node branch : alternateContent.children())

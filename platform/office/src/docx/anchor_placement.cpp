@@ -8,6 +8,8 @@
 //
 // A run split for an anchor becomes two runs in the model as well, so the
 // model and the file keep matching run for run.
+#include <algorithm>
+
 #include "docx_parts.h"
 #include "office/package/file_error.h"
 
@@ -19,6 +21,10 @@ pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const 
   if (node == source.nodes.end())
     throw FileError("the shape \"" + shape.name + "\" has no paragraph of the file to be anchored in");
   const std::string& r = source.q(ns::kW, "r");
+  // An equation standing among paragraphs is read as a paragraph, but a run
+  // has no place beside it there.
+  if (node->second.name() != source.q(ns::kW, "p"))
+    throw FileError("the shape \"" + shape.name + "\" is anchored in an equation standing among paragraphs");
   std::size_t at = 0;
   for (std::size_t i = 0; i < paragraph->runs.size(); ++i) {
     const model::Run& run = paragraph->runs[i];
@@ -40,6 +46,54 @@ pugi::xml_node NewAnchorRun(DocxSource& source, model::WordDocument& doc, const 
     return before.parent().insert_child_before(r.c_str(), before);
   }
   return node->second.append_child(r.c_str());
+}
+
+namespace {
+
+// A node's depth as the reader counts it: the root element at 0.
+std::size_t DepthOf(pugi::xml_node node) {
+  std::size_t depth = 0;
+  for (pugi::xml_node n = node.parent(); n && n.type() != pugi::node_document; n = n.parent()) ++depth;
+  return depth;
+}
+
+// How far below node its deepest descendant is.
+std::size_t HeightOf(pugi::xml_node node) {
+  std::size_t depth = 1, deepest = 0;
+  for (pugi::xml_node n = node.first_child(); n;) {
+    deepest = std::max(deepest, depth);
+    if (pugi::xml_node child = n.first_child()) {
+      n = child;
+      ++depth;
+      continue;
+    }
+    while (!n.next_sibling()) {
+      n = n.parent();
+      --depth;
+      if (n == node) return deepest;
+    }
+    n = n.next_sibling();
+  }
+  return deepest;
+}
+
+}  // namespace
+
+void KeepWithinDepth(DocxSource& source, pugi::xml_node run) {
+  const std::size_t height = HeightOf(run);
+  if (DepthOf(run) + height <= package::kMaxXmlDepth) return;
+  // Runs nested deep in containers of the paragraph (content controls,
+  // smart tags, hyperlinks): the drawing goes before the paragraph's child
+  // that holds the place, at the same character of the text.
+  const std::string& paragraph = source.q(ns::kW, "p");
+  pugi::xml_node outermost = run;
+  while (outermost.parent() && outermost.parent().name() != paragraph) outermost = outermost.parent();
+  if (outermost.parent() && DepthOf(outermost) + height <= package::kMaxXmlDepth) {
+    outermost.parent().insert_move_before(run, outermost);
+    return;
+  }
+  run.parent().remove_child(run);
+  throw FileError("a new drawing's paragraph lies too deep for the file to be opened again once it holds the drawing");
 }
 
 }  // namespace winsim::office::docx::detail

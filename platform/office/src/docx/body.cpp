@@ -28,25 +28,43 @@ namespace {
 // than this is refused rather than read, laid out and drawn by recursion.
 constexpr int kMaxTableDepth = 63;
 
-void ReadBlocks(ReadContext& ctx, pugi::xml_node container, std::vector<model::Block>& blocks);
+// Reads the content of a w:ins, w:del, w:moveTo or w:moveFrom around
+// blocks, rows or cells: their runs carry the revision.
+template <typename Read>
+void UnderBlockRevision(ReadContext& ctx, pugi::xml_node node, Read&& read) {
+  ++ctx.doc.counts.revisions;
+  const model::Revision outer = ctx.revision;
+  ctx.revision = node.name() == ctx.W("moveTo") || node.name() == ctx.W("ins") ? model::Revision::Inserted
+                                                                                : model::Revision::Deleted;
+  read();
+  ctx.revision = outer;
+}
 
-// Calls read(element) for each element of the wanted name in container,
+// Calls read(element) for each element of the wanted role in container,
 // looking through the wrappers Word allows around it; other elements must
 // hold no text.
 template <typename Read>
-void ForEachWrapped(ReadContext& ctx, pugi::xml_node container, const std::string& wanted, Read&& read) {
+void ForEachWrapped(ReadContext& ctx, pugi::xml_node container, ElementRole wanted, Read&& read) {
   for (pugi::xml_node child : container.children()) {
-    const char* name = child.name();
-    if (name == wanted) {
+    const ElementRule& rule = ctx.rules->Of(child);
+    if (rule.role == wanted) {
       read(child);
-    } else if (name == ctx.W("sdt")) {
-      ForEachWrapped(ctx, child.child(ctx.W("sdtContent").c_str()), wanted, read);
-    } else if (name == ctx.W("customXml")) {
-      ForEachWrapped(ctx, child, wanted, read);
-    } else if (package::LocalName(name) == "AlternateContent" && IsAlternateContent(child)) {
-      ForEachWrapped(ctx, ChosenAlternative(child), wanted, read);
-    } else if (!ReadBookmark(ctx, child)) {
-      RefuseUnreadText(child);
+      continue;
+    }
+    switch (rule.role) {
+      case ElementRole::ContentControl:
+        // A row or cell bound to custom XML repeats with its data: not modelled.
+        if (child.child(ctx.W("sdtPr").c_str()).child(ctx.W("dataBinding").c_str()))
+          throw FileError("a table's rows or cells are bound to custom XML (w:dataBinding): not modelled");
+        ForEachWrapped(ctx, child.child(ctx.W("sdtContent").c_str()), wanted, read);
+        break;
+      case ElementRole::Container: ForEachWrapped(ctx, child, wanted, read); break;
+      case ElementRole::Alternative: ForEachWrapped(ctx, ChosenAlternative(child), wanted, read); break;
+      case ElementRole::Revision:
+        UnderBlockRevision(ctx, child, [&] { ForEachWrapped(ctx, child, wanted, read); });
+        break;
+      case ElementRole::Bookmark: ReadBookmark(ctx, child); break;
+      default: RefuseUnreadText(child);
     }
   }
 }
@@ -73,16 +91,15 @@ model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
   ++ctx.tableDepth;
   model::Table table;
   table.id = ctx.doc.NewId();
-  ctx.source.nodes[table.id] = tbl;
+  if (ctx.bound) ctx.source.nodes[table.id] = tbl;
   const TableFormatting formatting(ctx, tbl, table);
   for (pugi::xml_node col : tbl.child(ctx.W("tblGrid").c_str()).children(ctx.W("gridCol").c_str()))
     table.columnWidthsPt.push_back(col.attribute(ctx.W("w").c_str()).as_double() / kTwipsPerPoint);
-  const std::string rowName = ctx.W("tr"), cellName = ctx.W("tc");
-  ForEachWrapped(ctx, tbl, rowName, [&](pugi::xml_node tr) {
+  ForEachWrapped(ctx, tbl, ElementRole::Row, [&](pugi::xml_node tr) {
     ctx.source.package.Charge(sizeof(model::TableRow));
     model::TableRow row;
     FormatRow(ctx, tr, row);
-    ForEachWrapped(ctx, tr, cellName, [&](pugi::xml_node tc) {
+    ForEachWrapped(ctx, tr, ElementRole::Cell, [&](pugi::xml_node tc) {
       ctx.source.package.Charge(sizeof(model::TableCell));
       package::CountWork(package::Work::CellsBuilt);
       model::TableCell cell;
@@ -99,42 +116,52 @@ model::Table ReadTable(ReadContext& ctx, pugi::xml_node tbl) {
   return table;
 }
 
+}  // namespace
+
 void ReadBlocks(ReadContext& ctx, pugi::xml_node container, std::vector<model::Block>& blocks) {
   for (pugi::xml_node child : container.children()) {
-    const char* name = child.name();
-    if (name == ctx.W("p")) {
-      ChargeParagraph(ctx);
-      blocks.emplace_back(ReadParagraph(ctx, child));
-      ctx.position += 1;
-    } else if (name == ctx.W("tbl")) {
-      ctx.source.package.Charge(sizeof(model::Block) + package::ReadBudget::kMapEntryBytes);
-      blocks.emplace_back(ReadTable(ctx, child));
-    } else if (name == ctx.W("sdt")) {
-      ReadBlocks(ctx, child.child(ctx.W("sdtContent").c_str()), blocks);
-    } else if (name == ctx.W("customXml")) {
-      ReadBlocks(ctx, child, blocks);
-    } else if (package::LocalName(name) == "AlternateContent" && IsAlternateContent(child)) {
-      ReadBlocks(ctx, ChosenAlternative(child), blocks);
-    } else if (name == ctx.W("moveTo") || name == ctx.W("ins") || name == ctx.W("moveFrom") ||
-               name == ctx.W("del")) {
-      // Moved or tracked paragraphs: their runs carry the revision.
-      ++ctx.doc.counts.revisions;
-      const model::Revision outer = ctx.revision;
-      ctx.revision = name == ctx.W("moveTo") || name == ctx.W("ins") ? model::Revision::Inserted
-                                                                      : model::Revision::Deleted;
-      ReadBlocks(ctx, child, blocks);
-      ctx.revision = outer;
-    } else if (name == ctx.W("sectPr")) {
-      ctx.doc.sections.push_back(ReadSection(ctx, child));
-    } else if (!ReadBookmark(ctx, child)) {
-      RefuseUnreadText(child);
+    switch (ctx.rules->RoleOf(child)) {
+      case ElementRole::Paragraph:
+        ChargeParagraph(ctx);
+        blocks.emplace_back(ReadParagraph(ctx, child));
+        ctx.position += 1;
+        break;
+      case ElementRole::Table:
+        ctx.source.package.Charge(sizeof(model::Block) + package::ReadBudget::kMapEntryBytes);
+        blocks.emplace_back(ReadTable(ctx, child));
+        break;
+      case ElementRole::ContentControl: ReadBlockContentControl(ctx, child, blocks); break;
+      case ElementRole::Container: ReadBlocks(ctx, child, blocks); break;
+      case ElementRole::Alternative: ReadBlocks(ctx, ChosenAlternative(child), blocks); break;
+      case ElementRole::Revision: UnderBlockRevision(ctx, child, [&] { ReadBlocks(ctx, child, blocks); }); break;
+      case ElementRole::Math: {
+        // An equation standing among paragraphs: Word shows it as a
+        // paragraph of its own. It is read as one, its runs bound to the
+        // equation's nodes; nothing is ever written into it.
+        ChargeParagraph(ctx);
+        model::Paragraph paragraph;
+        paragraph.id = ctx.doc.NewId();
+        if (ctx.bound) ctx.source.nodes[paragraph.id] = child;
+        const ParagraphFormatting formatting(ctx, {}, paragraph);
+        ReadInlineContainer(ctx, child, paragraph);
+        if (ctx.bound && !paragraph.runs.empty())
+          for (const model::Run& run : paragraph.runs) ctx.source.runsOfParagraph[paragraph.id].push_back(run.id);
+        blocks.emplace_back(std::move(paragraph));
+        ctx.position += 1;
+        break;
+      }
+      case ElementRole::Section:
+        NoteFormattingRevisions(ctx, child);
+        ctx.doc.sections.push_back(ReadSection(ctx, child));
+        break;
+      case ElementRole::Bookmark: ReadBookmark(ctx, child); break;
+      case ElementRole::Refused: RefuseUnreadText(child); break;
+      default: RefuseUnreadText(child);
     }
   }
 }
 
-}  // namespace
-
-const std::string& ReadContext::W(std::string_view local) const { return source.q(ns::kW, local); }
+const std::string& ReadContext::W(std::string_view local) const { return q(ns::kW, local); }
 
 // Bookmarks stand between paragraphs or inside them; their ends are story
 // positions.

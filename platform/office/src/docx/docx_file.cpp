@@ -66,11 +66,11 @@ model::WordDocument Load(package::Package package, const std::string& where) {
     package::LoadXml(source->package, source->settingsPart, source->settings);
     source->sq = package::QNames(source->settings.document_element());
   }
-  ctx.styles = detail::StyleSheet::Read(source->package, ctx.rels);
+  ctx.styles = std::make_shared<const detail::StyleSheet>(detail::StyleSheet::Read(source->package, ctx.rels));
   detail::ReadBody(ctx, body);
   detail::ReadSettings(*source, doc);
   detail::ReadCompatibility(*source, doc);
-  detail::CountNotes(*source, doc, ctx.rels);
+  detail::ReadNotes(ctx);
   source->package.FinishReading();
   doc.source = std::move(source);
   return doc;
@@ -116,6 +116,7 @@ void Save(model::WordDocument& document, const std::filesystem::path& path) {
   bool changed = false;
   ForEachParagraph(document.body, [&](model::Paragraph& p) { changed = detail::WriteParagraph(source, p) || changed; });
   changed = detail::WriteShapes(source, document) || changed;
+  changed = detail::WriteAcceptedFormatting(source, document) || changed;
   if (changed) package::StoreXml(source.package, source.documentPart, source.document);
   detail::WriteSettings(source, document);
   source.package.Save(path);

@@ -47,6 +47,7 @@ class DocxSource : public model::SourceFile {
   std::vector<model::Variable> variablesAsRead;
   model::DocumentProtection protectionAsRead;
   bool trackRevisionsAsRead = false;
+  int formattingRevisionsAsRead = 0;
 };
 
 

@@ -72,19 +72,43 @@ model::PictureData PictureOf(ReadContext& ctx, pugi::xml_node graphic) {
   return ReadPicturePart(ctx.source.package, rel->part);
 }
 
-std::u16string TextBoxText(ReadContext& ctx, pugi::xml_node content) {
-  std::u16string text;
-  for (pugi::xml_node p : content.children(ctx.W("p").c_str())) {
-    if (!text.empty()) text.push_back(model::chars::kParagraphEnd);
-    std::vector<pugi::xml_node> stack{p};
-    while (!stack.empty()) {
-      pugi::xml_node n = stack.back();
-      stack.pop_back();
-      for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling()) stack.push_back(c);
-      if (n.name() == ctx.W("t")) text += Utf16(n.text().get());
+constexpr std::string_view kGroupUri = "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup";
+
+// A wps:wsp's kind and text: a text box when it has one, its story read as
+// every story is; else an auto shape.
+void ReadWordShape(ReadContext& ctx, pugi::xml_node wsp, model::FloatingShape& shape) {
+  pugi::xml_node txbx = Child(wsp, ns::kWps, "txbx");
+  shape.kind = txbx ? model::ShapeKind::TextBox : model::ShapeKind::AutoShape;
+  if (txbx) shape.text = TextBoxStoryText(ctx, Child(txbx, ns::kW, "txbxContent"));
+  shape.fillVisible = !Child(Child(wsp, ns::kWps, "spPr"), ns::kA, "noFill");
+  // Text a shape holds any other way is text no reader reached.
+  for (pugi::xml_node child : wsp.children())
+    if (child != txbx) RefuseUnreadText(child);
+}
+
+// A group's members as GroupItems gives them, groups in groups among them.
+void ReadGroup(ReadContext& ctx, pugi::xml_node group, model::FloatingShape& shape) {
+  shape.kind = model::ShapeKind::Group;
+  for (pugi::xml_node child : group.children()) {
+    const std::string_view local = package::LocalName(child.name());
+    model::FloatingShape member;
+    if (Is(child, ns::kWps, "wsp")) {
+      member.name = Child(child, ns::kWps, "cNvPr").attribute("name").value();
+      member.alternativeText = Child(child, ns::kWps, "cNvPr").attribute("descr").value();
+      ReadWordShape(ctx, child, member);
+    } else if (local == "grpSp" && Is(child, kGroupUri, local)) {
+      member.name = Child(child, kGroupUri, "cNvPr").attribute("name").value();
+      ReadGroup(ctx, child, member);
+    } else if (Is(child, ns::kPic, "pic")) {
+      member.kind = model::ShapeKind::Picture;
+      member.name = Descendant(child, ns::kPic, "cNvPr").attribute("name").value();
+    } else {
+      RefuseUnreadText(child);
+      continue;
     }
+    member.id = ctx.doc.NewId();
+    shape.groupItems.push_back(std::move(member));
   }
-  return text;
 }
 
 void ReadAnchor(ReadContext& ctx, pugi::xml_node anchor, model::ElementId paragraph, std::size_t offset) {
@@ -129,17 +153,19 @@ void ReadAnchor(ReadContext& ctx, pugi::xml_node anchor, model::ElementId paragr
       shape.transparencyColor = std::strtoul(Child(from, ns::kA, "srgbClr").attribute("val").value(), nullptr, 16);
     shape.fillVisible = !Descendant(graphic, ns::kA, "noFill");
   } else if (uri == kShapeUri) {
-    pugi::xml_node wsp = Child(data, ns::kWps, "wsp");
-    pugi::xml_node txbx = Child(wsp, ns::kWps, "txbx");
-    shape.kind = txbx ? model::ShapeKind::TextBox : model::ShapeKind::AutoShape;
-    if (txbx) shape.text = TextBoxText(ctx, txbx.child(ctx.W("txbxContent").c_str()));
-    shape.fillVisible = !Child(Child(wsp, ns::kWps, "spPr"), ns::kA, "noFill");
+    ReadWordShape(ctx, Child(data, ns::kWps, "wsp"), shape);
+  } else if (uri == kGroupUri) {
+    ReadGroup(ctx, Child(data, kGroupUri, "wgp"), shape);
   } else {
     Log().info("a drawing of kind {} is kept as an auto shape", uri);
+    RefuseUnreadText(data);
     shape.kind = model::ShapeKind::AutoShape;
   }
-  ctx.source.nodes[shape.id] = anchor;
-  ctx.source.shapesAsRead[shape.id] = shape;
+  AnchorMembers(shape);
+  if (ctx.bound) {
+    ctx.source.nodes[shape.id] = anchor;
+    ctx.source.shapesAsRead[shape.id] = shape;
+  }
   ctx.doc.shapes.push_back(std::move(shape));
 }
 
@@ -155,13 +181,19 @@ void ReadInlineShape(ReadContext& ctx, pugi::xml_node in, model::Run& run) {
     shape.alternativeText = docPr.attribute("descr").value();
   }
   pugi::xml_node graphic = Child(in, ns::kA, "graphic");
+  pugi::xml_node data = Child(graphic, ns::kA, "graphicData");
   pugi::xml_node blip = Descendant(graphic, ns::kA, "blip");
-  if (blip && RelIdOf(blip, "embed").empty() && !RelIdOf(blip, "link").empty()) {
+  if (std::string_view(data.attribute("uri").value()) == kShapeUri) {
+    // A text box in line: its story is read and kept, as Word gives it.
+    if (pugi::xml_node txbx = Child(Child(data, ns::kWps, "wsp"), ns::kWps, "txbx"))
+      shape.text = TextBoxStoryText(ctx, Child(txbx, ns::kW, "txbxContent"));
+  } else if (blip && RelIdOf(blip, "embed").empty() && !RelIdOf(blip, "link").empty()) {
     shape.kind = model::InlineKind::LinkedPicture;
   } else {
+    RefuseUnreadText(data);
     shape.picture = PictureOf(ctx, graphic);
   }
-  ctx.source.nodes[shape.id] = in;
+  if (ctx.bound) ctx.source.nodes[shape.id] = in;
   run.text.push_back(model::chars::kInlinePicture);
   run.inlineShapes.push_back(shape.id);
   ctx.doc.inlineShapes.push_back(std::move(shape));
@@ -238,6 +270,21 @@ std::string StorePicture(DocxSource& source, model::PictureData& picture) {
   return package::AddRelationship(source.package, source.documentPart, package::rel_types::kImage, picture.part);
 }
 
+// Whether a text box's story is paragraphs of runs of text only, which its
+// text alone says back.
+bool HoldsPlainParagraphs(const DocxSource& source, pugi::xml_node content) {
+  for (pugi::xml_node p : content.children()) {
+    if (p.name() != source.q(ns::kW, "p")) return false;
+    for (pugi::xml_node r : p.children()) {
+      if (r.name() == source.q(ns::kW, "pPr")) continue;
+      if (r.name() != source.q(ns::kW, "r")) return false;
+      for (pugi::xml_node c : r.children())
+        if (c.name() != source.q(ns::kW, "t") && c.name() != source.q(ns::kW, "rPr")) return false;
+    }
+  }
+  return true;
+}
+
 void SetTextBoxText(DocxSource& source, pugi::xml_node anchor, const std::u16string& text) {
   pugi::xml_node content;
   std::vector<pugi::xml_node> stack{anchor};
@@ -248,6 +295,8 @@ void SetTextBoxText(DocxSource& source, pugi::xml_node anchor, const std::u16str
     for (pugi::xml_node c : n.children()) stack.push_back(c);
   }
   if (!content) return;
+  if (!HoldsPlainParagraphs(source, content))
+    throw FileError("a text box holding more than paragraphs of text cannot have its text rewritten");
   while (content.first_child()) content.remove_child(content.first_child());
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -300,9 +349,36 @@ void SetFill(pugi::xml_node anchor, bool visible) {
   else spPr.append_child(name.c_str());
 }
 
+bool Differs(const model::FloatingShape& now, const model::FloatingShape& was);
+
+bool MembersDiffer(const model::FloatingShape& now, const model::FloatingShape& was) {
+  if (now.groupItems.size() != was.groupItems.size()) return true;
+  for (std::size_t i = 0; i < now.groupItems.size(); ++i)
+    if (Differs(now.groupItems[i], was.groupItems[i])) return true;
+  return false;
+}
+
+// Whether the model changed anything the writer would edit.
+bool Differs(const model::FloatingShape& now, const model::FloatingShape& was) {
+  return now.name != was.name || now.alternativeText != was.alternativeText || now.visible != was.visible ||
+         now.horizontalFrame != was.horizontalFrame || now.leftPt != was.leftPt ||
+         now.verticalFrame != was.verticalFrame || now.topPt != was.topPt || now.widthPt != was.widthPt ||
+         now.heightPt != was.heightPt || now.wrap != was.wrap || now.behindText != was.behindText ||
+         now.zOrder != was.zOrder || now.transparencyColor != was.transparencyColor ||
+         now.fillVisible != was.fillVisible || now.text != was.text || MembersDiffer(now, was);
+}
+
 // Edits an anchor where the model differs from what was read.
 bool SyncAnchor(DocxSource& source, pugi::xml_node anchor, const model::FloatingShape& now,
                 const model::FloatingShape& was) {
+  if (IsVmlShape(anchor)) {
+    if (Differs(now, was))
+      throw FileError("the shape \"" + now.name + "\" is a VML shape: its edits cannot be written");
+    return false;
+  }
+  // A group's members are written as read: the writer edits the group as a whole.
+  if (MembersDiffer(now, was))
+    throw FileError("a member of the group \"" + now.name + "\" was edited: its edits cannot be written");
   bool changed = false;
   pugi::xml_node docPr = Child(anchor, ns::kWp, "docPr");
   if (now.name != was.name) {
@@ -368,6 +444,14 @@ pugi::xml_node Holder(pugi::xml_node anchor) {
 
 }  // namespace
 
+void AnchorMembers(model::FloatingShape& group) {
+  for (model::FloatingShape& member : group.groupItems) {
+    member.anchorParagraph = group.anchorParagraph;
+    member.anchorOffset = group.anchorOffset;
+    AnchorMembers(member);
+  }
+}
+
 void ReadDrawing(ReadContext& ctx, pugi::xml_node drawing, model::Run& run, const model::Paragraph& paragraph) {
   for (pugi::xml_node child : drawing.children()) {
     if (Is(child, ns::kWp, "anchor")) {
@@ -421,6 +505,7 @@ bool WriteShapes(DocxSource& source, model::WordDocument& doc) {
     pugi::xml_node anchor = run.first_child().first_child();
     if (shape.kind == model::ShapeKind::TextBox && !shape.text.empty()) SetTextBoxText(source, anchor, shape.text);
     if (shape.transparencyColor) office::detail::SetBlipTransparency(anchor, shape.transparencyColor);
+    KeepWithinDepth(source, run);
     source.nodes[shape.id] = anchor;
     source.shapesAsRead[shape.id] = shape;
     changed = true;

@@ -23,10 +23,6 @@ namespace winsim::office::docx::detail {
 
 namespace {
 
-bool IsMath(pugi::xml_node node, std::string_view local) {
-  return package::LocalName(node.name()) == local && package::Is(node, ns::kMath, local);
-}
-
 // Reads the runs of a w:ins, w:del, w:moveTo or w:moveFrom as revision.
 template <typename Read>
 void UnderRevision(ReadContext& ctx, model::Revision revision, Read&& read) {
@@ -51,15 +47,17 @@ void ReadMathRun(ReadContext& ctx, pugi::xml_node mr, model::Paragraph& paragrap
   FormatRun(ctx, mr.child(ctx.W("rPr").c_str()), run);
   for (pugi::xml_node child : mr.children()) {
     const std::string_view local = package::LocalName(child.name());
-    if (local == "t" || local == "delText") {
+    if (ctx.rules->RoleOf(child) == ElementRole::Text) {
       run.text += Utf16(child.text().get());
     } else if (local != "rPr") {
       RefuseUnreadText(child);
     }
   }
   if (run.revision != model::Revision::Deleted) ctx.position += run.text.size();
-  ctx.source.nodes[run.id] = mr;
-  ctx.source.runsAsRead[run.id] = run;
+  if (ctx.bound) {
+    ctx.source.nodes[run.id] = mr;
+    ctx.source.runsAsRead[run.id] = run;
+  }
   paragraph.runs.push_back(std::move(run));
 }
 
@@ -69,18 +67,21 @@ void ReadMath(ReadContext& ctx, pugi::xml_node container, model::Paragraph& para
   for (pugi::xml_node child : container.children()) {
     if (child.type() != pugi::node_element) continue;
     const std::string_view local = package::LocalName(child.name());
-    if (IsMath(child, "r")) {
-      ReadMathRun(ctx, child, paragraph);
-    } else if (const auto revision = RevisionOf(ctx, child)) {
-      UnderRevision(ctx, *revision, [&] { ReadMath(ctx, child, paragraph); });
-    } else if (child.name() == ctx.W("r")) {
-      ReadRun(ctx, child, paragraph);
-    } else if (ReadBookmark(ctx, child)) {
-    } else if (package::Is(child, ns::kMath, local)) {
-      // Properties (m:fPr, m:naryPr…) hold no text; structures hold runs.
-      if (!(local.size() > 2 && local.substr(local.size() - 2) == "Pr")) ReadMath(ctx, child, paragraph);
-    } else {
-      RefuseUnreadText(child);
+    switch (ctx.rules->RoleOf(child)) {
+      case ElementRole::MathRun: ReadMathRun(ctx, child, paragraph); break;
+      case ElementRole::Revision: UnderRevision(ctx, *RevisionOf(ctx, child), [&] { ReadMath(ctx, child, paragraph); }); break;
+      case ElementRole::Run: ReadRun(ctx, child, paragraph); break;
+      case ElementRole::Bookmark: ReadBookmark(ctx, child); break;
+      case ElementRole::Math: ReadMath(ctx, child, paragraph); break;  // an m:oMath in an m:oMathPara
+      default:
+        // Structures (fractions, scripts, radicals, matrices…) hold runs;
+        // their properties (m:fPr, m:naryPr…) hold none, and text under
+        // one fails the open as any unread text does.
+        if (package::Is(child, ns::kMath, local) && !(local.size() > 2 && local.substr(local.size() - 2) == "Pr")) {
+          ReadMath(ctx, child, paragraph);
+        } else {
+          RefuseUnreadText(child);
+        }
     }
   }
 }
@@ -95,17 +96,14 @@ bool IsSingleAlternative(const DocxSource& source, pugi::xml_node node) {
 }  // namespace
 
 bool ReadInlineContainer(ReadContext& ctx, pugi::xml_node node, model::Paragraph& paragraph) {
-  const char* name = node.name();
-  if (name == ctx.W("dir") || name == ctx.W("bdo")) {
-    ReadInline(ctx, node, paragraph);
-  } else if (name == ctx.W("moveTo") || name == ctx.W("moveFrom")) {
-    UnderRevision(ctx, *RevisionOf(ctx, node), [&] { ReadInline(ctx, node, paragraph); });
-  } else if (package::LocalName(name) == "AlternateContent" && IsAlternateContent(node)) {
-    ReadInline(ctx, ChosenAlternative(node), paragraph);
-  } else if (IsMath(node, "oMathPara") || IsMath(node, "oMath")) {
-    ReadMath(ctx, node, paragraph);
-  } else {
-    return false;
+  switch (ctx.rules->RoleOf(node)) {
+    case ElementRole::Container: ReadInline(ctx, node, paragraph); break;
+    case ElementRole::Revision:
+      UnderRevision(ctx, *RevisionOf(ctx, node), [&] { ReadInline(ctx, node, paragraph); });
+      break;
+    case ElementRole::Alternative: ReadInline(ctx, ChosenAlternative(node), paragraph); break;
+    case ElementRole::Math: ReadMath(ctx, node, paragraph); break;
+    default: return false;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 // Comments, footnotes and endnotes: counted for the hosts' collections,
-// never edited, so their parts stay as they are.
+// never edited, so their parts stay as they are. Each note's story is read
+// by the readers of every story, so text in it they cannot model fails the
+// open as it would in the body.
 //
 //   word/comments.xml   <w:comments><w:comment w:id="0" w:author="…">…</w:comment></w:comments>
 //   word/footnotes.xml  <w:footnotes><w:footnote w:type="separator" w:id="-1"/>
@@ -11,25 +13,31 @@ namespace winsim::office::docx::detail {
 
 namespace {
 
-int CountIn(const package::Package& package, const std::vector<package::Relationship>& rels, std::string_view type,
-            std::string_view element) {
-  const package::Relationship* rel = package::FindByType(rels, type);
-  if (rel == nullptr || rel->external || !package.Has(rel->part)) return 0;
-  pugi::xml_document doc;
-  package::LoadXml(package, rel->part, doc);
-  const package::QNames q(doc.document_element());
+int ReadNotesOf(const ReadContext& ctx, std::string_view type, std::string_view element) {
+  const package::Relationship* rel = package::FindByType(ctx.rels, type);
+  if (rel == nullptr || rel->external || !ctx.source.package.Has(rel->part)) return 0;
+  pugi::xml_document xml;
+  package::LoadXml(ctx.source.package, rel->part, xml);
+  const package::QNames q(xml.document_element());
+  const auto rels = package::ReadRelationships(ctx.source.package, rel->part);
+  model::WordDocument notes;
+  ReadContext part(ctx.source, notes, q);  // the part's rules, made once for all its notes
+  part.styles = ctx.styles;
   int count = 0;
-  for (pugi::xml_node n : doc.document_element().children(q(ns::kW, element).c_str()))
+  for (pugi::xml_node n : xml.document_element().children(q(ns::kW, element).c_str())) {
     if (!n.attribute(q(ns::kW, "type").c_str())) ++count;
+    model::WordDocument story;
+    ReadOtherStory(part, q, rels, n, story);
+  }
   return count;
 }
 
 }  // namespace
 
-void CountNotes(DocxSource& source, model::WordDocument& doc, const std::vector<package::Relationship>& rels) {
-  doc.counts.comments = CountIn(source.package, rels, package::rel_types::kComments, "comment");
-  doc.counts.footnotes = CountIn(source.package, rels, package::rel_types::kFootnotes, "footnote");
-  doc.counts.endnotes = CountIn(source.package, rels, package::rel_types::kEndnotes, "endnote");
+void ReadNotes(ReadContext& ctx) {
+  ctx.doc.counts.comments = ReadNotesOf(ctx, package::rel_types::kComments, "comment");
+  ctx.doc.counts.footnotes = ReadNotesOf(ctx, package::rel_types::kFootnotes, "footnote");
+  ctx.doc.counts.endnotes = ReadNotesOf(ctx, package::rel_types::kEndnotes, "endnote");
 }
 
 }  // namespace winsim::office::docx::detail

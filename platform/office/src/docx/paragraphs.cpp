@@ -37,27 +37,23 @@ void NoteField(ReadContext& ctx, std::string_view instruction) {
 
 void ReadInline(ReadContext& ctx, pugi::xml_node container, model::Paragraph& paragraph) {
   for (pugi::xml_node child : container.children()) {
-    const char* name = child.name();
-    if (name == ctx.W("r")) {
-      ReadRun(ctx, child, paragraph);
-    } else if (name == ctx.W("hyperlink")) {
-      ++ctx.doc.counts.hyperlinks;
-      ReadInline(ctx, child, paragraph);
-    } else if (name == ctx.W("ins") || name == ctx.W("del")) {
-      ++ctx.doc.counts.revisions;
-      const model::Revision outer = ctx.revision;
-      ctx.revision = name == ctx.W("ins") ? model::Revision::Inserted : model::Revision::Deleted;
-      ReadInline(ctx, child, paragraph);
-      ctx.revision = outer;
-    } else if (name == ctx.W("fldSimple")) {
-      NoteField(ctx, child.attribute(ctx.W("instr").c_str()).value());
-      ReadInline(ctx, child, paragraph);
-    } else if (name == ctx.W("smartTag") || name == ctx.W("customXml")) {
-      ReadInline(ctx, child, paragraph);
-    } else if (name == ctx.W("sdt")) {
-      ReadInline(ctx, child.child(ctx.W("sdtContent").c_str()), paragraph);
-    } else if (!ReadBookmark(ctx, child) && !ReadInlineContainer(ctx, child, paragraph)) {
-      RefuseUnreadText(child);
+    switch (ctx.rules->RoleOf(child)) {
+      case ElementRole::Run: ReadRun(ctx, child, paragraph); break;
+      case ElementRole::Hyperlink:
+        ++ctx.doc.counts.hyperlinks;
+        ReadInline(ctx, child, paragraph);
+        break;
+      case ElementRole::SimpleField:
+        NoteField(ctx, child.attribute(ctx.W("instr").c_str()).value());
+        ReadInline(ctx, child, paragraph);
+        break;
+      case ElementRole::ContentControl: ReadInlineContentControl(ctx, child, paragraph); break;
+      case ElementRole::Bookmark: ReadBookmark(ctx, child); break;
+      case ElementRole::Container:
+      case ElementRole::Revision:
+      case ElementRole::Alternative:
+      case ElementRole::Math: ReadInlineContainer(ctx, child, paragraph); break;
+      default: RefuseUnreadText(child);
     }
   }
 }
@@ -84,24 +80,25 @@ void NoteFieldInstruction(ReadContext& ctx, std::string_view instruction) { Note
 model::Paragraph ReadParagraph(ReadContext& ctx, pugi::xml_node p) {
   model::Paragraph paragraph;
   paragraph.id = ctx.doc.NewId();
-  ctx.source.nodes[paragraph.id] = p;
+  if (ctx.bound) ctx.source.nodes[paragraph.id] = p;
   const ParagraphFormatting formatting(ctx, p.child(ctx.W("pPr").c_str()), paragraph);
   if (pugi::xml_node pPr = p.child(ctx.W("pPr").c_str())) {
     if (pugi::xml_node frame = pPr.child(ctx.W("framePr").c_str())) paragraph.frame = FrameKey(frame);
     paragraph.listItem = static_cast<bool>(pPr.child(ctx.W("numPr").c_str()));
     if (pugi::xml_node sectPr = pPr.child(ctx.W("sectPr").c_str())) {
       paragraph.endsSection = true;
+      NoteFormattingRevisions(ctx, sectPr);
       ctx.doc.sections.push_back(ReadSection(ctx, sectPr));
     }
   }
   // Runs are counted first: a paragraph may hold a million of them.
-  const std::string& runName = ctx.W("r");
+  const std::string& runName = ctx.W("r");  // NOLINT: counted by name, the common case
   paragraph.runs.reserve(static_cast<std::size_t>(std::count_if(
       p.begin(), p.end(), [&runName](pugi::xml_node child) { return child.name() == runName; })));
   ReadInline(ctx, p, paragraph);
   // Only paragraphs with runs get an entry: a document of millions of empty
   // paragraphs must not cost a map node and a vector each.
-  if (!paragraph.runs.empty()) {
+  if (ctx.bound && !paragraph.runs.empty()) {
     auto& runIds = ctx.source.runsOfParagraph[paragraph.id];
     runIds.reserve(paragraph.runs.size());
     for (const model::Run& run : paragraph.runs) runIds.push_back(run.id);

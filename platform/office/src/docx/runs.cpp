@@ -38,8 +38,13 @@ void ReadFieldChar(ReadContext& ctx, pugi::xml_node fldChar) {
 
 // A child that is the run's text itself: what AppendText writes back.
 bool IsTextChild(pugi::xml_node child) {
-  const std::string_view local = package::LocalName(child.name());
-  return local == "t" || local == "tab" || local == "br" || local == "cr";
+  const ElementRule& rule = RuleOf(child);
+  switch (rule.role) {
+    case ElementRole::Text: return rule.local == "t" && rule.uri == ns::kW;
+    case ElementRole::Break: return true;
+    case ElementRole::Character: return rule.local == "tab" || rule.local == "cr";
+    default: return false;
+  }
 }
 
 bool IsRunProperties(pugi::xml_node child) { return package::LocalName(child.name()) == "rPr"; }
@@ -55,9 +60,10 @@ bool HoldsMoreThanText(pugi::xml_node r) {
 // own page-break hints. Its text can then be written back around them.
 bool HoldsOnlyTextAndFloatingShapes(const DocxSource& source, pugi::xml_node r) {
   return std::all_of(r.children().begin(), r.children().end(), [&](pugi::xml_node child) {
-    const std::string_view local = package::LocalName(child.name());
-    return IsRunProperties(child) || IsTextChild(child) || local == "lastRenderedPageBreak" ||
-           local == "AlternateContent" || (local == "drawing" && child.child(source.q(ns::kWp, "anchor").c_str()));
+    const ElementRule& rule = RuleOf(child);
+    return IsRunProperties(child) || IsTextChild(child) || rule.local == "lastRenderedPageBreak" ||
+           rule.role == ElementRole::Alternative ||
+           (rule.role == ElementRole::Drawing && child.child(source.q(ns::kWp, "anchor").c_str()));
   });
 }
 
@@ -88,6 +94,12 @@ void AppendText(DocxSource& source, pugi::xml_node r, const std::u16string& text
   flush();
 }
 
+char16_t SymbolCharacter(const ReadContext& ctx, pugi::xml_node sym) {
+  const unsigned long code = std::strtoul(sym.attribute(ctx.W("char").c_str()).value(), nullptr, 16);
+  if (code == 0 || code > 0xFFFF) throw FileError("a symbol (w:sym) names no character it can give");
+  return static_cast<char16_t>(code);
+}
+
 }  // namespace
 
 void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
@@ -103,53 +115,66 @@ void ReadRun(ReadContext& ctx, pugi::xml_node r, model::Paragraph& paragraph) {
   }
   FormatRun(ctx, r.child(ctx.W("rPr").c_str()), run);
   for (pugi::xml_node child : r.children()) {
-    const char* name = child.name();
+    const ElementRule& rule = ctx.rules->Of(child);
     const bool shown = !ctx.InFieldInstruction();
-    if (name == ctx.W("t") || name == ctx.W("delText")) {
-      if (shown) run.text += Utf16(child.text().get());
-    } else if (name == ctx.W("tab")) {
-      if (shown) run.text.push_back(chars::kTab);
-    } else if (name == ctx.W("br")) {
-      const std::string_view type = child.attribute(ctx.W("type").c_str()).value();
-      if (type == "page") {
-        run.text.push_back(chars::kPageBreak);
-      } else if (type == "column") {
-        Log().info("a column break is read as a line break (layout is one column)");
-        run.text.push_back(chars::kLineBreak);
-      } else {
-        run.text.push_back(chars::kLineBreak);
-      }
-    } else if (name == ctx.W("cr")) {
-      run.text.push_back(chars::kLineBreak);
-    } else if (name == ctx.W("drawing")) {
-      ReadDrawing(ctx, child, run, paragraph);
-    } else if (package::LocalName(name) == "AlternateContent" && IsAlternateContent(child)) {
-      // Word writes text boxes twice: DrawingML in mc:Choice, VML in mc:Fallback.
-      for (pugi::xml_node content : ChosenAlternative(child).children()) {
-        if (content.name() == ctx.W("drawing")) {
-          ReadDrawing(ctx, content, run, paragraph);
+    switch (rule.role) {
+      case ElementRole::Text:
+        if (shown) run.text += Utf16(child.text().get());
+        break;
+      case ElementRole::Character:
+        if (shown) run.text.push_back(rule.character);
+        break;
+      case ElementRole::Symbol:
+        // The character its font gives at the code w:char names (Word's
+        // symbol fonts use the private-use area, U+F020 on).
+        if (shown) run.text.push_back(SymbolCharacter(ctx, child));
+        break;
+      case ElementRole::Break: {
+        const std::string_view type = child.attribute(ctx.W("type").c_str()).value();
+        if (type == "page") {
+          run.text.push_back(chars::kPageBreak);
         } else {
-          RefuseUnreadText(content);
+          if (type == "column") Log().info("a column break is read as a line break (layout is one column)");
+          run.text.push_back(chars::kLineBreak);
         }
+        break;
       }
-    } else if (name == ctx.W("fldChar")) {
-      ReadFieldChar(ctx, child);
-    } else if (name == ctx.W("instrText")) {
-      if (!ctx.fields.empty()) ctx.fields.back().instruction += child.text().get();
-    } else if (name == ctx.W("footnoteReference") || name == ctx.W("endnoteReference")) {
-      run.text.push_back(chars::kNoteReference);
-    } else if (name == ctx.W("commentReference")) {
-      run.text.push_back(chars::kCommentReference);
-    } else {
-      RefuseUnreadText(child);
+      case ElementRole::Drawing: ReadDrawing(ctx, child, run, paragraph); break;
+      case ElementRole::Vml: ReadVml(ctx, child, run, paragraph); break;
+      case ElementRole::Alternative:
+        // Word writes text boxes twice: DrawingML in mc:Choice, VML in mc:Fallback.
+        for (pugi::xml_node content : ChosenAlternative(child).children()) {
+          const ElementRole role = ctx.rules->RoleOf(content);
+          if (role == ElementRole::Drawing) {
+            ReadDrawing(ctx, content, run, paragraph);
+          } else if (role == ElementRole::Vml) {
+            ReadVml(ctx, content, run, paragraph);
+          } else {
+            RefuseUnreadText(content);
+          }
+        }
+        break;
+      case ElementRole::FieldChar: ReadFieldChar(ctx, child); break;
+      case ElementRole::FieldCode:
+        if (!ctx.fields.empty()) ctx.fields.back().instruction += child.text().get();
+        break;
+      default: RefuseUnreadText(child);
     }
+  }
+  if (run.hidden) {
+    // Left out of the story as Word gives it with hidden text not shown;
+    // the file keeps it as it is.
+    run.text.clear();
+    run.inlineShapes.clear();
   }
   if (run.revision != model::Revision::Deleted) ctx.position += run.text.size();
   // The run, its copy as read, their text, and its entries in the maps.
   ctx.source.package.Charge(sizeof(model::Run) + sizeof(RunAsRead) + 2 * run.text.size() * sizeof(char16_t) +
                             2 * package::ReadBudget::kMapEntryBytes + sizeof(model::ElementId));
-  ctx.source.nodes[run.id] = r;
-  ctx.source.runsAsRead[run.id] = run;
+  if (ctx.bound) {
+    ctx.source.nodes[run.id] = r;
+    ctx.source.runsAsRead[run.id] = run;
+  }
   paragraph.runs.push_back(std::move(run));
 }
 
@@ -188,6 +213,8 @@ bool WriteRun(DocxSource& source, const model::Run& run, pugi::xml_node paragrap
     changed = true;
   }
   if (asRead.text != run.text) {
+    if (run.hidden)
+      throw FileError("run " + std::to_string(run.id) + " is hidden text: its edited text cannot be written");
     // Text typed beside a floating drawing lands in the drawing's run: the
     // drawing stays at the run's start and the text follows it. Anything
     // else with a character of its own in the text (a picture in line, a

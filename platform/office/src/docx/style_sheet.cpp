@@ -105,6 +105,7 @@ void RunProps::Over(const RunProps& later) {
   Take(sizePt, later.sizePt);
   Take(bold, later.bold);
   Take(color, later.color);
+  Take(hidden, later.hidden);
 }
 
 void TableProps::Over(const TableProps& later) {
@@ -178,6 +179,7 @@ RunProps ReadRunProps(const package::QNames& q, pugi::xml_node rPr) {
     if (half > 0) r.sizePt = half / 2;
   }
   r.bold = OnOff(w, w.Child(rPr, "b"));
+  r.hidden = OnOff(w, w.Child(rPr, "vanish"));
   if (pugi::xml_node color = w.Child(rPr, "color")) {
     const std::string_view val = w.Attr(color, "val").value();
     if (val.size() == 6 && val != "auto") r.color = static_cast<std::uint32_t>(std::strtoul(val.data(), nullptr, 16));
@@ -306,6 +308,7 @@ void ApplyRunProps(const RunProps& r, model::Run& run) {
   run.sizePt = r.sizePt.value_or(0);
   run.bold = r.bold.value_or(false);
   run.color = r.color.value_or(0);
+  run.hidden = r.hidden.value_or(false);
 }
 
 void ApplyTableProps(const TableProps& t, model::Table& table) {

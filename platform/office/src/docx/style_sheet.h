@@ -35,6 +35,7 @@ struct RunProps {
   std::optional<double> sizePt;
   std::optional<bool> bold;
   std::optional<std::uint32_t> color;
+  std::optional<bool> hidden;  // w:vanish
 
   void Over(const RunProps& later);
 };

@@ -1,8 +1,9 @@
 // Text the reader would pass over. A story's text that is neither in the
 // model nor drawn is text a seal vouches for without anyone seeing it, so an
-// element the reader does not model fails the open when text lies below it.
-// Text boxes are stories of their own, not the one being read: their text
-// does not count here.
+// element the readers do not model fails the open when text lies below it,
+// in whatever story it stands: a text box below it is a story no reader
+// reached. What is text, and what is refused outright, the table of element
+// rules says (story_elements.cpp).
 #include "docx_parts.h"
 #include "office/package/file_error.h"
 
@@ -10,28 +11,30 @@ namespace winsim::office::docx::detail {
 
 namespace {
 
-bool IsText(pugi::xml_node node) {
-  const std::string_view local = package::LocalName(node.name());
-  if (local == "t") return package::Is(node, ns::kW, local) || package::Is(node, ns::kMath, local);
-  return (local == "delText" || local == "instrText") && package::Is(node, ns::kW, local);
-}
-
-bool IsOtherStory(pugi::xml_node node) {
-  return package::LocalName(node.name()) == "txbxContent" && package::Is(node, ns::kW, "txbxContent");
+bool IsText(const ElementRule& rule) {
+  return rule.role == ElementRole::Text || rule.role == ElementRole::FieldCode || rule.role == ElementRole::Symbol;
 }
 
 }  // namespace
 
 void RefuseUnreadText(pugi::xml_node element) {
+  // Character data where an element belongs is text no reader takes.
+  if ((element.type() == pugi::node_pcdata || element.type() == pugi::node_cdata) &&
+      std::string_view(element.value()).find_first_not_of(" \t\r\n") != std::string_view::npos)
+    throw FileError(std::string("the document's <") + element.parent().name() + "> holds text outside any run");
   if (element.type() != pugi::node_element) return;
   // Walked without recursion, a story's subtree may be deep.
   pugi::xml_node node = element;
   while (node) {
-    if (node.type() == pugi::node_element && IsText(node))
-      throw FileError(std::string("the document's <") + element.name() +
-                      "> holds text this reader does not model (" + node.name() + ")");
-    pugi::xml_node child = IsOtherStory(node) ? pugi::xml_node() : node.first_child();
-    if (child) {
+    if (node.type() == pugi::node_element) {
+      const ElementRule& rule = RuleOf(node);
+      if (rule.role == ElementRole::Refused)
+        throw FileError(std::string("the document's <") + node.name() + "> " + rule.why);
+      if (IsText(rule))
+        throw FileError(std::string("the document's <") + element.name() +
+                        "> holds text this reader does not model (" + node.name() + ")");
+    }
+    if (pugi::xml_node child = node.first_child()) {
       node = child;
       continue;
     }

@@ -93,6 +93,12 @@ void ForEachTextPart(const std::vector<Block>& body, std::size_t start, std::siz
 
 }  // namespace
 
+std::u16string StoryText(const std::vector<Block>& blocks) {
+  std::u16string text;
+  ForEachTextPiece(blocks, [&text](std::u16string_view piece) { text += piece; });
+  return text;
+}
+
 std::u16string Paragraph::Text() const {
   std::u16string text;
   text.reserve(TextLength());
@@ -228,11 +234,20 @@ const Paragraph* WordDocument::FindParagraph(ElementId id) const {
   return const_cast<WordDocument*>(this)->FindParagraph(id);
 }
 
-FloatingShape* WordDocument::FindShape(ElementId id) {
-  for (FloatingShape& s : shapes)
+namespace {
+
+// A shape or a member of a group, at any depth.
+FloatingShape* FindIn(std::vector<FloatingShape>& shapes, ElementId id) {
+  for (FloatingShape& s : shapes) {
     if (s.id == id) return &s;
+    if (FloatingShape* member = FindIn(s.groupItems, id)) return member;
+  }
   return nullptr;
 }
+
+}  // namespace
+
+FloatingShape* WordDocument::FindShape(ElementId id) { return FindIn(shapes, id); }
 
 FloatingShape* WordDocument::FindShape(std::string_view name) {
   for (FloatingShape& s : shapes)
@@ -400,12 +415,13 @@ void WordDocument::SetVariable(const std::string& name, const std::u16string& va
 }
 
 int WordDocument::AcceptAllRevisions() {
-  const int accepted = counts.revisions;
+  const int accepted = counts.revisions + counts.formattingRevisions;
   ForEachMutableParagraph(body, [](Paragraph& p) {
     std::erase_if(p.runs, [](const Run& r) { return r.revision == Revision::Deleted; });
     for (Run& r : p.runs) r.revision = Revision::None;
   });
   counts.revisions = 0;
+  counts.formattingRevisions = 0;
   if (accepted > 0) Changed();
   return accepted;
 }

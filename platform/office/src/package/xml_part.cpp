@@ -21,7 +21,7 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_s
 // Far deeper than anything Word or Excel writes (nested tables, text boxes
 // in shapes in cells), and shallow enough that the readers, which follow
 // the tree by recursion, stay well inside a thread's stack.
-constexpr std::size_t kMaxDepth = 1000;
+constexpr std::size_t kMaxDepth = kMaxXmlDepth;
 
 // The deepest element below the document, walked without recursion: a
 // hostile part may be nested hundreds of thousands deep.

@@ -175,7 +175,10 @@ class ShapeObject final : public WordObject<Word::Shape, Word::IID_Shape>, publi
     t.Method(u"IncrementTop", 18, {com::In(u"Increment", VT_R4)},
              [this](com::Arguments& a, VARIANT&) { return IncrementTop(a[0].fltVal); });
     dispatch::Method(t, u"Delete", 19, [this] { return Delete(); });
+    dispatch::Object<Word::GroupShapes>(t, u"GroupItems", 20, [this](Word::GroupShapes** r) { return get_GroupItems(r); });
   }
+
+  HRESULT STDMETHODCALLTYPE get_GroupItems(Word::GroupShapes** result) override;
 
   HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override {
     return Call("Name", {}, [&] { return word::PutText(name, Shape(*Doc()).name); });
@@ -349,6 +352,34 @@ class ShapeObject final : public WordObject<Word::Shape, Word::IID_Shape>, publi
 
   model::ElementId id_;
 };
+
+// A group's members, as Word gives them: by index or by name.
+class GroupShapesObject final : public ListObject<Word::GroupShapes, Word::IID_GroupShapes, Word::Shape> {
+ public:
+  GroupShapesObject(const DocPtr& doc, model::ElementId group)
+      : ListObject(
+            "Word.GroupShapes", doc,
+            [group](DocState& d) { return static_cast<long>(ShapeOf(d, group).groupItems.size()); },
+            [group](const DocPtr& d, const VARIANT& index) -> Word::Shape* {
+              std::vector<model::FloatingShape>& members = ShapeOf(*d, group).groupItems;
+              if (index.vt == VT_BSTR) {
+                const std::string name = Utf8Of(index.bstrVal);
+                for (const model::FloatingShape& member : members)
+                  if (member.name == name) return NewShape(d, member.id);
+                Raise(Word::kErrorNoSuchMember, u"The item with the specified name wasn't found.");
+              }
+              const long n = IndexIn(index, static_cast<long>(members.size()));
+              return NewShape(d, members[n - 1].id);
+            }) {}
+};
+
+HRESULT ShapeObject::get_GroupItems(Word::GroupShapes** result) {
+  return Call("GroupItems", {}, [&] {
+    auto doc = Doc();
+    if (Shape(*doc).kind != model::ShapeKind::Group) Raise(E_FAIL, u"This member can only be accessed for a group.");
+    return GiveOut(result, new GroupShapesObject(doc, id_));
+  });
+}
 
 class ShapesObject final : public ListObject<Word::Shapes, Word::IID_Shapes, Word::Shape> {
  public:

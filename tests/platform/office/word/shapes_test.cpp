@@ -202,5 +202,47 @@ TEST_F(ShapesTest, ProtectedDocumentRefusesChangesAndPasswordsAreChecked) {
   EXPECT_TRUE(logged);
 }
 
+// VML shapes and groups as Word gives them: a VML text box is a text box
+// (type 17) with its text frame; a group is type 6 and its members are
+// reached through GroupItems, each with its own text frame.
+TEST_F(WordTest, VmlTextBoxesAndGroupMembersAreShapesWithTheirText) {
+  const std::string vml =
+      "<w:p><w:r><w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shape id=\"Text Box 3\" alt=\"价款\" "
+      "style=\"position:absolute;margin-left:100pt;margin-top:200pt;width:150pt;height:60pt\"><v:textbox>"
+      "<w:txbxContent><w:p><w:r><w:t>旧式</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+  const std::string group =
+      "<w:p><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+      "relativeHeight=\"2\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" "
+      "y=\"0\"/><wp:positionH relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
+      "relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1270000\" cy=\"635000\"/>"
+      "<wp:wrapNone/><wp:docPr id=\"9\" name=\"Group 9\"/><a:graphic><a:graphicData "
+      "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"><wpg:wgp "
+      "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
+      "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wpg:cNvGrpSpPr/><wpg:grpSpPr/>"
+      "<wps:wsp><wps:cNvPr id=\"10\" name=\"Member Box\"/><wps:cNvSpPr txBox=\"1\"/><wps:spPr/><wps:txbx><w:txbxContent>"
+      "<w:p><w:r><w:t>组内条款</w:t></w:r></w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></wpg:wgp>"
+      "</a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
+  const auto file = office::test::WriteDocx("shape-stories.docx", vml + group);
+  ASSERT_EQ(model_->Open(file), S_OK);
+  auto doc = Active();
+  auto shapes = doc->GetShapes();
+  ASSERT_EQ(shapes->GetCount(), 2);
+  auto box = shapes->GetItem(1);
+  EXPECT_EQ(box->GetType(), 17);
+  EXPECT_EQ(box->GetName(), u"Text Box 3");
+  EXPECT_EQ(box->GetAlternativeText(), u"价款");
+  EXPECT_FLOAT_EQ(box->GetLeft(), 100);
+  EXPECT_EQ(box->GetTextFrame()->GetTextRange()->GetText(), u"旧式");
+  auto grouped = shapes->GetItem(2);
+  EXPECT_EQ(grouped->GetType(), 6);
+  auto members = grouped->GetGroupItems();
+  ASSERT_EQ(members->GetCount(), 1);
+  auto member = members->GetItem(1);
+  EXPECT_EQ(member->GetName(), u"Member Box");
+  EXPECT_EQ(member->GetType(), 17);
+  EXPECT_EQ(member->GetTextFrame()->GetTextRange()->GetText(), u"组内条款");
+  EXPECT_EQ(ErrorOf([&] { box->GetGroupItems(); }), E_FAIL);
+}
+
 }  // namespace
 }  // namespace winsim::office::word::test

@@ -25,6 +25,10 @@ struct ParagraphSpan {
   bool inTable = false;
 };
 
+// A story's text as Range.Text gives it: each paragraph's text and mark,
+// a cell's last paragraph ending in "\r\a", a row in its own "\r\a".
+std::u16string StoryText(const std::vector<Block>& blocks);
+
 class WordDocument {
  public:
   WordDocument();
@@ -80,7 +84,7 @@ class WordDocument {
 
   Paragraph* FindParagraph(ElementId id);
   const Paragraph* FindParagraph(ElementId id) const;
-  FloatingShape* FindShape(ElementId id);
+  FloatingShape* FindShape(ElementId id);  // a group's members too
   FloatingShape* FindShape(std::string_view name);
   const InlineShape* FindInlineShape(ElementId id) const;
 

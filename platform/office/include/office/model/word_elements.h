@@ -34,6 +34,9 @@ struct Run {
   // From the run's own properties over its paragraph's and character
   // styles: how its text is drawn.
   bool bold = false;
+  // w:vanish, directly or through styles: Word's text leaves it out (hidden
+  // text not shown), so its text is empty here and the file keeps it.
+  bool hidden = false;
   std::uint32_t color = 0;  // 0xRRGGBB
 
   double EffectiveSize() const { return sizePt > 0 ? sizePt : kDefaultFontSizePt; }
@@ -117,7 +120,7 @@ struct PageSetup {
 
 
 // Word's MsoShapeType numbers.
-enum class ShapeKind { AutoShape = 1, Picture = 13, TextEffect = 15, TextBox = 17 };
+enum class ShapeKind { AutoShape = 1, Group = 6, Picture = 13, TextEffect = 15, TextBox = 17 };
 // Word's WdRelativeHorizontalPosition / WdRelativeVerticalPosition numbers
 // for the frames the engine models; others are kept as read.
 enum class Frame { Margin = 0, Page = 1, ColumnOrParagraph = 2, Other = -1 };
@@ -143,6 +146,9 @@ struct FloatingShape {
   bool fillVisible = true;
   std::u16string text;       // a text box's text, paragraphs separated by kParagraphEnd
   PictureData picture;       // pictures only
+  // A group's members (GroupItems), in the group's order; their positions
+  // are not modelled.
+  std::vector<FloatingShape> groupItems;
 };
 
 enum class InlineKind { Picture = 3, LinkedPicture = 4 };
@@ -154,6 +160,7 @@ struct InlineShape {
   std::string name;
   std::string alternativeText;
   PictureData picture;
+  std::u16string text;  // a text box in line: its story's text, as a floating one's
 };
 
 // The shape of that id among shapes; null when none. The readers add
@@ -197,6 +204,9 @@ struct WordCounts {
   int tablesOfContents = 0;
   int tablesOfFigures = 0;
   int revisions = 0;  // w:ins and w:del elements in the main story
+  // Tracked changes of formatting (w:pPrChange, w:rPrChange, w:tblPrChange,
+  // w:trPrChange, w:tcPrChange, w:sectPrChange, w:numberingChange).
+  int formattingRevisions = 0;
 };
 
 }  // namespace winsim::office::model

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 namespace winsim::office::package {
 
 class Package;
+
+// How deep a part may nest its nodes (the root element at 0) and still be
+// read: a deeper one is refused by LoadXml, so writers stay within it.
+inline constexpr std::size_t kMaxXmlDepth = 1000;
 
 // Parses an entry; throws FileError naming the part and pugixml's complaint.
 void LoadXml(const Package& package, std::string_view part, pugi::xml_document& doc);

@@ -42,6 +42,7 @@ inline constexpr IID IID_Sections = WINSIM_WORD_GUID(0x0002095A);
 inline constexpr IID IID_Section = WINSIM_WORD_GUID(0x00020959);
 inline constexpr IID IID_Shapes = WINSIM_WORD_GUID(0x0002099F);
 inline constexpr IID IID_Shape = WINSIM_WORD_GUID(0x000209A0);
+inline constexpr IID IID_GroupShapes = WINSIM_WORD_GUID(0x000209B6);
 inline constexpr IID IID_InlineShape = WINSIM_WORD_GUID(0x000209A8);
 inline constexpr IID IID_InlineShapes = WINSIM_WORD_GUID(0x000209A9);
 inline constexpr IID IID_View = WINSIM_WORD_OWN_GUID(1);
@@ -332,10 +333,11 @@ struct WrapFormat : IDispatch {
   void PutType(long type) { detail::Check(put_Type(type)); }
 };
 
+struct GroupShapes;
 struct Shape : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Name(BSTR name) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Type(long* type) = 0;  // 1, 13, 15, 17
+  virtual HRESULT STDMETHODCALLTYPE get_Type(long* type) = 0;  // 1, 6, 13, 15, 17
   virtual HRESULT STDMETHODCALLTYPE get_AlternativeText(BSTR* text) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Left(float* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Left(float value) = 0;
@@ -360,7 +362,10 @@ struct Shape : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE IncrementLeft(float points) = 0;
   virtual HRESULT STDMETHODCALLTYPE IncrementTop(float points) = 0;
   virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+  // A group's members (a group is type 6); fails for any other shape.
+  virtual HRESULT STDMETHODCALLTYPE get_GroupItems(GroupShapes** result) = 0;
 
+  Ptr<GroupShapes> GetGroupItems();
   std::u16string GetName() {
     BSTR t = nullptr;
     detail::Check(get_Name(&t));
@@ -420,6 +425,11 @@ struct Shape : IDispatch {
   void IncrementTopBy(float points) { detail::Check(IncrementTop(points)); }
   void DeleteShape() { detail::Check(Delete()); }
 };
+
+struct GroupShapes : ItemCollection<Shape> {};
+inline Ptr<GroupShapes> Shape::GetGroupItems() {
+  return detail::Object<GroupShapes>([&](GroupShapes** r) { return get_GroupItems(r); });
+}
 
 struct Shapes : ItemCollection<Shape> {
   virtual HRESULT STDMETHODCALLTYPE AddPicture(BSTR fileName, VARIANT* linkToFile, VARIANT* saveWithDocument,
