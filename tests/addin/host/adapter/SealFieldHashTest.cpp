@@ -120,10 +120,11 @@ TEST(SealFieldHash, LongPartsFeedEveryFormTheBytesOfTheirWholeConversion) {
   first[16384] = 0xDE00;
   const std::u16string second = u"ascii only " + std::u16string(50000, u'a');
   const std::u16string third = LongPart(33000);
+  const std::u16string* const parts[] = {&first, &second, &third};
   std::string truncated;
   std::string ansi;
   std::string utf8;
-  for (const std::u16string* part : {&first, &second, &third}) {
+  for (const std::u16string* part : parts) {
     const std::string whole = GetStringUtility().WideToMultiByte(CP_ACP, *part);
     truncated += whole.substr(0, part->size());
     ansi += whole;
@@ -132,7 +133,7 @@ TEST(SealFieldHash, LongPartsFeedEveryFormTheBytesOfTheirWholeConversion) {
   for (const std::size_t chunkSize : {1u, 1000u, 16385u, 70000u}) {
     CMD5Checksum md5;
     FullDigest full;
-    for (const std::u16string* part : {&first, &second, &third}) {
+    for (const std::u16string* part : parts) {
       DigestPartFeed feed(md5, part->size(), &full);
       for (std::size_t at = 0; at < part->size(); at += chunkSize) {
         feed.Append(std::u16string_view(*part).substr(at, chunkSize));
