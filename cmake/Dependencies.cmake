@@ -5,14 +5,22 @@ find_package(OpenSSL 3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
-# Every target that links fmt gets the one instantiation of its formatting
-# (cmake/fmt/vformat_extern.h says why).
-add_library(winsim_fmt_vformat STATIC ${CMAKE_SOURCE_DIR}/cmake/fmt/vformat_instance.cpp)
-target_compile_definitions(winsim_fmt_vformat PRIVATE
-  $<TARGET_PROPERTY:fmt::fmt,INTERFACE_COMPILE_DEFINITIONS>)
-target_include_directories(winsim_fmt_vformat PRIVATE
-  $<TARGET_PROPERTY:fmt::fmt,INTERFACE_INCLUDE_DIRECTORIES>)
-set_property(TARGET fmt::fmt APPEND PROPERTY INTERFACE_LINK_LIBRARIES winsim_fmt_vformat)
+# Formatting is instantiated once, not again in every file that formats or
+# logs (cmake/fmt/vformat_extern.h says why): every target that links fmt gets
+# the header forced into its C++ files and the library holding the one
+# instantiation. It pays only with fmt 9 built as a shared library; with
+# fmt 10 (which declares the instantiation itself) or a static or header-only
+# fmt there is nothing to arrange.
+get_target_property(winsim_fmt_type fmt::fmt TYPE)
+if(fmt_VERSION VERSION_LESS 10 AND winsim_fmt_type STREQUAL "SHARED_LIBRARY")
+  add_library(winsim_fmt_vformat STATIC ${CMAKE_SOURCE_DIR}/cmake/fmt/vformat_instance.cpp)
+  # The instantiation calls into fmt, so fmt follows it on every link line;
+  # with --as-needed a fmt seen only before it would be dropped.
+  target_link_libraries(winsim_fmt_vformat PUBLIC fmt::fmt)
+  target_compile_options(winsim_fmt_vformat INTERFACE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include \"${CMAKE_SOURCE_DIR}/cmake/fmt/vformat_extern.h\">")
+  set_property(TARGET fmt::fmt APPEND PROPERTY INTERFACE_LINK_LIBRARIES winsim_fmt_vformat)
+endif()
 find_package(CURL REQUIRED)
 
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)

@@ -45,7 +45,11 @@ if [ "$mode" = file ] || [ "$mode" = verify ]; then
 fi
 
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWINSIM_BUILD_TESTS=OFF -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
+source scripts/build-folder.sh
+# shellcheck disable=SC2046  # nothing, or --fresh
+cmake $(build_folder_fresh "$build" demo) -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DWINSIM_BUILD_TESTS=OFF -DWINSIM_BUILD_BENCHMARKS=OFF >/dev/null
+build_folder_mark "$build" demo
 
 if [ "$mode" != tellwire ]; then
   cmake --build "$build" -j "${JOBS:-$(nproc)}" --target mainjob

@@ -6,13 +6,13 @@
 # found something (the reproducer lies in <build>/fuzz/artifacts/<target>/).
 #
 #   scripts/fuzz.sh [seconds]
-#   FUZZ_BUILD_DIR (BUILD_DIR, else build), FUZZ_PARALLEL (4 targets at a time),
+#   FUZZ_BUILD_DIR (BUILD_DIR, else build-san), FUZZ_PARALLEL (4 targets at a time),
 #   FUZZ_ONLY (a regular expression of target names to run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-build_dir=${FUZZ_BUILD_DIR:-${BUILD_DIR:-build}}
+build_dir=${FUZZ_BUILD_DIR:-${BUILD_DIR:-build-san}}
 parallel=${FUZZ_PARALLEL:-4}
 only=${FUZZ_ONLY:-.}
 

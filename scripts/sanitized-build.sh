@@ -14,6 +14,7 @@ shift
 jobs=${JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
+source scripts/build-folder.sh
 
 # Line tables only, compressed: the sanitizers' reports keep their file and
 # line, and the build stays near 1.5 GB of disk (full debug information once
@@ -21,9 +22,11 @@ bash scripts/install-deps.sh
 # programs in half the time of the default linker.
 debug_flags="-O1 -gline-tables-only -gz"
 link_flags="-fuse-ld=lld -gz"
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# shellcheck disable=SC2046  # nothing, or --fresh
+CC=clang CXX=clang++ cmake $(build_folder_fresh "$build_dir" sanitized) -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DWINSIM_FUZZ=ON -DWINSIM_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$debug_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$debug_flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$link_flags" -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" \
   -DCMAKE_MODULE_LINKER_FLAGS="$link_flags" >/dev/null
+build_folder_mark "$build_dir" sanitized
 cmake --build "$build_dir" -j "$jobs" ${1:+--target "$@"}

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer (scripts/sanitized-build.sh), and runs every test
-# with ctest.
+# with ctest. The build is the folder build-san (BUILD_DIR), which
+# scripts/fuzz.sh shares.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=${BUILD_DIR:-build}
+build_dir=${BUILD_DIR:-build-san}
 jobs=${JOBS:-$(nproc)}
 JOBS=$jobs bash scripts/sanitized-build.sh "$build_dir"
 

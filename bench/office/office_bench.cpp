@@ -16,6 +16,7 @@
 #include "office/docx/docx_file.h"
 #include "office/layout/document_layout.h"
 #include "office/package/package.h"
+#include "office/package/read_budget.h"
 #include "office/xlsx/xlsx_file.h"
 
 namespace {
@@ -134,12 +135,22 @@ std::filesystem::path EmptyParagraphsDocx(std::size_t mebibytes) {
   return path;
 }
 
+// A document whose model would pass the read budget is refused: then the
+// time and memory are those of the refusal, and "refused" is 1.
 void BM_DocxOpenEmptyParagraphs(benchmark::State& state) {
   const auto source = EmptyParagraphsDocx(static_cast<std::size_t>(state.range(0)));
   std::size_t blocks = 0;
-  for (auto _ : state) blocks = office::docx::Open(source).body.size();
+  bool refused = false;
+  for (auto _ : state) {
+    try {
+      blocks = office::docx::Open(source).body.size();
+    } catch (const office::package::BudgetExceeded&) {
+      refused = true;
+    }
+  }
   std::filesystem::remove(source);
   state.counters["paragraphs"] = static_cast<double>(blocks);
+  state.counters["refused"] = refused ? 1 : 0;
   state.counters["peak_MiB"] = PeakMiB(RUSAGE_SELF);
 }
 

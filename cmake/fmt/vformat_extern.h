@@ -1,6 +1,6 @@
-// Included ahead of every C++ file (CMakeLists.txt adds it with -include);
-// acts in the files of targets that link fmt, where fmt::fmt defines
-// FMT_SHARED. fmt 9 leaves detail::vformat_to<char> - the formatting of every
+// Included ahead of every C++ file of a target that links fmt (Dependencies.cmake
+// adds it with -include, with fmt 9 built as a shared library, which defines
+// FMT_SHARED). fmt 9 leaves detail::vformat_to<char> - the formatting of every
 // argument type, floating point included - to be instantiated and optimised
 // again in each file that formats or logs, which was most of what compiling
 // such a file cost. Here it is instantiated once, in vformat_instance.cpp,

@@ -103,11 +103,18 @@ bool DecodeUtf8(std::string_view utf8, bool strict, std::u16string& out) {
 }
 
 void EncodeUtf8(std::u16string_view utf16, std::string& out, bool* replaced) {
-  out.clear();
-  out.reserve(utf16.size() * 3);
+  // Written through a pointer into room for the longest form (three bytes a
+  // unit), then cut: a byte at a time through push_back cost three times
+  // what the conversion itself does.
+  out.resize(utf16.size() * 3);
+  char* at = out.data();
   if (replaced != nullptr) *replaced = false;
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     char32_t code = utf16[i];
+    if (code < 0x80) {
+      *at++ = static_cast<char>(code);
+      continue;
+    }
     if (code >= 0xD800 && code <= 0xDFFF) {
       const bool pair = code <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF;
       if (pair) {
@@ -118,22 +125,22 @@ void EncodeUtf8(std::u16string_view utf16, std::string& out, bool* replaced) {
         if (replaced != nullptr) *replaced = true;
       }
     }
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    if (code < 0x800) {
+      *at++ = static_cast<char>(0xC0 | (code >> 6));
+      *at++ = static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+      *at++ = static_cast<char>(0xE0 | (code >> 12));
+      *at++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      *at++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+      // Two units make these four bytes.
+      *at++ = static_cast<char>(0xF0 | (code >> 18));
+      *at++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      *at++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      *at++ = static_cast<char>(0x80 | (code & 0x3F));
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 }  // namespace winsim::detail

@@ -196,6 +196,18 @@ TEST_F(HostRunnerTest, AVersion11HostShowsTheCommandBarAndItsButtonIsClickedByCa
   EXPECT_TRUE(std::filesystem::exists(bars[0]["buttons"][0]["facePng"].asString()));
 }
 
+// A file's path is the rest of the line: a checkout or an artifacts folder
+// whose path holds a space works.
+TEST_F(HostRunnerTest, FilePathsMayHoldSpaces) {
+  const std::filesystem::path folder = Artifacts() / "with space";
+  const RunnerRun run = RunHost("WINWORD.EXE", "new\nrender window " + (folder / "window.png").string() +
+                                                   "\ndump with space/dump.json\nrender page 1 with space/page.png\n");
+  ASSERT_EQ(run.status, 0) << run.End().toStyledString();
+  EXPECT_TRUE(std::filesystem::exists(folder / "window.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "dump.json"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "page.png"));
+}
+
 TEST_F(HostRunnerTest, ExitStatusesTellAFailedCommandFromAnUnreadableFile) {
   const RunnerRun bad = RunHost("WINWORD.EXE", "new\nfly to the moon\nnew\n");
   EXPECT_EQ(bad.status, 2);

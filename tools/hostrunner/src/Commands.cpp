@@ -294,17 +294,19 @@ CommandResult Commands::Run(const std::string& line) {
     if (hr == S_FALSE) result.message = "the quit was cancelled";
     return result;
   }
-  if (verb == "render" && w.size() == 4 && w[1] == "page") {
+  // A file's path is the rest of the line, so it may hold spaces.
+  if (verb == "render" && w.size() >= 4 && w[1] == "page") {
     const auto page = Number(w[2]);
     if (!page) return Fail("render page takes a page number");
-    return FromHresult(model.RenderPage(static_cast<int>(*page), png(w[3])));
+    return FromHresult(model.RenderPage(static_cast<int>(*page), png(RestOfLine(line, 3))));
   }
-  if (verb == "render" && w.size() == 5 && w[1] == "sheet")
-    return FromHresult(model.RenderSheet(winsim::Utf8ToUtf16(w[2]), winsim::Utf8ToUtf16(w[3]), png(w[4])));
-  if (verb == "render" && w.size() == 3 && w[1] == "window") {
+  if (verb == "render" && w.size() >= 5 && w[1] == "sheet")
+    return FromHresult(model.RenderSheet(winsim::Utf8ToUtf16(w[2]), winsim::Utf8ToUtf16(w[3]), png(RestOfLine(line, 4))));
+  if (verb == "render" && w.size() >= 3 && w[1] == "window") {
     winsim::testing::PumpMessages();  // what is invalid paints first
-    return winsim::gdi::SaveScreenPng(png(w[2])) ? CommandResult{} : Fail("the screen cannot be saved");
+    return winsim::gdi::SaveScreenPng(png(RestOfLine(line, 2))) ? CommandResult{} : Fail("the screen cannot be saved");
   }
+  if (verb == "dump" && w.size() >= 2) return DumpDocument(host_, RestOfLine(line, 1), artifacts_);
   if (verb == "addin" && w.size() == 3 && w[1] == "connect") return FromHresult(host_.ConnectAddin(winsim::Utf8ToUtf16(w[2])));
   if (verb == "addin" && w.size() == 3 && w[1] == "disconnect")
     return FromHresult(host_.DisconnectAddin(winsim::Utf8ToUtf16(w[2])));

@@ -137,15 +137,16 @@ std::optional<CommandResult> RunDocumentCommand(winsim::office::Host& host, cons
       sheet->PutName(winsim::Utf8ToUtf16(w[2]));
     });
   }
-  if (verb == "dump" && w.size() == 2) {
-    std::filesystem::path file = w[1];
-    if (file.is_relative()) file = artifacts / file;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << host.Dump();
-    return out ? CommandResult{} : Failed("the dump cannot be written to " + file.string());
-  }
   return std::nullopt;
+}
+
+CommandResult DumpDocument(winsim::office::Host& host, const std::string& path, const std::filesystem::path& artifacts) {
+  std::filesystem::path file = path;
+  if (file.is_relative()) file = artifacts / file;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << host.Dump();
+  return out ? CommandResult{} : Failed("the dump cannot be written to " + file.string());
 }
 
 }  // namespace hostrunner

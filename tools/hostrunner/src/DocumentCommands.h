@@ -30,4 +30,8 @@ std::optional<std::pair<double, double>> PageSizeInPoints(winsim::office::Host& 
 std::optional<CommandResult> RunDocumentCommand(winsim::office::Host& host, const std::vector<std::string>& words,
                                                 const std::filesystem::path& artifacts);
 
+// "dump <file>": the document's state as JSON, the file relative to the
+// artifacts folder unless absolute.
+CommandResult DumpDocument(winsim::office::Host& host, const std::string& path, const std::filesystem::path& artifacts);
+
 }  // namespace hostrunner

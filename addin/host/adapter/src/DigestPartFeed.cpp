@@ -44,13 +44,13 @@ void DigestPartFeed::Flush(bool last) {
                                               static_cast<int>(sizeof ansi_), nullptr, nullptr);
     const auto bytes = static_cast<std::size_t>(std::max(written, 0));
     const std::size_t fed = std::min(bytes, budget_);
-    if (fed > 0) md5_.Update(ansi_, fed);
     budget_ -= fed;
     if (whole_ != nullptr) {
-      whole_->AddAnsi(ansi_, bytes);
       const int utf8 = ::WideCharToMultiByte(CP_UTF8, 0, units_, static_cast<int>(take), utf8_,
                                              static_cast<int>(sizeof utf8_), nullptr, nullptr);
-      whole_->AddUtf8(utf8_, static_cast<std::size_t>(std::max(utf8, 0)));
+      whole_->AddBoth(ansi_, bytes, utf8_, static_cast<std::size_t>(std::max(utf8, 0)), md5_, fed);
+    } else if (fed > 0) {
+      md5_.Update(ansi_, fed);
     }
   }
   std::copy(units_ + take, units_ + held_, units_);

@@ -22,6 +22,13 @@ void FullDigest::AddPart(std::u16string_view earlier, std::string_view current) 
   EndPart();
 }
 
+void FullDigest::AddBoth(const char* ansi, std::size_t ansiCount, const char* utf8, std::size_t utf8Count,
+                         CMD5Checksum& alongside, std::size_t alongsideCount) {
+  const CMD5Checksum::Input inputs[] = {
+      {&alongside, ansi, alongsideCount}, {&earlier_, ansi, ansiCount}, {&current_, utf8, utf8Count}};
+  CMD5Checksum::UpdateTogether(inputs);
+}
+
 std::string FullDigest::EarlierForm() { return Narrow(earlier_.Final()); }
 
 std::string FullDigest::CurrentForm() { return Narrow(current_.Final()); }

@@ -1,5 +1,7 @@
 // The eight digest parts of a Word-like document, read from the active
 // document; their texts are made by DigestPartText.
+#include <algorithm>
+
 #include <foundation/text/StringUtility.h>
 #include <seal/names/SealObjectName.h>
 #include <seal/record/SealInfo.h>
@@ -18,8 +20,15 @@ std::u16string COfficeDocAdapter::BuildDocumentFingerprint() {
   if (!IsWordLike() || GetOpenDocumentCount() == 0) return {};
   const auto document = wordApplication_->GetActiveDocument();
   Version12Unlock unlock(*this);
-  const std::u16string text = document->GetRange()->GetText();
-  return host_adapter::FormatDocumentFingerprint(text, host_adapter::detail::ReadFingerprintCounts(*document.Get()));
+  // The story stands first in the pattern, up to a U+0000 (it is formatted
+  // as a C string): the pattern without it is what follows, appended to the
+  // story where it was read rather than copied after it.
+  const std::u16string counts =
+      host_adapter::FormatDocumentFingerprint(u"", host_adapter::detail::ReadFingerprintCounts(*document.Get()));
+  std::u16string text = host_adapter::detail::ReadRangeText(*document->GetRange().Get(), counts.size());
+  text.resize(std::min(text.find(u'\0'), text.size()));
+  text += counts;
+  return text;
 }
 
 std::u16string COfficeDocAdapter::DigestShapes(const std::string& shapesInfo) {
@@ -70,7 +79,7 @@ std::u16string COfficeDocAdapter::GetContentText() {
   const auto document = ActiveWordDocument();
   if (!document) return {};
   const auto content = document->GetContent();
-  return content ? content->GetText() : std::u16string();
+  return content ? host_adapter::detail::ReadRangeText(*content.Get(), 0) : std::u16string();
 }
 
 std::u16string COfficeDocAdapter::DigestFrameTexts() {

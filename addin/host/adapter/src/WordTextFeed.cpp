@@ -69,6 +69,15 @@ FingerprintCounts ReadFingerprintCounts(Word::_Document& d) {
           CountOf(d, &D::get_TablesOfFigures), CountOf(d, &D::get_Frames),         CountOf(d, &D::get_Variables)};
 }
 
+std::u16string ReadRangeText(Word::Range& range, std::size_t room) {
+  const auto views = ViewsOf(range);
+  if (!views) return range.GetText();
+  std::u16string text;
+  text.reserve(static_cast<std::size_t>(views->GetTextLength()) + room);
+  views->ForEachTextView([&](std::u16string_view view) { text.append(view); });
+  return text;
+}
+
 }  // namespace host_adapter::detail
 
 void COfficeDocAdapter::FeedDocumentFingerprint(CMD5Checksum& md5, host_adapter::FullDigest* whole) {

@@ -40,14 +40,16 @@ void CWLBaseUIPage::OnPaint() {
   HDC dc = BeginPaint(window, &paint);
   RECT bounds{};
   GetWindowRect(window, &bounds);
-  const int width = GetDeviceCaps(dc, HORZRES);
-  const int height = GetDeviceCaps(dc, VERTRES);
+  // The buffer is the window's size: what lies outside the window is clipped
+  // away anyway, and a screen-sized one cleared at every paint cost more
+  // than the drawing (a progress step repaints at once).
+  const int width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP buffer = CreateCompatibleBitmap(dc, width, height);
   HGDIOBJ previous = SelectObject(memory, buffer);
   if (snapshotDC != nullptr) {
-    BitBlt(memory, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top, snapshotDC, bounds.left, bounds.top,
-           SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, snapshotDC, bounds.left, bounds.top, SRCCOPY);
   }
   DrawScene(memory);
   BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);

@@ -17,6 +17,7 @@ void CWLTextControl::SetFont(std::u16string face, std::int32_t height, bool isBo
   fontFace = std::move(face);
   fontHeight = height;
   bold = isBold;
+  fontDirty = true;
   layoutDirty = true;
 }
 
@@ -28,13 +29,14 @@ void CWLTextControl::SetAlignment(std::int32_t value) {
 void CWLTextControl::UpdateTextLayout() {
   if (!layoutDirty) return;
   layoutDirty = false;
-  if (font != nullptr) {
-    DeleteObject(font);
-    font = nullptr;
-  }
   CTextFontUtilityImpl* utility = GetTextFontUtility();
-  const float scale = GetScale(1);
-  font = utility->CreateTextFont(fontFace, static_cast<std::int32_t>(static_cast<float>(fontHeight) * scale), bold);
+  const auto height = static_cast<std::int32_t>(static_cast<float>(fontHeight) * GetScale(1));
+  if (font == nullptr || fontDirty || height != fontMadeHeight) {
+    if (font != nullptr) DeleteObject(font);
+    font = utility->CreateTextFont(fontFace, height, bold);
+    fontMadeHeight = height;
+    fontDirty = false;
+  }
   const RectF bounds = GetWorldBounds();
   const Vector2f box(bounds.Width(), bounds.Height());
   utility->AlignText(font, text.c_str(), static_cast<std::int32_t>(text.size()), box, alignment, textOffset,

@@ -101,4 +101,44 @@ TEST(MD5Checksum, DigestsAWideTextByItsUtf16Bytes) {
   EXPECT_EQ(Md5HexOfBuffer(text.data(), text.size() * sizeof(char16_t)), ReferenceMd5(bytes));
 }
 
+// Digests updated together each give what they give alone, however many
+// bytes each already holds and takes, one running out of blocks before the
+// others, one taking nothing, one already finished.
+TEST(MD5Checksum, DigestsUpdatedTogetherEachGiveTheirOwn) {
+  const auto data = RandomBytes(5000, 3);
+  auto slice = [&](std::size_t from, std::size_t count) {
+    return std::vector<unsigned char>(data.begin() + static_cast<std::ptrdiff_t>(from),
+                                      data.begin() + static_cast<std::ptrdiff_t>(from + count));
+  };
+  const struct {
+    std::size_t held[3];  // bytes fed alone first
+    std::size_t taken[3];  // bytes fed together
+  } kCases[] = {
+      {{0, 0, 0}, {4096, 4096, 4096}}, {{0, 10, 63}, {4000, 1000, 64}}, {{5, 0, 0}, {0, 700, 129}},
+      {{64, 1, 32}, {65, 63, 4500}},   {{0, 0, 0}, {1, 2, 3}},           {{13, 14, 15}, {1000, 0, 2000}},
+  };
+  for (const auto& c : kCases) {
+    CMD5Checksum digests[3];
+    CMD5Checksum::Input inputs[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+      digests[i].Update(data.data() + 100 * i, c.held[i]);
+      inputs[i] = {&digests[i], data.data() + 100 * i + c.held[i], c.taken[i]};
+    }
+    CMD5Checksum::UpdateTogether(inputs);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(digests[i].Final(), ReferenceMd5(slice(100 * i, c.held[i] + c.taken[i])))
+          << "digest " << i << " holding " << c.held[i] << " taking " << c.taken[i];
+    }
+  }
+  // More inputs than go side by side; a finished digest takes nothing.
+  CMD5Checksum many[5];
+  many[4].Update("abc", 3);
+  const std::u16string finished = many[4].Final();
+  std::vector<CMD5Checksum::Input> inputs;
+  for (std::size_t i = 0; i < 5; ++i) inputs.push_back({&many[i], data.data() + i, 777 * (i + 1)});
+  CMD5Checksum::UpdateTogether(inputs);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(many[i].Final(), ReferenceMd5(slice(i, 777 * (i + 1)))) << i;
+  EXPECT_EQ(many[4].Final(), finished);
+}
+
 }  // namespace

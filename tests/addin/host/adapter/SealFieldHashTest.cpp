@@ -6,6 +6,7 @@
 #include "foundation/crypto/MD5Checksum.h"
 #include "foundation/text/StringUtility.h"
 #include "host/adapter/DigestPartFeed.h"
+#include "host/adapter/FullDigest.h"
 #include "host/adapter/SealFieldHash.h"
 #include "seal/record/SealInfo.h"
 
@@ -14,6 +15,8 @@ namespace {
 using namespace host_adapter;
 
 std::u16string Md5Of(const std::string& bytes) { return Md5HexOfBuffer(bytes.data(), bytes.size()); }
+
+std::u16string Wide(const std::string& hex) { return std::u16string(hex.begin(), hex.end()); }
 
 // Chinese text of at least `units` units with a surrogate pair (one "?" in
 // GBK) across every 1024-unit edge.
@@ -91,6 +94,55 @@ TEST(SealFieldHash, APartFedInChunksFeedsTheBytesOfItsWholeConversion) {
     for (std::size_t at = 0; at < part.size(); at += chunkSize) feed.Append(std::u16string_view(part).substr(at, chunkSize));
     feed.Finish();
     EXPECT_EQ(expected, md5.Final()) << "chunks of " << chunkSize;
+  }
+}
+
+// The three digests a record carries, of fixed parts: the answers stored
+// documents hold, so they must never change. Worked out apart from this
+// code (GBK, UTF-8 and MD5 of the bytes each form takes).
+TEST(SealFieldHash, FedPartsGiveTheKnownDigestsOfEveryForm) {
+  CMD5Checksum md5;
+  FullDigest full;
+  for (const std::u16string part : {u"签章 seal", u"", u"文档ab", u"印章\U0001F600x", u"plain"}) {
+    FeedDigestPart(md5, part, &full);
+  }
+  EXPECT_EQ(u"1e940a9f178d0e00ecbc36c425471777", md5.Final());
+  EXPECT_EQ("dc9ccde7150132694723f1ccd8d2daf7", full.EarlierForm());
+  EXPECT_EQ("8994d84dea530a8f3b317db6c1d80ca4", full.CurrentForm());
+}
+
+// Document-sized parts, fed in chunks of any size, give each form the bytes
+// of the parts converted whole: the truncated ANSI bytes, every ANSI byte,
+// and the UTF-8 with the end of each part.
+TEST(SealFieldHash, LongPartsFeedEveryFormTheBytesOfTheirWholeConversion) {
+  std::u16string first = LongPart(70000);
+  first[16383] = 0xD83D;  // a pair across the feed's first slice edge
+  first[16384] = 0xDE00;
+  const std::u16string second = u"ascii only " + std::u16string(50000, u'a');
+  const std::u16string third = LongPart(33000);
+  const std::u16string* const parts[] = {&first, &second, &third};
+  std::string truncated;
+  std::string ansi;
+  std::string utf8;
+  for (const std::u16string* part : parts) {
+    const std::string whole = GetStringUtility().WideToMultiByte(CP_ACP, *part);
+    truncated += whole.substr(0, part->size());
+    ansi += whole;
+    utf8 += GetStringUtility().WideToMultiByte(CP_UTF8, *part) + kPartEnd;
+  }
+  for (const std::size_t chunkSize : {1u, 1000u, 16385u, 70000u}) {
+    CMD5Checksum md5;
+    FullDigest full;
+    for (const std::u16string* part : parts) {
+      DigestPartFeed feed(md5, part->size(), &full);
+      for (std::size_t at = 0; at < part->size(); at += chunkSize) {
+        feed.Append(std::u16string_view(*part).substr(at, chunkSize));
+      }
+      feed.Finish();
+    }
+    EXPECT_EQ(Md5Of(truncated), md5.Final()) << "chunks of " << chunkSize;
+    EXPECT_EQ(Md5Of(ansi), Wide(full.EarlierForm())) << "chunks of " << chunkSize;
+    EXPECT_EQ(Md5Of(utf8), Wide(full.CurrentForm())) << "chunks of " << chunkSize;
   }
 }
 

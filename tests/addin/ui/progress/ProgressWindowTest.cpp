@@ -61,6 +61,16 @@ TEST_F(ProgressWindowTest, TenStepsOfATenthEndFull) {
   EXPECT_FLOAT_EQ(GetProgressWindowPercent(), 0.0f);
 }
 
+// Each step repaints the percentage at once; its font is the one the window
+// made when it first drew it.
+TEST_F(ProgressWindowTest, StepsMakeNoFont) {
+  SetProgressWindowPercent(0.01f);
+  const std::size_t before = winsim::gdi::FontsCreatedCount();
+  for (int step = 2; step <= 100; ++step) SetProgressWindowPercent(static_cast<float>(step) / 100.0f);
+  EXPECT_EQ(PercentText(), "100%");
+  EXPECT_EQ(winsim::gdi::FontsCreatedCount() - before, 0u);
+}
+
 TEST_F(ProgressWindowTest, InnerBarKeepsItsCapsAndSqueezesBelowTheirWidth) {
   CWndProgressBar* window = GetProgressWindow();
   CWLScale9Image* inner = window->GetInnerBar();

@@ -62,19 +62,25 @@ TEST(WLTextControl, TopLeftInEmptyBoxStartsAtTheAnchorPoint) {
   EXPECT_GT(label.GetTextSize().x, 0.0f);
 }
 
-TEST(WLTextControl, FontIsMadeOncePerLayoutNotPerDraw) {
+TEST(WLTextControl, FontIsMadeOncePerFaceNotPerDrawOrText) {
   Canvas canvas(64, 32);
   CWLTextControl label("label");
   label.SetFont(u"微软雅黑", 12, false);
-  label.SetText(u"a");
   label.SetText(u"a");
   const std::size_t before = winsim::gdi::FontsCreatedCount();
   label.Visit(canvas.Dc());
   label.Visit(canvas.Dc());
   EXPECT_EQ(winsim::gdi::FontsCreatedCount() - before, 1u);
-  label.SetText(u"a");
+  // New text is measured again with the font it already has.
+  label.SetText(u"ab");
+  label.Visit(canvas.Dc());
+  EXPECT_EQ(winsim::gdi::FontsCreatedCount() - before, 1u);
+  EXPECT_GT(label.GetTextSize().x, 0.0f);
+  // A new height needs a new font.
+  label.SetFont(u"微软雅黑", 16, false);
   label.Visit(canvas.Dc());
   EXPECT_EQ(winsim::gdi::FontsCreatedCount() - before, 2u);
+  EXPECT_EQ(FontHeightOf(label.GetFont()), 16);
 }
 
 struct BackgroundCase {

@@ -43,6 +43,11 @@ class FullDigest {
   // A part fed in pieces: its ANSI bytes, its UTF-8 bytes, then its end.
   void AddAnsi(const char* bytes, std::size_t count) { earlier_.Update(bytes, count); }
   void AddUtf8(const char* bytes, std::size_t count) { current_.Update(bytes, count); }
+  // A piece of a part in both forms at once, `alongside` taking the first
+  // `alongsideCount` of its ANSI bytes (the digest that takes only a part's
+  // leading bytes): the three digests are updated side by side.
+  void AddBoth(const char* ansi, std::size_t ansiCount, const char* utf8, std::size_t utf8Count,
+               CMD5Checksum& alongside, std::size_t alongsideCount);
   void EndPart() { current_.Update(&kPartEnd, 1); }
 
   // 32 lower-case hexadecimal digits each; the digest takes nothing after.

@@ -16,8 +16,9 @@ class CWLTextControl : public CWLNode {
 
   Vector2f GetContentSize() override { return size; }
   void OnDraw(HDC dc) override;
-  // Rebuilds the font at the current display scale and re-aligns the text,
-  // when a setter asked for it.
+  // Re-aligns the text when a setter asked for it; the font is made again
+  // only when its face, height, weight or the display scale changed, so
+  // rewriting the text (a percentage at every step) makes no font.
   virtual void UpdateTextLayout();
 
   void SetText(std::u16string value);
@@ -38,6 +39,8 @@ class CWLTextControl : public CWLNode {
   Vector2f textOffset;
   Vector2f textSize;
   bool layoutDirty = false;
+  bool fontDirty = true;
+  std::int32_t fontMadeHeight = 0;  // the scaled height `font` was made at
   std::u16string text;
   std::u16string fontFace;
   std::int32_t fontHeight = 0;
