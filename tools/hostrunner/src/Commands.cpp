@@ -226,17 +226,21 @@ void FocusDocument(winsim::office::Host& host) {
 }  // namespace
 
 std::string RestOfLine(const std::string& line, int words) {
-  std::size_t at = 0;
+  // The words before it are read as Words() reads them, so a quoted name
+  // with blanks ("render sheet \"Activity by Day\" A1:C3 ...") counts as one.
+  std::istringstream in(line);
   for (int i = 0; i < words; ++i) {
-    at = line.find_first_not_of(" \t", at);
-    if (at == std::string::npos) return {};
-    at = line.find_first_of(" \t", at);
-    if (at == std::string::npos) return {};
+    std::string word;
+    if (!(in >> std::quoted(word, '"', '\0'))) return {};
   }
-  at = line.find_first_not_of(" \t", at);
+  const auto at = in.eof() ? std::string::npos : line.find_first_not_of(" \t", static_cast<std::size_t>(in.tellg()));
   if (at == std::string::npos) return {};
   std::string rest = line.substr(at);
-  while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) rest.pop_back();
+  while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+  // One quoted word is the same path as the bare rest of the line.
+  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"' &&
+      rest.find('"', 1) == rest.size() - 1)
+    rest = rest.substr(1, rest.size() - 2);
   return rest;
 }
 
