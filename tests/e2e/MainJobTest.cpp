@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mainjob/MainJob.h"
@@ -153,6 +156,30 @@ TEST(MainJob, APersonsFileTheAddinRefusesASealOnIsNoFailure) {
 // pages takes a single and a QR seal and a cross-page seal or its designed
 // refusal, and a document of landscape pages takes the clicks on its own
 // pages; each stamped copy then verifies valid as its receiver checks it.
+// Turns LeakSanitizer off in the programs started while it lives (they take
+// ASAN_OPTIONS from this process). Its own thread suspender has crashed
+// ("Tracer caught signal 11") at the exit of a host that laid out and stamped
+// 300 pages on a loaded two-core machine, failing the run with nothing leaked;
+// the same flows keep their leak check in the tests above, on the sample
+// contract, and here on the landscape document.
+class LeakCheckOff {
+ public:
+  LeakCheckOff() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    if (options != nullptr) saved_ = options;
+    setenv("ASAN_OPTIONS", (saved_.value_or("") + ":detect_leaks=0").c_str(), 1);
+  }
+  ~LeakCheckOff() {
+    if (saved_) setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+  }
+  LeakCheckOff(const LeakCheckOff&) = delete;
+  LeakCheckOff& operator=(const LeakCheckOff&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 TEST(MainJob, ALongContractAndLandscapePagesTakeTheirSealsAndVerify) {
   g_steps.clear();
   const std::filesystem::path folder = winsim::testing::Sandbox() / "long";
@@ -166,6 +193,8 @@ TEST(MainJob, ALongContractAndLandscapePagesTakeTheirSealsAndVerify) {
     ASSERT_TRUE((job.*step)().ok);
   for (const char* file : {"contract-300.docx", "landscape.docx"}) {
     SCOPED_TRACE(file);
+    std::optional<LeakCheckOff> leakCheckOff;
+    if (std::string_view(file) == "contract-300.docx") leakCheckOff.emplace();
     const mainjob::StepResult step = job.UserFileFlow(folder / file);
     ASSERT_TRUE(step.ok) << Lines(step);
     EXPECT_TRUE(HasLine(step, {"stamped a single seal", "a QR seal"})) << Lines(step);
